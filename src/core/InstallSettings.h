@@ -1,0 +1,27 @@
+#pragma once
+// The installation's settings file: the routine session's connection (user, password, server,
+// driver) and the HTTP client's transport settings.
+//
+// Path: $VTQ_SETTINGS when set; else on Windows %PROGRAMDATA%\VTQKR7052\VTQKR7052.ini, elsewhere
+// $XDG_CONFIG_HOME/VTQKR7052/VTQKR7052.ini (~/.config/...). INI format, see README.
+// The password is taken from the file only when no other user can read it; VTQ_DB_PASSWORD in
+// the environment takes precedence.
+
+#include <QString>
+
+#include "platform/db/OraSession.h"
+
+struct InstallSettings {
+    vtq::db::ConnectionSettings conexao;
+    int httpConnectTimeoutMs = 10000;
+    int httpTransferTimeoutMs = 60000;
+    QString httpCaBundle;
+    double httpRequestsPerSecond = 9.5;
+
+    QString arquivo;   // the file read
+    QString erro;      // why the file (or its password) was not used; empty when all is well
+
+    static QString caminhoPadrao();
+    static InstallSettings load();   // from caminhoPadrao()
+    static InstallSettings load(const QString& file);
+};

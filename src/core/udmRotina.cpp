@@ -1,0 +1,176 @@
+#include "core/udmRotina.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/InstallSettings.h"
+#include "core/uhelOraQuery.h"
+#include "platform/erp/MessageService.h"
+#include "platform/erp/Spool.h"
+#include "platform/os/MonitorNotifier.h"
+#include "platform/os/TaskKill.h"
+
+TdmRotina* dmRotina = nullptr;
+
+namespace {
+
+const char* const kCodigosConexaoPerdida[] = {"ORA-00028", "ORA-12170", "ORA-12571", "ORA-03113"};
+
+std::atomic<bool> g_encerrando{false};
+
+// Where a log row goes when the database does not take it.
+void gravarLogLocal(const QString& tabela, const QString& processo, const QString& mensagem) {
+    static std::mutex m;
+    std::lock_guard l(m);
+    QFile f(TdmRotina::arquivoLogLocal());
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        std::fprintf(stderr, "%s\t%s\t%s\n", qPrintable(tabela), qPrintable(processo), qPrintable(mensagem));
+        return;
+    }
+    QTextStream out(&f);
+    auto oneLine = [](QString s) { return s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\t'), QLatin1String("\\t")); };
+    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t' << tabela << '\t'
+        << oneLine(processo) << '\t' << oneLine(mensagem) << '\n';
+}
+
+}  // namespace
+
+std::function<void(const QString&)> TdmRotina::notificarMonitor = [](const QString& texto) {
+    vtq::os::notifyMonitor(texto);
+};
+std::function<void()> TdmRotina::finalizarProcessos = [] {
+    vtq::os::killRoutineProcesses();
+    std::fflush(nullptr);
+    std::_Exit(0);
+};
+
+QString TdmRotina::arquivoLogLocal() {
+    const QString over = qEnvironmentVariable("VTQ_LOG_LOCAL");
+    return over.isEmpty() ? vtq::erp::spoolDirectory() + QStringLiteral("VTQKR7052-logrotina.txt") : over;
+}
+
+TdmRotina::TdmRotina()
+    : qryExec(&dbLogin, QStringLiteral("qryExec")),
+      qryLogClassError(&dbLogin, QStringLiteral("qryLogClassError")),
+      dbLogin(QStringLiteral("dbLogin")),
+      stdProcExec(&dbLogin, QStringLiteral("stdProcExec")) {
+    dbLogin.setSettings(InstallSettings::load().conexao);
+    dbLogin.setErrorHook([this](const QString& m) { dbLoginError(m); });
+}
+
+TdmRotina::~TdmRotina() = default;
+
+QString TdmRotina::gerarLogRotina(const QString& pProcesso, const QString& pMensagem) {
+    std::lock_guard l(logMutex_);
+    QString result;
+    try {
+        const BoundSql sql = preencherSQL(QStringLiteral("INSERT INTO %s (PROCESSO, MENSAGEM) VALUES(%s, %s)"),
+                                          {SqlIdent{QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET")}, pProcesso, pMensagem});
+        if (!hel(qryLogClassError).Executar(sql, false, false))
+            gravarLogLocal(QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET"), pProcesso, pMensagem);
+        result = pProcesso + QStringLiteral(": ") + pMensagem;
+    } catch (const std::exception&) {
+        gravarLogLocal(QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET"), pProcesso, pMensagem);
+        result = QStringLiteral("Erro ao gerar log de processamento da rotina");
+    }
+    qryLogClassError.close();
+    return result;
+}
+
+QString TdmRotina::gerarLogServico(const QString& pProcesso, const QString& pMensagem) {
+    std::lock_guard l(logMutex_);
+    const SqlIdent tabela{QStringLiteral("VTQTBL_LOGSERVICO_ANYMARKET")};
+    const QString modelo = QStringLiteral("INSERT INTO %s (PROCESSO, MENSAGEM) VALUES(%s, %s)");
+    QString result;
+    try {
+        if (!hel(qryLogClassError).Executar(preencherSQL(modelo, {tabela, pProcesso, pMensagem}), false, false))
+            gravarLogLocal(tabela.name, pProcesso, pMensagem);
+        result = pProcesso + QStringLiteral(": ") + pMensagem;
+    } catch (const std::exception& e) {
+        const QString erro = QString::fromUtf8(e.what());
+        if (!hel(qryExec).Executar(preencherSQL(modelo, {tabela, QStringLiteral("TdmRotina.gerarLogServico"), erro}), false, false))
+            gravarLogLocal(tabela.name, QStringLiteral("TdmRotina.gerarLogServico"), erro);
+        result = QStringLiteral("TdmRotina.gerarLogServico: ") + erro;
+    }
+    qryLogClassError.close();
+    qryExec.close();
+    return result;
+}
+
+QString TdmRotina::executeProc(const QString& pNomeProc, const QStringList& pParamIn, QStringList& pParamOut) {
+    Q_UNUSED(pParamOut);   // never filled: the callers read nothing back
+    try {
+        stdProcExec.clearParams();
+        stdProcExec.storedProcName = pNomeProc;
+        stdProcExec.describeParams();
+        int i = 0;
+        for (auto& p : stdProcExec.params) {
+            if (p.direction == vtq::db::ProcParam::Out) continue;
+            if (i >= pParamIn.size()) break;
+            bool ok = false;
+            const double v = pParamIn[i++].trimmed().toDouble(&ok);
+            if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(pParamIn[i - 1]).toStdString());
+            p.value = v;
+        }
+        stdProcExec.prepare();
+        stdProcExec.execProc();
+        dbLogin.commit();
+    } catch (const std::exception& e) {
+        try { dbLogin.rollback(); } catch (const std::exception&) {}
+        gerarLogRotina(QStringLiteral("TdmRotina.executeProc(") + pNomeProc + QLatin1Char(')'), QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+QString TdmRotina::ExtractName(const QString& fileName) {
+    return QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
+}
+
+void TdmRotina::CarregarConfigVodAvuz(const QString& usuarioBD) {
+    const QString sql = QStringLiteral(
+        "SELECT PCEMPR.MATRICULA, NVL(PCEMPR.CODPERFIL,0) AS CODPERFIL, PCEMPR.CODIDIOMA, PCCONSUM.CODCLIPC "
+        "FROM PCEMPR, PCCONSUM WHERE PCEMPR.USUARIOBD = ?");
+    if (hel(qryExec).Executar(sql, true, false, {usuarioBD})) {
+        Idioma = qryExec.fieldByName(QStringLiteral("CODIDIOMA")).asString().trimmed();
+        MatriculaUsuario = qryExec.fieldByName(QStringLiteral("MATRICULA")).asInteger();
+        Perfilusuario = qryExec.fieldByName(QStringLiteral("CODPERFIL")).asInteger();
+        CodClientePC = qryExec.fieldByName(QStringLiteral("CODCLIPC")).asInteger();
+    } else {
+        Idioma = QStringLiteral("PT-BR");
+        MatriculaUsuario = 0;
+        Perfilusuario = 0;
+    }
+    qryExec.close();
+}
+
+void TdmRotina::dbLoginError(const QString& message) { tratarErroSessao(message); }
+
+void TdmRotina::tratarErroSessao(const QString& message) {
+    enviarMensagemGerenciador(message);
+    bool perdida = false;
+    for (const char* codigo : kCodigosConexaoPerdida)
+        if (message.contains(QLatin1String(codigo))) { perdida = true; break; }
+    if (!perdida) return;
+    // One message and one ending per process, whichever thread meets the error first.
+    if (g_encerrando.exchange(true)) return;
+    vtq::erp::messages().erro(QStringLiteral("A comunicação com o servidor foi perdida ou finalizada manualmente pelo administrador!") +
+                                  QLatin1Char('\r') + QStringLiteral("A rotina será fechada."),
+                              QStringLiteral("Erro"));
+    encerrarRotina();
+}
+
+void TdmRotina::enviarMensagemGerenciador(const QString& message) {
+    if (notificarMonitor) notificarMonitor(message);
+}
+
+void TdmRotina::encerrarRotina() {
+    if (finalizarProcessos) finalizarProcessos();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

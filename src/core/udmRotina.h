@@ -1,0 +1,54 @@
+#pragma once
+// Routine data module: the routine's own session, its stored-procedure component, the routine log
+// and the reaction to errors of that session (monitor notification, lost-connection ending).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <mutex>
+
+#include "platform/db/OraQuery.h"
+#include "platform/db/OraSession.h"
+#include "platform/db/OraStoredProc.h"
+
+class TdmRotina {
+public:
+    TdmRotina();
+    ~TdmRotina();
+
+    vtq::db::OraQuery qryExec;
+    vtq::db::OraQuery qryLogClassError;
+    vtq::db::OraSession dbLogin;
+    vtq::db::OraStoredProc stdProcExec;
+
+    // Writes one row to VTQTBL_LOGROTINA_ANYMARKET; never raises.
+    QString gerarLogRotina(const QString& pProcesso, const QString& pMensagem);
+
+    // Not called by the program; kept for installations that use them.
+    QString gerarLogServico(const QString& pProcesso, const QString& pMensagem);
+    QString executeProc(const QString& pNomeProc, const QStringList& pParamIn, QStringList& pParamOut);
+    static QString ExtractName(const QString& fileName);
+    void CarregarConfigVodAvuz(const QString& usuarioBD);
+
+    // Replaceable in tests: the monitor notification and the ending of the processes.
+    static std::function<void(const QString&)> notificarMonitor;
+    static std::function<void()> finalizarProcessos;
+    // Local file that receives log rows the database did not take.
+    static QString arquivoLogLocal();
+
+    QString NomeArquivoLOGSql;
+    QString Idioma;
+    int MatriculaUsuario = 0;
+    int Perfilusuario = 0;
+    int CodClientePC = 0;
+
+private:
+    void dbLoginError(const QString& message);
+    void tratarErroSessao(const QString& message);
+    void enviarMensagemGerenciador(const QString& message);
+    [[noreturn]] void encerrarRotina();
+
+    std::mutex logMutex_;
+};
+
+extern TdmRotina* dmRotina;

@@ -1,0 +1,69 @@
+#pragma once
+// Query helper: how the routine's statements are opened, executed and committed, how failures are
+// absorbed, how IN-list filters are built, and how an Oracle error becomes a Portuguese message.
+//
+// SQL templates keep their "%s" placeholders; the values are bound, never written into the text.
+// Identifiers (table names) come only from constants in the code and are checked.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <variant>
+
+#include "platform/db/OraQuery.h"
+
+struct SqlIdent {
+    QString name;
+};
+using SqlArg = std::variant<SqlIdent, QVariant>;
+
+struct BoundSql {
+    QString sql;
+    QVariantList params;
+};
+
+// Fills a template: each %s (bare, or a whole '%s' literal, or inside a literal) takes the next
+// argument as a bound value; an SqlIdent is written into the text. "%%" stands for "%".
+// Throws std::invalid_argument when the count of placeholders and arguments differ.
+BoundSql preencherSQL(const QString& tmpl, const std::vector<SqlArg>& args);
+
+class THelOraQuery {
+public:
+    explicit THelOraQuery(vtq::db::OraQuery& q) : q_(q) {}
+
+    bool Abrir(bool pAbortar = false);
+    bool ExecutarSQL();
+    bool Executar(const QString& pSQL, bool pAbrir, bool pMostrarErro = false,
+                  const QVariantList& pValores = {});
+    bool Executar(const BoundSql& pSQL, bool pAbrir, bool pMostrarErro = false) {
+        return Executar(pSQL.sql, pAbrir, pMostrarErro, pSQL.params);
+    }
+    // The fields of the first row, or nullopt; the query stays open.
+    std::optional<vtq::db::OraFields> Consultar(const QString& pSQL, const QVariantList& pValores = {});
+    void DefinirSQL(const QString& pSQL, bool pAbrir = false);
+    void Restaurar(bool pAbrir = false);
+    void SalvarPosicao(vtq::db::Bookmark& pMarca, bool pPrimeiro = false);
+    void RestaurarPosicao(vtq::db::Bookmark& pMarca, bool pLiberar = true);
+
+    void AdicionarFiltroIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas);
+    void AdicionarFiltroIN(const QString& pCampo, const QString& pValores, bool pUsarAspas);
+
+    static QStringList ListaDeValores(const QString& pValores);
+    void ExibirErroBanco(const QString& pMensagem);
+    static int CodigoErroOracle(const QString& pMensagem);
+    static QString TraduzirErro(const QString& pMensagem);
+
+    // "SCRIPT<program name up to its first dot>.sql" in the spool directory.
+    static QString ArquivoScript();
+
+    // Replaceable in tests.
+    static std::function<bool()> emDepurador;
+    static std::function<void(const QString& file)> abrirArquivo;
+
+private:
+    vtq::db::OraQuery& q_;
+};
+
+inline THelOraQuery hel(vtq::db::OraQuery& q) { return THelOraQuery(q); }

@@ -1,0 +1,38 @@
+#pragma once
+// Database errors as the routine sees them: Oracle-style texts ("ORA-00001: ...").
+
+#include <QString>
+#include <QSqlError>
+#include <stdexcept>
+
+namespace vtq::db {
+
+class OraError : public std::runtime_error {
+public:
+    OraError(int code, const QString& message, bool connectionLost = false);
+    int code() const { return code_; }          // 1 for ORA-00001, 0 for a non-Oracle error
+    const QString& message() const { return message_; }
+    bool connectionLost() const { return lost_; }
+
+private:
+    int code_;
+    QString message_;
+    bool lost_;
+};
+
+// "ORA-00942: table or view does not exist" for (942, "table or view does not exist").
+QString oraText(int code, const QString& text);
+
+enum class ErrorPhase { Connect, Statement };
+
+// Oracle text for a PostgreSQL failure. `sqlState` is the server's SQLSTATE (may be empty),
+// `lost` tells that the connection is gone. The server's own message follows on a new line.
+OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& serverText, bool lost);
+
+// Texts of the Oracle drivers already carry the ORA code; other drivers' texts are kept.
+OraError fromDriverError(const QSqlError& e, ErrorPhase phase);
+
+// The four codes that mean the session is gone for good.
+bool isLostConnectionText(const QString& text);
+
+}  // namespace vtq::db

@@ -1,0 +1,342 @@
+#include "platform/db/OraSession.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <libpq-fe.h>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/db/OraQuery.h"
+#include "platform/db/OracleDialect.h"
+
+namespace vtq::db {
+
+namespace {
+
+std::atomic<quint64> nextSessionId{1};
+
+// Translated statement texts, shared by all sessions and threads.
+QString translated(const QString& sql) {
+    static std::mutex m;
+    static QHash<QString, QString> cache;
+    std::lock_guard l(m);
+    auto it = cache.constFind(sql);
+    if (it != cache.constEnd()) return *it;
+    QString t;
+    int n = 0;
+    for (const SqlToken& tok : tokenizeSql(toPostgres(sql)))
+        t += tok.kind == SqlToken::Param ? QStringLiteral("$%1").arg(++n) : tok.text;
+    if (cache.size() > 4096) cache.clear();
+    cache.insert(sql, t);
+    return t;
+}
+
+thread_local QString tlsLastError;
+
+PGconn* pgHandle(const QSqlDatabase& db) {
+    if (!db.driver()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || db.driverName() != QLatin1String("QPSQL")) return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// Values as PostgreSQL should store them: empty text is NULL (as in Oracle); dates travel as
+// local wall-clock text so no time-zone conversion touches them.
+QVariant toBindValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : v;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return QVariant(QMetaType::fromType<QString>());
+        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate))
+                                    : QVariant(QMetaType::fromType<QString>());
+    default:
+        return v;
+    }
+}
+
+}  // namespace
+
+struct OraSession::Conn {
+    QString connName;
+    bool postgres = false;
+    bool inTx = false;
+    bool pending = false;   // successful changes since the transaction began
+    bool dead = false;      // lost: replaced by a new connection at the next use
+    QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
+
+    ~Conn() {
+        { QSqlDatabase d = db(); if (d.isOpen()) d.close(); }
+        QSqlDatabase::removeDatabase(connName);
+    }
+
+};
+
+namespace {
+// This thread's connections, by session id; closed when the thread ends.
+thread_local std::unordered_map<quint64, std::unique_ptr<OraSession::Conn>> tlsConns;
+}
+
+OraSession::OraSession(const QString& name) : id_(nextSessionId++), name_(name) {}
+
+OraSession::~OraSession() { tlsConns.erase(id_); }
+
+void OraSession::setSettings(const ConnectionSettings& s) { settings_ = s; }
+ConnectionSettings OraSession::settings() const { return settings_; }
+bool OraSession::isPostgres() const { return settings_.driver == QLatin1String("QPSQL"); }
+QString OraSession::lastErrorText() { return tlsLastError; }
+
+OraSession::Conn* OraSession::findConn() const {
+    auto it = tlsConns.find(id_);
+    return it == tlsConns.end() ? nullptr : it->second.get();
+}
+
+bool OraSession::connectedOnThisThread() const {
+    Conn* c = findConn();
+    return c && !c->dead && c->db().isOpen();
+}
+
+void OraSession::disconnectThisThread() { tlsConns.erase(id_); }
+
+void OraSession::fail(const OraError& e) {
+    if (e.connectionLost())
+        if (Conn* c = findConn()) c->dead = true;
+    tlsLastError = e.message();
+    if (hook_) hook_(e.message());
+    throw e;
+}
+
+OraSession::Conn& OraSession::conn() {
+    if (Conn* c = findConn()) {
+        if (!c->dead && c->db().isOpen()) return *c;
+        tlsConns.erase(id_);
+    }
+    auto c = std::make_unique<Conn>();
+    c->connName = QStringLiteral("%1#%2@%3").arg(name_).arg(id_).arg(quintptr(QThread::currentThreadId()));
+    c->postgres = isPostgres();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings_.driver, c->connName);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(c->connName);
+            c.reset();
+            fail(OraError(12560, oraText(12560, QStringLiteral("TNS:protocol adapter error (driver %1 not available)")
+                                                    .arg(settings_.driver))));
+        }
+        db.setHostName(settings_.host);
+        if (settings_.port > 0) db.setPort(settings_.port);
+        db.setDatabaseName(settings_.database);
+        db.setUserName(settings_.user);
+        db.setPassword(settings_.password);
+        QString opts = settings_.options;
+        if (c->postgres) {
+            const QString extra = QStringLiteral("connect_timeout=%1;application_name=VTQKR7052")
+                                      .arg(settings_.connectTimeoutSeconds);
+            opts = opts.isEmpty() ? extra : opts + QLatin1Char(';') + extra;
+        }
+        db.setConnectOptions(opts);
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            c.reset();  // removes the connection
+            fail(isPostgres() ? fromPostgres(ErrorPhase::Connect, e.nativeErrorCode(), e.databaseText(), false)
+                              : fromDriverError(e, ErrorPhase::Connect));
+        }
+        if (c->postgres) {
+            if (PGconn* pg = pgHandle(db)) PQclear(PQexec(pg, "SET search_path = oracompat, oracle, pg_catalog, public"));
+        }
+    }
+    Conn& ref = *c;
+    tlsConns[id_] = std::move(c);
+    return ref;
+}
+
+QSqlDatabase OraSession::connection() { return conn().db(); }
+
+namespace {
+
+struct PgResult {
+    PGresult* r = nullptr;
+    ~PgResult() { if (r) PQclear(r); }
+    bool ok() const {
+        const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    }
+};
+
+QByteArray pgText(const QVariant& v, bool& isNull) {
+    isNull = v.isNull();
+    if (isNull) return {};
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        isNull = s.isEmpty();   // Oracle has no empty text
+        return s.toUtf8();
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(v.toDouble()).toLatin1();
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        isNull = !dt.isValid();
+        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    }
+    case QMetaType::QDate:
+        isNull = !v.toDate().isValid();
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+QVariant pgValue(const PGresult* r, int row, int col) {
+    const Oid type = PQftype(r, col);
+    const bool null = PQgetisnull(r, row, col);
+    const char* raw = PQgetvalue(r, row, col);
+    switch (type) {
+    case 20: case 21: case 23: case 26: case 700: case 701: case 1700:   // every number is a float
+        return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QByteArray(raw).toDouble());
+    case 16:
+        return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(raw[0] == 't');
+    case 1082:
+        return null ? QVariant(QMetaType::fromType<QDateTime>())
+                    : QVariant(QDateTime(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate), QTime(0, 0)));
+    case 1114: case 1184: {
+        if (null) return QVariant(QMetaType::fromType<QDateTime>());
+        QDateTime dt = QDateTime::fromString(QString::fromLatin1(raw).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        return QVariant(type == 1184 ? dt.toLocalTime() : dt);
+    }
+    default:
+        return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(raw));
+    }
+}
+
+}  // namespace
+
+ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool fetchRows) {
+    Conn& c = conn();
+    if (c.postgres) return runPostgres(c, sql, params, fetchRows);
+
+    QSqlDatabase db = c.db();
+    auto failWith = [&](const QSqlError& e) { fail(fromDriverError(e, ErrorPhase::Statement)); };
+    if (!c.inTx) {
+        if (!db.transaction()) failWith(db.lastError());
+        c.inTx = true;
+    }
+    ResultSet rs;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (params.isEmpty()) ok = q.exec(sql);
+    else {
+        ok = q.prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, toBindValue(params[i]));
+        ok = ok && q.exec();
+    }
+    if (!ok) failWith(q.lastError());
+    if (fetchRows && q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) rs.columns << rec.fieldName(i).toUpper();
+        while (q.next()) {
+            QVector<QVariant> row(rec.count());
+            for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
+            rs.rows.push_back(std::move(row));
+        }
+    }
+    rs.rowsAffected = q.isSelect() ? int(rs.rows.size()) : q.numRowsAffected();
+    return rs;
+}
+
+ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows) {
+    PGconn* pg = pgHandle(c.db());
+    auto failWith = [&](const PGresult* r) {
+        const bool lost = !pg || PQstatus(pg) == CONNECTION_BAD;
+        const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        QString text = r ? QString::fromUtf8(PQresultErrorMessage(r)) : QString();
+        if (text.isEmpty() && pg) text = QString::fromUtf8(PQerrorMessage(pg));
+        OraError err = fromPostgres(ErrorPhase::Statement, state, text, lost);
+        if (!err.connectionLost()) {
+            // Keep the transaction usable: undo only this statement.
+            if (c.pending) PgResult{PQexec(pg, "ROLLBACK TO SAVEPOINT vtq_stmt")};
+            else {
+                PgResult{PQexec(pg, "ROLLBACK")};
+                c.inTx = false;
+            }
+        }
+        fail(err);
+    };
+    if (!pg) failWith(nullptr);
+    if (!c.inTx) {
+        PgResult b{PQexec(pg, "BEGIN")};
+        if (!b.ok()) failWith(b.r);
+        c.inTx = true;
+    }
+    if (c.pending) {
+        PgResult sp{PQexec(pg, "SAVEPOINT vtq_stmt")};
+        if (!sp.ok()) failWith(sp.r);
+    }
+    const QByteArray text = translated(sql).toUtf8();
+    std::vector<QByteArray> values(size_t(params.size()));
+    std::vector<const char*> ptrs(size_t(params.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        bool isNull = false;
+        values[i] = pgText(params[int(i)], isNull);
+        ptrs[i] = isNull ? nullptr : values[i].constData();
+    }
+    PgResult r{PQexecParams(pg, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)};
+    if (!r.ok()) failWith(r.r);
+    ResultSet rs;
+    if (PQresultStatus(r.r) == PGRES_TUPLES_OK) {
+        const int cols = PQnfields(r.r), rows = PQntuples(r.r);
+        if (fetchRows) {
+            for (int i = 0; i < cols; ++i) rs.columns << QString::fromUtf8(PQfname(r.r, i)).toUpper();
+            rs.rows.reserve(size_t(rows));
+            for (int row = 0; row < rows; ++row) {
+                QVector<QVariant> v(cols);
+                for (int i = 0; i < cols; ++i) v[i] = pgValue(r.r, row, i);
+                rs.rows.push_back(std::move(v));
+            }
+        }
+        rs.rowsAffected = rows;
+    } else {
+        rs.rowsAffected = QByteArray(PQcmdTuples(r.r)).toInt();
+    }
+    if (!fetchRows || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) c.pending = true;
+    return rs;
+}
+
+void OraSession::endTransaction(bool commit) {
+    Conn* c = findConn();
+    if (!c || !c->inTx) return;
+    c->inTx = false;
+    c->pending = false;
+    QSqlDatabase db = c->db();
+    if (c->postgres) {
+        PGconn* pg = pgHandle(db);
+        PgResult r{pg ? PQexec(pg, commit ? "COMMIT" : "ROLLBACK") : nullptr};
+        if (!r.ok()) {
+            const bool lost = !pg || PQstatus(pg) == CONNECTION_BAD;
+            fail(fromPostgres(ErrorPhase::Statement, r.r ? QString::fromLatin1(PQresultErrorField(r.r, PG_DIAG_SQLSTATE)) : QString(),
+                              r.r ? QString::fromUtf8(PQresultErrorMessage(r.r)) : QString(), lost));
+        }
+        return;
+    }
+    if (!(commit ? db.commit() : db.rollback())) fail(fromDriverError(db.lastError(), ErrorPhase::Statement));
+}
+
+void OraSession::commit() { endTransaction(true); }
+void OraSession::rollback() { endTransaction(false); }
+
+}  // namespace vtq::db

@@ -1,0 +1,87 @@
+#pragma once
+// Session of the routine: connection settings, one connection per thread opened on first use,
+// commit / rollback, and an error hook called on every failure (connect, open, statement) on the
+// thread that met it, with the error in Oracle form.
+//
+// Oracle behaviour kept on PostgreSQL: a failed statement leaves the transaction usable (savepoint
+// before a statement when earlier work is pending), empty text is stored as NULL, NUMBER columns
+// arrive as floating point, dates are local wall-clock values.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/OraError.h"
+
+namespace vtq::db {
+
+struct ConnectionSettings {
+    QString driver = QStringLiteral("QPSQL");   // QPSQL (stand-in), QOCI or QODBC (production)
+    QString host;                               // QOCI: TNS alias or //host:port/service
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+    QString options;                            // driver connect options
+    int connectTimeoutSeconds = 10;
+};
+
+struct ResultSet {
+    QStringList columns;
+    std::vector<QVector<QVariant>> rows;
+    int rowsAffected = 0;
+};
+
+class OraSession {
+public:
+    using ErrorHook = std::function<void(const QString& oraText)>;
+
+    explicit OraSession(const QString& name = QStringLiteral("dbLogin"));
+    ~OraSession();
+    OraSession(const OraSession&) = delete;
+    OraSession& operator=(const OraSession&) = delete;
+
+    const QString& name() const { return name_; }
+    void setSettings(const ConnectionSettings& s);
+    ConnectionSettings settings() const;
+    bool isPostgres() const;
+
+    // Called on every failure, before it is thrown as OraError. Set before the session is shared.
+    void setErrorHook(ErrorHook hook) { hook_ = std::move(hook); }
+
+    // This thread's connection, opened when missing or lost. Throws OraError.
+    QSqlDatabase connection();
+    bool connectedOnThisThread() const;
+    void disconnectThisThread();
+
+    // Runs one statement with positional values ('?'). Throws OraError.
+    ResultSet run(const QString& sql, const QVariantList& params, bool fetchRows);
+
+    void commit();
+    void rollback();
+
+    // The Oracle text of the last failure passed through the hook (per thread).
+    static QString lastErrorText();
+
+    struct Conn;   // this thread's connection state (OraSession.cpp)
+
+private:
+    Conn& conn();
+    ResultSet runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows);
+    void endTransaction(bool commit);
+    Conn* findConn() const;
+    [[noreturn]] void fail(const OraError& e);
+
+    quint64 id_;
+    QString name_;
+    ConnectionSettings settings_;
+    ErrorHook hook_;
+};
+
+}  // namespace vtq::db

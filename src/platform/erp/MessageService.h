@@ -1,0 +1,57 @@
+#pragma once
+// The framework's message service: inform, warn, question (No is the default answer), error.
+// Shown as Qt dialogs; tests install a recorder in its place.
+
+#include <QString>
+#include <mutex>
+#include <vector>
+
+namespace vtq::erp {
+
+class MessageService {
+public:
+    enum class Kind { Inform, Warn, Question, Error };
+    virtual ~MessageService() = default;
+    virtual void informar(const QString& text, const QString& title = {}) = 0;
+    virtual void alertar(const QString& text, const QString& title = {}) = 0;
+    virtual bool perguntar(const QString& text, const QString& title = {}) = 0;  // true = Yes
+    virtual void erro(const QString& text, const QString& title = {}) = 0;
+};
+
+// Modal Qt message boxes. Called from another thread, the box is shown on the user-interface
+// thread and the caller waits for it.
+class DialogMessageService : public MessageService {
+public:
+    void informar(const QString& text, const QString& title = {}) override;
+    void alertar(const QString& text, const QString& title = {}) override;
+    bool perguntar(const QString& text, const QString& title = {}) override;
+    void erro(const QString& text, const QString& title = {}) override;
+};
+
+// Keeps every message; questions get `answer`.
+class RecordingMessageService : public MessageService {
+public:
+    struct Entry {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+    void informar(const QString& text, const QString& title = {}) override { add(Kind::Inform, title, text); }
+    void alertar(const QString& text, const QString& title = {}) override { add(Kind::Warn, title, text); }
+    bool perguntar(const QString& text, const QString& title = {}) override;
+    void erro(const QString& text, const QString& title = {}) override { add(Kind::Error, title, text); }
+    std::vector<Entry> entries() const;
+    void clear();
+    bool answer = false;
+
+private:
+    void add(Kind k, const QString& title, const QString& text);
+    mutable std::mutex m_;
+    std::vector<Entry> entries_;
+};
+
+// The process-wide service (a DialogMessageService unless replaced).
+MessageService& messages();
+void setMessageService(MessageService* service);   // nullptr restores the dialogs
+
+}  // namespace vtq::erp

@@ -1,0 +1,31 @@
+#pragma once
+// The Windows calls behind the operating-system layer. Standard library and <windows.h> only, so
+// that this part compiles (and is compile-checked) without Qt.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/os/OsResults.h"
+
+namespace vtq::os::win {
+
+// CreateMutexW without security attributes, not initially owned. The handle is never closed: the
+// system drops it when the process ends.
+InstanceLock createInstanceMutex(const std::wstring& name);
+
+// FindWindowW by title, then SendMessageTimeoutW(WM_COPYDATA) with wParam 0, the given dwData and
+// the text as UTF-16 with its terminating null (cbData = (units + 1) * 2).
+NotifyResult sendCopyData(const std::wstring& windowTitle, std::uint32_t dwData,
+                          const std::wstring& text, unsigned timeoutMs);
+
+// Starts `commandLine` with a hidden window and does not wait. `program` is looked up in the
+// system directory only (never the application's folder or the current one). False when it did
+// not start.
+bool startHidden(const std::wstring& program, const std::wstring& commandLine);
+
+// The shell's path of the special folder `csidl` (0: desktop); empty when the shell gives none.
+std::wstring specialFolder(int csidl);
+
+bool debuggerPresent();
+
+}  // namespace vtq::os::win
