@@ -55,7 +55,7 @@ DO \$\$BEGIN
   END IF;
 END\$\$;
 ALTER ROLE "$VTQ_PG_USER" PASSWORD '$VTQ_PG_PASSWORD';
-ALTER ROLE "$VTQ_PG_USER" SET search_path = oracompat, oracle, pg_catalog, public;
+ALTER ROLE "$VTQ_PG_USER" SET search_path = public, oracompat, oracle, pg_catalog;
 SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '$template';
 SQL
   psql_admin -d postgres -c "ALTER DATABASE $template IS_TEMPLATE false" >/dev/null 2>&1 || true

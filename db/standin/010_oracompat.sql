@@ -1,4 +1,5 @@
--- Oracle behaviour that orafce lacks or gets wrong. This schema comes first on the search_path,
+-- Oracle behaviour that orafce lacks or gets wrong. This schema comes before orafce's and pg_catalog
+-- on the search_path (after public, where the tables live),
 -- so its objects shadow those of orafce's "oracle" schema and of pg_catalog with the same signature.
 CREATE SCHEMA oracompat;
 

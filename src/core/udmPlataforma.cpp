@@ -23,7 +23,8 @@ QString motivo(const vtq::db::OraQuery& q, const QString& tabela) {
 }  // namespace
 
 TdmPlataforma::TdmPlataforma()
-    : qryApiConfig(&dmRotina->dbLogin, QStringLiteral("qryApiConfig"),
+    : TDataModule(QStringLiteral("TdmPlataforma")),
+      qryApiConfig(&dmRotina->dbLogin, QStringLiteral("qryApiConfig"),
                    QStringLiteral("SELECT BASEURL FROM VTQTBL_APICONFIG_ANYMARKET WHERE ATIVO = 'S'")),
       qryApiConfigExec(&dmRotina->dbLogin, QStringLiteral("qryApiConfigExec")),
       qryRotinaConfig(&dmRotina->dbLogin, QStringLiteral("qryRotinaConfig"),

@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/TDataModule.h"
 #include "platform/db/OraQuery.h"
 
 struct TEndpointRow {
     QString URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN;
 };
 
-class TdmPlataforma {
+class TdmPlataforma : public TDataModule {
 public:
     TdmPlataforma();   // loads the configuration (DataModuleCreate); never raises
 

@@ -56,7 +56,8 @@ QString TdmRotina::arquivoLogLocal() {
 }
 
 TdmRotina::TdmRotina()
-    : qryExec(&dbLogin, QStringLiteral("qryExec")),
+    : TDataModule(QStringLiteral("TdmRotina")),
+      qryExec(&dbLogin, QStringLiteral("qryExec")),
       qryLogClassError(&dbLogin, QStringLiteral("qryLogClassError")),
       dbLogin(QStringLiteral("dbLogin")),
       stdProcExec(&dbLogin, QStringLiteral("stdProcExec")) {

@@ -7,14 +7,15 @@
 #include <functional>
 #include <mutex>
 
+#include "core/TDataModule.h"
 #include "platform/db/OraQuery.h"
 #include "platform/db/OraSession.h"
 #include "platform/db/OraStoredProc.h"
 
-class TdmRotina {
+class TdmRotina : public TDataModule {
 public:
     TdmRotina();
-    ~TdmRotina();
+    ~TdmRotina() override;
 
     vtq::db::OraQuery qryExec;
     vtq::db::OraQuery qryLogClassError;

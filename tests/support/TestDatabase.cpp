@@ -38,7 +38,7 @@ QSqlDatabase open(const QString& connName, const QString& dbName) {
         db.setPassword(s.password);
         db.setDatabaseName(dbName);
         if (!db.open()) throw std::runtime_error(("test database: " + db.lastError().text()).toStdString());
-        QSqlQuery(db).exec(QStringLiteral("SET search_path = oracompat, oracle, pg_catalog, public"));
+        QSqlQuery(db).exec(QStringLiteral("SET search_path = public, oracompat, oracle, pg_catalog"));
     }
     return db;
 }

@@ -152,7 +152,7 @@ OraSession::Conn& OraSession::conn() {
                               : fromDriverError(e, ErrorPhase::Connect));
         }
         if (c->postgres) {
-            if (PGconn* pg = pgHandle(db)) PQclear(PQexec(pg, "SET search_path = oracompat, oracle, pg_catalog, public"));
+            if (PGconn* pg = pgHandle(db)) PQclear(PQexec(pg, "SET search_path = public, oracompat, oracle, pg_catalog"));
         }
     }
     Conn& ref = *c;

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 
 namespace vtq::erp {
 
@@ -64,6 +65,13 @@ void RecordingMessageService::clear() {
 void RecordingMessageService::add(Kind k, const QString& title, const QString& text) {
     std::lock_guard l(m_);
     entries_.push_back({k, title, text});
+}
+
+void StderrMessageService::write(const char* kind, const QString& title, const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "[%s] %s: %s\n", kind, qPrintable(title), qPrintable(t));
+    std::fflush(stderr);
 }
 
 MessageService& messages() {

@@ -50,6 +50,21 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Writes each message to stderr and answers questions No: for unattended runs and process tests.
+class StderrMessageService : public MessageService {
+public:
+    void informar(const QString& text, const QString& title = {}) override { write("informar", title, text); }
+    void alertar(const QString& text, const QString& title = {}) override { write("alertar", title, text); }
+    bool perguntar(const QString& text, const QString& title = {}) override {
+        write("perguntar", title, text);
+        return false;
+    }
+    void erro(const QString& text, const QString& title = {}) override { write("erro", title, text); }
+
+private:
+    static void write(const char* kind, const QString& title, const QString& text);
+};
+
 // The process-wide service (a DialogMessageService unless replaced).
 MessageService& messages();
 void setMessageService(MessageService* service);   // nullptr restores the dialogs

@@ -22,10 +22,12 @@ namespace {
 
 constexpr quint32 kMaxPayload = 16u * 1024u * 1024u;
 
+#ifndef _WIN32
 int remaining(const QDeadlineTimer& deadline) {
     const qint64 ms = deadline.remainingTime();
     return ms <= 0 ? 0 : int(ms);
 }
+#endif
 
 }  // namespace
 

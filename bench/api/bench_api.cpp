@@ -1,0 +1,246 @@
+// Figures of the marketplace client against the simulator on loopback: calls per second over HTTP
+// and HTTPS with the kept handle and with a fresh one per call, nine threads under the hub's
+// rate limit, and large or broken answer bodies with the peak memory.
+//
+// Needs the private PostgreSQL cluster (started here when it is not running) for the endpoint
+// table, and the simulator (VTQ_SIM_BIN, set by the build).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/http/udmApiNetHTTP.h"
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::string kToken = "token-sandbox-demo";
+
+double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
+
+long picoMemoriaKb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+QProcessEnvironment ambientePg()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    auto padrao = [&](const char* nome, const char* valor) {
+        if (!env.contains(nome)) env.insert(nome, valor);
+    };
+    padrao("VTQ_PG_DIR", VTQ_BENCH_PG_DIR);
+    padrao("VTQ_PG_PORT", VTQ_BENCH_PG_PORT);
+    padrao("VTQ_PG_USER", VTQ_BENCH_PG_USER);
+    padrao("VTQ_PG_PASSWORD", VTQ_BENCH_PG_PASSWORD);
+    return env;
+}
+
+int pgcluster(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessEnvironment(ambientePg());
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(VTQ_BENCH_SOURCE_DIR "/scripts/pgcluster.sh"), args);
+    if (!p.waitForFinished(300000)) return -1;
+    return p.exitCode();
+}
+
+void executar(const QString& sql)
+{
+    dmRotina->dbLogin.run(sql, {}, false);
+    dmRotina->dbLogin.commit();
+}
+
+struct Medida {
+    int chamadas = 0, ok = 0;
+    double segundos = 0;
+    double porSegundo() const { return segundos > 0 ? chamadas / segundos : 0; }
+};
+
+Medida putSkus(int n, bool manterHandle, const QStringList& params, const QString& corpo)
+{
+    TdmApiNetHTTP::liberarConexao();
+    Medida m;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        if (!manterHandle) TdmApiNetHTTP::liberarConexao();
+        const TRetornoApi r = dmApiNetHTTP->requesitar("PutSkus", params, {""}, corpo);
+        ++m.chamadas;
+        if (r.codretorno == 200) ++m.ok;
+        else if (i == 0) std::printf("    first answer: %d %s\n", r.codretorno, qPrintable(r.erroretorno.isEmpty() ? r.jsonretorno.left(200) : r.erroretorno));
+    }
+    m.segundos = segundos(t0);
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int kChamadas = argc > 1 ? std::atoi(argv[1]) : 5000;
+
+    // The database that holds the endpoint table.
+    const bool iniciouCluster = pgcluster({"status"}) != 0;
+    if (iniciouCluster && pgcluster({"start"}) != 0) {
+        std::fprintf(stderr, "could not start the PostgreSQL cluster\n");
+        return 1;
+    }
+    const QString banco = QStringLiteral("vtq_bench_api_%1").arg(QCoreApplication::applicationPid());
+    if (pgcluster({"createdb", banco}) != 0) {
+        std::fprintf(stderr, "could not create the database %s\n", qPrintable(banco));
+        return 1;
+    }
+    {
+        QTemporaryDir dir;
+        const auto cert = vtq::sim::generateCertificate(dir.path().toStdString());
+        vtq::sim::Options o;
+        if (qEnvironmentVariableIsEmpty("VTQ_SIM_BIN")) o.executable = VTQ_BENCH_SIM_BIN;
+        o.tokens = {kToken};
+        o.seedDemo = true;
+        vtq::sim::Simulator sim(o);
+        o.https = true;
+        o.certFile = cert.certFile;
+        o.keyFile = cert.keyFile;
+        vtq::sim::Simulator simTls(o);
+
+        // A loopback responder for a body that is not UTF-8, which the simulator cannot send.
+        httplib::Server bruto;
+        bruto.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("{\"name\":\"Marca \xC3\x28\xFF\xFE inv\xE1lida\"}"), "application/json");
+        });
+        const int portaBruta = bruto.bind_to_any_port("127.0.0.1");
+        std::thread tBruto([&] { bruto.listen_after_bind(); });
+
+        const QProcessEnvironment env = ambientePg();
+        vtq::db::ConnectionSettings s;
+        s.host = "127.0.0.1";
+        s.port = env.value("VTQ_PG_PORT").toInt();
+        s.database = banco;
+        s.user = env.value("VTQ_PG_USER");
+        s.password = env.value("VTQ_PG_PASSWORD");
+        dmRotina = new TdmRotina;
+        dmRotina->dbLogin.setSettings(s);
+
+        const QString http = QString::fromStdString(sim.baseUrl());
+        const QString https = QString::fromStdString(simTls.httpsBaseUrl());
+        executar(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', '%1')").arg(http));
+        executar(QStringLiteral("INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
+                                "VALUES (901, 'BenchUtf8Invalido', 'http://127.0.0.1:%1/x', 'GET', 'gumgaToken', NULL, 'token-sandbox-demo', 'S')")
+                     .arg(portaBruta));
+        auto plataformaHttp = std::make_unique<TdmPlataforma>();
+        executar(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, '%1', '%2')").arg(http, https));
+        auto plataformaHttps = std::make_unique<TdmPlataforma>();
+        dmApiNetHTTP = new TdmApiNetHTTP;
+
+        // A product and SKU of the demo account.
+        const auto estado = sim.state();
+        const auto& produto = estado["products"].at(0);
+        const auto& sku = produto["skus"].at(0);
+        const QStringList params = {QString::number(produto["id"].get<long long>()), QString::number(sku["id"].get<long long>())};
+        const QString corpo = QStringLiteral(R"({"price":259.9,"sellPrice":239.9})");
+
+        vtq::api::HttpSettings cfg;
+        cfg.requestsPerSecond = 0;   // throughput runs: no pacing, no limit on the simulator
+        cfg.caBundle = QString::fromStdString(cert.certFile);
+        vtq::api::setHttpSettings(cfg);
+
+        std::printf("PutSkus, %d calls each, one thread, loopback\n", kChamadas);
+        for (const auto& [nome, plataforma] : {std::pair{"HTTP ", plataformaHttp.get()}, std::pair{"HTTPS", plataformaHttps.get()}}) {
+            dmPlataforma = plataforma;
+            const Medida mantido = putSkus(kChamadas, true, params, corpo);
+            const Medida novo = putSkus(kChamadas, false, params, corpo);
+            std::printf("  %s kept handle : %8.1f calls/s (%d of %d answered 200)\n", nome, mantido.porSegundo(), mantido.ok, mantido.chamadas);
+            std::printf("  %s fresh handle: %8.1f calls/s (%d of %d answered 200)\n", nome, novo.porSegundo(), novo.ok, novo.chamadas);
+            std::printf("  %s ratio kept/fresh: %.2f%s\n", nome, novo.porSegundo() > 0 ? mantido.porSegundo() / novo.porSegundo() : 0.0,
+                        std::string(nome) == "HTTPS" ? " (goal >= 3)" : "");
+        }
+        dmPlataforma = plataformaHttp.get();
+
+        // Nine threads under the hub's limit of 10 requests per second for the token.
+        sim.reset();
+        sim.setRateLimit(kToken, 10);
+        cfg = vtq::api::HttpSettings{};
+        vtq::api::setHttpSettings(cfg);
+        constexpr int kThreads = 9, kPorThread = 12;
+        std::atomic<int> ok{0}, recusadas{0}, outras{0};
+        const auto t0 = Clock::now();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < kPorThread; ++i) {
+                    const int st = dmApiNetHTTP->requesitar("GetBrands", {""}, {""}, {}).codretorno;
+                    (st == 200 ? ok : st == 429 ? recusadas : outras)++;
+                }
+            });
+        for (auto& th : threads) th.join();
+        const double dt = segundos(t0);
+        int recusadasNoSimulador = 0;
+        for (const auto& e : sim.journal()) recusadasNoSimulador += e.status == 429;
+        std::printf("\nNine threads, %d calls, simulator limited to 10 req/s per token, pacing at %.1f/s\n",
+                    kThreads * kPorThread, cfg.requestsPerSecond);
+        std::printf("  achieved: %.2f calls/s (goal >= 9.5), %d answered 200, %d ended as 429, %d other; "
+                    "429 answered by the simulator (and sent again): %d\n",
+                    (kThreads * kPorThread) / dt, ok.load(), recusadas.load(), outras.load(), recusadasNoSimulador);
+        sim.setRateLimit(kToken, 0);
+
+        // Large and broken bodies.
+        cfg.requestsPerSecond = 0;
+        vtq::api::setHttpSettings(cfg);
+        std::printf("\nPeak memory before the large body: %ld kB\n", picoMemoriaKb());
+        {
+            std::string grande = "{\"content\":[";
+            for (int i = 0; grande.size() < 20u * 1024 * 1024; ++i) {
+                if (i) grande += ',';
+                grande += "{\"id\":" + std::to_string(i) + ",\"name\":\"Marca número " + std::to_string(i) + " com acentuação\"}";
+            }
+            grande += "]}";
+            sim.armFault("GetBrands", vtq::sim::Fault::withStatus(200, grande));
+            const std::size_t bytes = grande.size();
+            grande.clear();
+            grande.shrink_to_fit();
+            const auto t1 = Clock::now();
+            const TRetornoApi r = dmApiNetHTTP->requesitar("GetBrands", {""}, {""}, {});
+            std::printf("  20 MB body: status %d, %lld characters from %zu bytes in %.3f s; peak memory %ld kB\n",
+                        r.codretorno, static_cast<long long>(r.jsonretorno.size()), bytes, segundos(t1), picoMemoriaKb());
+        }
+        {
+            const TRetornoApi r = dmApiNetHTTP->requesitar("BenchUtf8Invalido", {""}, {""}, {});
+            std::printf("  body with invalid UTF-8: status %d, body %lld characters, reason \"%s\"\n", r.codretorno,
+                        static_cast<long long>(r.jsonretorno.size()), qPrintable(r.erroretorno));
+        }
+        std::printf("Peak memory at the end: %ld kB\n", picoMemoriaKb());
+
+        delete dmApiNetHTTP;
+        dmApiNetHTTP = nullptr;
+        dmPlataforma = nullptr;
+        plataformaHttp.reset();
+        plataformaHttps.reset();
+        delete dmRotina;
+        dmRotina = nullptr;
+        bruto.stop();
+        tBruto.join();
+    }
+    pgcluster({"psql", "-d", "postgres", "-c", QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco)});
+    if (iniciouCluster) pgcluster({"stop"});
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "api/documents/uSaveProductsResponseOk.h"
+
+namespace uSaveProductsResponseOk {
+
+VTQ_JSON_MAP(TBrand,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FName), "name")
+             .field(VTQ_F(FPartnerId), "partnerId")
+             .field(VTQ_F(FReducedName), "reducedName"))
+
+VTQ_JSON_MAP(TCategory,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FName), "name")
+             .field(VTQ_F(FPath), "path"))
+
+VTQ_JSON_MAP(TOrigin,
+             .field(VTQ_F(FDescription), "description")
+             .field(VTQ_F(FId), "id"))
+
+VTQ_JSON_MAP(TType,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FName), "name")
+             .field(VTQ_F(FVisualVariation), "visualVariation"))
+
+VTQ_JSON_MAP(TVariations,
+             .field(VTQ_F(FDescription), "description")
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FType), "type"))
+
+VTQ_JSON_MAP(TSkus,
+             .field(VTQ_F(FAdditionalTime), "additionalTime")
+             .field(VTQ_F(FAmount), "amount")
+             .field(VTQ_F(FEan), "ean")
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FPartnerId), "partnerId")
+             .field(VTQ_F(FPrice), "price")
+             .field(VTQ_F(FSellPrice), "sellPrice")
+             .field(VTQ_F(FStockLocalId), "stockLocalId")
+             .field(VTQ_F(FTitle), "title")
+             .list(VTQ_F(FVariations), "variations"))
+
+VTQ_JSON_MAP(TSaveProductsResponseOk,
+             .field(VTQ_F(FAllowAutomaticSkuMarketplaceCreation), "allowAutomaticSkuMarketplaceCreation")
+             .field(VTQ_F(FBrand), "brand")
+             .field(VTQ_F(FCalculatedPrice), "calculatedPrice")
+             .field(VTQ_F(FCategory), "category")
+             .field(VTQ_F(FDefinitionPriceScope), "definitionPriceScope")
+             .field(VTQ_F(FDescription), "description")
+             .field(VTQ_F(FHasVariations), "hasVariations")
+             .field(VTQ_F(FHeight), "height")
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FIsProductActive), "isProductActive")
+             .field(VTQ_F(FLength), "length")
+             .field(VTQ_F(FOrigin), "origin")
+             .field(VTQ_F(FPriceFactor), "priceFactor")
+             .list(VTQ_F(FSkus), "skus")
+             .field(VTQ_F(FTitle), "title")
+             .field(VTQ_F(FWeight), "weight")
+             .field(VTQ_F(FWidth), "width"))
+
+}  // namespace uSaveProductsResponseOk

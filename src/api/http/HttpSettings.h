@@ -1,0 +1,26 @@
+#pragma once
+// Transport settings of the marketplace client. Defaults suit the hub; the installation's settings
+// file may override them at start-up through setHttpSettings.
+
+#include <QString>
+
+namespace vtq::api {
+
+struct HttpSettings {
+    int connectTimeoutMs = 10000;    // establishing the connection (TCP and TLS)
+    int transferTimeoutMs = 60000;   // whole call, from connect to the last byte of the answer
+    QString caBundle;                // PEM file of trusted authorities; empty: the system's store
+
+    // The hub limits each token to 10 requests per second and answers 429 beyond it. Calls of all
+    // threads that share a token are paced under this rate (0 or less: no pacing).
+    double requestsPerSecond = 9.5;
+    int maxRetries429 = 5;           // resends of a call answered 429
+    int maxRetryWaitMs = 10000;      // cap on one Retry-After wait
+    int defaultRetryWaitMs = 1000;   // wait when a 429 carries no usable Retry-After
+};
+
+// Takes effect for the calls that start afterwards, on every thread.
+void setHttpSettings(const HttpSettings& settings);
+HttpSettings httpSettings();
+
+}  // namespace vtq::api

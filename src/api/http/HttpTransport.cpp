@@ -1,0 +1,234 @@
+#include "api/http/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+namespace vtq::api::detail {
+
+namespace {
+
+void iniciarCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The thread's easy handle; cleaned up when the thread ends.
+struct HandleDaThread {
+    CURL* handle = nullptr;
+    ~HandleDaThread() { liberar(); }
+    void liberar()
+    {
+        if (handle) {
+            curl_easy_cleanup(handle);
+            handle = nullptr;
+        }
+    }
+    CURL* obter()
+    {
+        if (!handle) {
+            iniciarCurl();
+            handle = curl_easy_init();
+        }
+        return handle;
+    }
+};
+
+thread_local HandleDaThread tHandle;
+
+struct Coleta {
+    HttpResponse* resposta;
+};
+
+bool comecaSemCaixa(const std::string& s, const char* prefixo)
+{
+    for (std::size_t i = 0; prefixo[i]; ++i) {
+        if (i >= s.size()
+            || std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefixo[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string aparar(std::string s)
+{
+    const char* brancos = " \t\r\n";
+    const auto ini = s.find_first_not_of(brancos);
+    if (ini == std::string::npos) return {};
+    const auto fim = s.find_last_not_of(brancos);
+    return s.substr(ini, fim - ini + 1);
+}
+
+size_t aoCabecalho(char* dados, size_t tamanho, size_t n, void* userdata)
+{
+    auto* r = static_cast<Coleta*>(userdata)->resposta;
+    const std::string linha(dados, tamanho * n);
+    if (comecaSemCaixa(linha, "HTTP/")) {
+        // A new status line (an interim 1xx answer came before): the final one wins.
+        r->reason.clear();
+        r->retryAfter.clear();
+        const auto sp1 = linha.find(' ');
+        if (sp1 != std::string::npos) {
+            const auto sp2 = linha.find(' ', sp1 + 1);
+            if (sp2 != std::string::npos) r->reason = aparar(linha.substr(sp2 + 1));
+        }
+    } else if (comecaSemCaixa(linha, "Retry-After:")) {
+        r->retryAfter = aparar(linha.substr(12));
+    }
+    return tamanho * n;
+}
+
+size_t aoCorpo(char* dados, size_t tamanho, size_t n, void* userdata)
+{
+    auto* r = static_cast<Coleta*>(userdata)->resposta;
+    r->body.append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+Falha classificar(CURLcode c)
+{
+    switch (c) {
+    case CURLE_OK:
+        return Falha::Nenhuma;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return Falha::Conexao;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Falha::TempoEsgotado;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return Falha::Tls;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return Falha::Interrompida;
+    default:
+        return Falha::Outra;
+    }
+}
+
+}  // namespace
+
+HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
+{
+    HttpResponse resp;
+    CURL* h = tHandle.obter();
+    if (!h) {
+        resp.falha = Falha::Outra;
+        resp.detalhe = "libcurl could not create a handle";
+        return resp;
+    }
+    // Options back to their defaults; live connections, TLS sessions and the DNS cache stay.
+    curl_easy_reset(h);
+
+    char erro[CURL_ERROR_SIZE] = {0};
+    Coleta coleta{&resp};
+    curl_slist* cabecalhos = nullptr;
+    curl_mime* form = nullptr;
+
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    // The authentication header must not follow a redirect to another host.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!cfg.caBundle.isEmpty()) {
+        const std::string ca = cfg.caBundle.toStdString();
+        curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());   // libcurl copies the text
+    }
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(cfg.connectTimeoutMs > 0 ? cfg.connectTimeoutMs : 0));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(cfg.transferTimeoutMs > 0 ? cfg.transferTimeoutMs : 0));
+    // HTTP/1.1 keeps the reason phrase that callers read as the status text.
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, aoCabecalho);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &coleta);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, aoCorpo);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &coleta);
+
+    for (const auto& linha : req.headers) cabecalhos = curl_slist_append(cabecalhos, linha.c_str());
+    cabecalhos = curl_slist_append(cabecalhos, "Expect:");   // no 100-continue round trip
+
+    if (req.multipart) {
+        form = curl_mime_init(h);
+        curl_mimepart* texto = curl_mime_addpart(form);
+        curl_mime_name(texto, "file");
+        curl_mime_data(texto, req.formText.data(), req.formText.size());
+        curl_mimepart* arquivo = curl_mime_addpart(form);
+        curl_mime_name(arquivo, "file");
+        curl_mime_filedata(arquivo, req.filePath.c_str());   // file name: the path's last part
+        curl_easy_setopt(h, CURLOPT_MIMEPOST, form);
+    } else if (req.method == "GET") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else if (req.method == "DELETE") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, req.body.data());
+        if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos);
+    if (req.conexaoNova) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+
+    const CURLcode rc = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    resp.status = status;
+    resp.falha = classificar(rc);
+    if (rc != CURLE_OK) resp.detalhe = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
+
+    // Nothing of this call may stay in the handle: the next one sets its own options.
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(cabecalhos);
+    if (form) curl_mime_free(form);
+    return resp;
+}
+
+void liberarHandle()
+{
+    tHandle.liberar();
+}
+
+long long retryAfterMs(const std::string& valor)
+{
+    const std::string v = aparar(valor);
+    if (v.empty()) return -1;
+    bool numerico = true;
+    for (char c : v)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') numerico = false;
+    if (numerico) {
+        char* fim = nullptr;
+        const double s = std::strtod(v.c_str(), &fim);
+        if (fim == v.c_str() || s < 0) return -1;
+        return static_cast<long long>(s * 1000.0);
+    }
+    const time_t quando = curl_getdate(v.c_str(), nullptr);
+    if (quando < 0) return -1;
+    const auto agora = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    const long long ms = (static_cast<long long>(quando) - static_cast<long long>(agora)) * 1000;
+    return ms < 0 ? 0 : ms;
+}
+
+}  // namespace vtq::api::detail

@@ -1,0 +1,47 @@
+#pragma once
+// One HTTP exchange over libcurl on the calling thread's easy handle, which is kept between calls
+// so that connections (and TLS sessions) are reused.
+
+#include <string>
+#include <vector>
+
+#include "api/http/HttpSettings.h"
+
+namespace vtq::api::detail {
+
+struct HttpRequest {
+    std::string method;                // GET, POST, PUT, PATCH, DELETE
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value" lines
+    std::string body;
+    bool sendBody = false;
+    // On a fresh connection: libcurl silently sends a request again when a reused connection
+    // closes before any answer byte, which would create a record twice for POST or PATCH.
+    bool conexaoNova = false;
+
+    // Multipart form (method POST): a text part and a file part, both named "file".
+    bool multipart = false;
+    std::string formText;
+    std::string filePath;
+};
+
+enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, Outra };
+
+struct HttpResponse {
+    Falha falha = Falha::Nenhuma;
+    std::string detalhe;      // libcurl's description of the failure
+    long status = 0;          // 0 when no status line arrived
+    std::string reason;       // reason phrase of the final status line
+    std::string body;
+    std::string retryAfter;   // Retry-After of the final answer, as sent
+};
+
+HttpResponse executar(const HttpRequest& request, const HttpSettings& settings);
+
+// Drops the calling thread's handle and its connections; the next call opens a new one.
+void liberarHandle();
+
+// Seconds or HTTP date of a Retry-After value in milliseconds from now; -1 when unusable.
+long long retryAfterMs(const std::string& value);
+
+}  // namespace vtq::api::detail

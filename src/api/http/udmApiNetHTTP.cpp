@@ -1,0 +1,287 @@
+#include "api/http/udmApiNetHTTP.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+#include <chrono>
+#include <exception>
+
+#include "api/http/HttpTransport.h"
+#include "api/http/TokenPacer.h"
+#include "core/udmPlataforma.h"
+#include "platform/os/SpecialFolders.h"
+
+TdmApiNetHTTP* dmApiNetHTTP = nullptr;
+
+namespace vtq::api {
+
+namespace {
+std::mutex gSettingsMutex;
+HttpSettings gSettings;
+}  // namespace
+
+void setHttpSettings(const HttpSettings& settings)
+{
+    std::lock_guard lock(gSettingsMutex);
+    gSettings = settings;
+}
+
+HttpSettings httpSettings()
+{
+    std::lock_guard lock(gSettingsMutex);
+    return gSettings;
+}
+
+}  // namespace vtq::api
+
+namespace {
+
+using vtq::api::detail::Falha;
+
+const QString kDiretorioNil = QStringLiteral("##DiretorioNIL");
+
+// Replaces the "%s" of `padrao`, in order, by `textos` (literally: the texts are never read as a
+// format). Texts without a placeholder are ignored; false when a placeholder has no text.
+// For a URL each text is percent-encoded, so an identifier cannot change the path or the query,
+// and the result is trimmed; a text that ends the pattern loses its trailing blanks, as it would
+// in the trimmed URL.
+bool preencher(const QString& padrao, const QStringList& textos, bool url, QString& saida)
+{
+    const QString p = url ? padrao.trimmed() : padrao;
+    QString r;
+    r.reserve(p.size() + 32);
+    qsizetype usados = 0;
+    qsizetype i = 0;
+    while (i < p.size()) {
+        if (p[i] == QLatin1Char('%') && i + 1 < p.size() && p[i + 1] == QLatin1Char('s')) {
+            if (usados >= textos.size()) return false;
+            QString texto = textos[usados++];
+            if (url) {
+                if (i + 2 == p.size()) {
+                    while (!texto.isEmpty() && texto.back().isSpace()) texto.chop(1);
+                }
+                r += QString::fromLatin1(QUrl::toPercentEncoding(texto));
+            } else {
+                r += texto;
+            }
+            i += 2;
+        } else {
+            r += p[i++];
+        }
+    }
+    saida = url ? r.trimmed() : r;
+    return true;
+}
+
+// Keeps the authentication value out of every text the call produces. No message is built from
+// it; this guards against a library text that would quote it. Very short values are left alone,
+// as replacing them would garble the message.
+QString semSegredo(QString texto, const QString& token)
+{
+    constexpr qsizetype kMinimo = 6;
+    if (token.size() < kMinimo) return texto;
+    texto.replace(token, QStringLiteral("***"));
+    const QString ultima = token.mid(token.lastIndexOf(QLatin1Char(' ')) + 1);   // "Bearer <token>"
+    if (ultima.size() >= kMinimo) texto.replace(ultima, QStringLiteral("***"));
+    return texto;
+}
+
+QString motivoFalha(Falha f)
+{
+    switch (f) {
+    case Falha::Conexao: return QStringLiteral("Sem conexão com o servidor");
+    case Falha::TempoEsgotado: return QStringLiteral("Tempo esgotado aguardando o servidor");
+    case Falha::Tls: return QStringLiteral("Falha na conexão segura (TLS) com o servidor");
+    case Falha::Interrompida: return QStringLiteral("Conexão interrompida pelo servidor");
+    case Falha::Outra:
+    case Falha::Nenhuma: break;
+    }
+    return QStringLiteral("Falha na chamada HTTP");
+}
+
+std::string cabecalho(const QString& nome, const QString& valor)
+{
+    // "Name;" is libcurl's form for a header with an empty value.
+    if (valor.isEmpty()) return (nome + QLatin1Char(';')).toStdString();
+    return (nome + QStringLiteral(": ") + valor).toStdString();
+}
+
+bool metodoValido(const QString& m)
+{
+    return m == QLatin1String("GET") || m == QLatin1String("POST") || m == QLatin1String("PUT")
+        || m == QLatin1String("PATCH") || m == QLatin1String("DELETE");
+}
+
+}  // namespace
+
+TdmApiNetHTTP::TdmApiNetHTTP() : TDataModule(QStringLiteral("TdmApiNetHTTP"))
+{
+    FdirSaveArquivo = obterPathsWindows(0, 0);
+}
+
+TdmApiNetHTTP::~TdmApiNetHTTP() = default;
+
+TRetornoApi TdmApiNetHTTP::requesitar(const QString& pURI, const QStringList& pParam,
+                                      const QStringList& pHeader, const QString& pJson,
+                                      bool /*pDebugHTTP*/, const QString& pContentType,
+                                      bool pTokenOnBody, bool /*pAutenticar*/)
+{
+    EstadoChamada e;
+    QString token;
+    try {
+        chamar(e, token, pURI, pParam, pHeader, pJson, pContentType, pTokenOnBody);
+    } catch (const std::exception& ex) {
+        e.retorno.erroretorno = QStringLiteral("Falha na chamada de \"%1\": %2").arg(pURI, QString::fromUtf8(ex.what()));
+    } catch (...) {
+        e.retorno.erroretorno = QStringLiteral("Falha na chamada de \"%1\"").arg(pURI);
+    }
+    e.retorno.erroretorno = semSegredo(e.retorno.erroretorno, token);
+    guardarEstado(e);
+    return e.retorno;
+}
+
+void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI, const QStringList& pParam,
+                           const QStringList& pHeader, const QString& pJson, const QString& pContentType,
+                           bool pTokenOnBody)
+{
+    using namespace vtq::api;
+    TRetornoApi& r = e.retorno;
+    const HttpSettings cfg = httpSettings();
+
+    const QStringList ep = dmPlataforma ? dmPlataforma->obterURL(pURI) : QStringList();
+    if (ep.size() < 4) {
+        e.metodo = ep.value(1);
+        r.erroretorno = ep.isEmpty()
+            ? QStringLiteral("Tabela de endpoints indisponível; \"%1\" não foi enviado").arg(pURI)
+            : QStringLiteral("Endpoint \"%1\" não localizado na tabela VTQTBL_APIURL_ANYMARKET; nada foi enviado").arg(pURI);
+        return;
+    }
+    e.metodo = ep[1];
+    e.tokenType = ep[2];
+    token = ep[3];
+
+    QString corpo = pJson;
+    if (pTokenOnBody && !preencher(pJson, {token}, false, corpo)) {
+        r.erroretorno = QStringLiteral("Corpo de \"%1\" com mais marcadores %s que valores; nada foi enviado").arg(pURI);
+        return;
+    }
+    if (!preencher(ep[0], pParam, true, e.URL)) {
+        e.URL.clear();
+        r.erroretorno = QStringLiteral("URL de \"%1\" com mais marcadores %s que parâmetros (%2 informados); nada foi enviado")
+                            .arg(pURI).arg(pParam.size());
+        return;
+    }
+
+    detail::HttpRequest req;
+    req.url = e.URL.toStdString();
+    req.multipart = pContentType == QLatin1String("multipart/form-data");
+    if (req.multipart) {
+        const QFileInfo arquivo(pJson);
+        if (!arquivo.isFile() || !arquivo.isReadable()) {
+            r.erroretorno = QStringLiteral("Arquivo para envio não encontrado: \"%1\"; nada foi enviado").arg(pJson);
+            return;
+        }
+        req.method = "POST";
+        req.formText = token.toStdString();
+        req.filePath = QFile::encodeName(pJson).toStdString();
+    } else {
+        if (!metodoValido(e.metodo)) {
+            r.erroretorno = QStringLiteral("Método \"%1\" do endpoint \"%2\" não é GET, POST, PUT, PATCH nem DELETE; nada foi enviado")
+                                .arg(e.metodo, pURI);
+            return;
+        }
+        req.method = e.metodo.toStdString();
+        req.sendBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+        if (req.sendBody) req.body = corpo.toUtf8().toStdString();
+        req.headers.push_back(pContentType.isEmpty() ? std::string("Content-Type:")
+                                                     : cabecalho(QStringLiteral("Content-Type"), pContentType));
+    }
+    req.conexaoNova = req.method == "POST" || req.method == "PATCH";
+    req.headers.push_back("Accept: Application/json");
+    req.headers.push_back("Accept-Encoding: Utf-8");
+    if (!e.tokenType.isEmpty()) req.headers.push_back(cabecalho(e.tokenType, token));
+    if (!pHeader.isEmpty() && !pHeader[0].isEmpty()) req.headers.push_back(cabecalho(pHeader[0], pHeader.value(1)));
+
+    // Pace every thread's calls under this token; a 429 is sent again after its Retry-After.
+    auto& pacer = detail::TokenPacer::instancia();
+    const std::string chave = (e.tokenType + QLatin1Char('\n') + token).toStdString();
+    detail::HttpResponse resp;
+    for (int tentativa = 0;; ++tentativa) {
+        pacer.aguardarVez(chave, cfg.requestsPerSecond);
+        resp = detail::executar(req, cfg);
+        if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
+        long long espera = detail::retryAfterMs(resp.retryAfter);
+        if (espera < 0) espera = cfg.defaultRetryWaitMs;
+        if (espera > cfg.maxRetryWaitMs) espera = cfg.maxRetryWaitMs;
+        if (espera < 50) espera = 50;
+        pacer.adiar(chave, std::chrono::milliseconds(espera));
+    }
+
+    r.codretorno = static_cast<qint32>(resp.status);
+    r.msgretorno = QString::fromUtf8(resp.reason);
+    if (resp.falha != Falha::Nenhuma) {
+        // No answer, or an answer cut off: its status (if any) stays, the body does not.
+        r.msgretorno = resp.status ? r.msgretorno : QString();
+        r.erroretorno = QStringLiteral("%1 ao chamar \"%2\": %3")
+                            .arg(motivoFalha(resp.falha), pURI, QString::fromUtf8(resp.detalhe));
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(QByteArrayView(resp.body.data(), static_cast<qsizetype>(resp.body.size())));
+    if (utf8.hasError()) {
+        r.erroretorno = QStringLiteral("Resposta de \"%1\" (status %2) não é texto UTF-8 válido; corpo descartado")
+                            .arg(pURI).arg(resp.status);
+        return;
+    }
+    r.jsonretorno = std::move(texto);
+}
+
+void TdmApiNetHTTP::guardarEstado(const EstadoChamada& e)
+{
+    try {
+        std::lock_guard lock(estadoMutex_);
+        estados_[std::this_thread::get_id()] = e;
+    } catch (...) {
+    }
+}
+
+TRetornoApi TdmApiNetHTTP::retornoApi() const
+{
+    std::lock_guard lock(estadoMutex_);
+    const auto it = estados_.find(std::this_thread::get_id());
+    return it == estados_.end() ? TRetornoApi{} : it->second.retorno;
+}
+
+QString TdmApiNetHTTP::metodo() const
+{
+    std::lock_guard lock(estadoMutex_);
+    const auto it = estados_.find(std::this_thread::get_id());
+    return it == estados_.end() ? QString() : it->second.metodo;
+}
+
+QString TdmApiNetHTTP::tokenType() const
+{
+    std::lock_guard lock(estadoMutex_);
+    const auto it = estados_.find(std::this_thread::get_id());
+    return it == estados_.end() ? QString() : it->second.tokenType;
+}
+
+QString TdmApiNetHTTP::URL() const
+{
+    std::lock_guard lock(estadoMutex_);
+    const auto it = estados_.find(std::this_thread::get_id());
+    return it == estados_.end() ? QString() : it->second.URL;
+}
+
+void TdmApiNetHTTP::liberarConexao()
+{
+    vtq::api::detail::liberarHandle();
+}
+
+QString TdmApiNetHTTP::obterPathsWindows(quintptr /*H*/, int CSIDL)
+{
+    if (CSIDL != 0) return kDiretorioNil;   // only the desktop is asked for
+    const QString dir = vtq::os::desktopFolder();
+    return dir == kDiretorioNil ? dir : QDir::toNativeSeparators(dir);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Request entry point of the marketplace API: endpoint key to URL, method and authentication
+// header (through dmPlataforma->obterURL), one HTTP call, and its result returned by value.
+//
+// Each thread has its own libcurl handle (kept between calls) and its own last result, so the
+// nine workers and the user-interface thread may call requesitar at the same time.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "api/http/HttpSettings.h"
+#include "core/TDataModule.h"
+
+struct TRetornoApi {
+    QString jsonretorno;   // body of the answer, UTF-8 decoded
+    QString msgretorno;    // reason phrase
+    qint32 codretorno = 0; // HTTP status; 0 when no answer came
+    QString erroretorno;   // why no answer came (never holds the token)
+};
+
+class TdmApiNetHTTP : public TDataModule {
+public:
+    TdmApiNetHTTP();
+    ~TdmApiNetHTTP() override;
+
+    // Never raises. Status 0 when no answer came, with the reason in erroretorno.
+    TRetornoApi requesitar(const QString& pURI, const QStringList& pParam, const QStringList& pHeader,
+                           const QString& pJson, bool pDebugHTTP = false,
+                           const QString& pContentType = QStringLiteral("application/json"),
+                           bool pTokenOnBody = false, bool pAutenticar = true);
+
+    // State of the calling thread's last call.
+    TRetornoApi retornoApi() const;
+    QString metodo() const;      // METODO of its endpoint
+    QString tokenType() const;   // name of its authentication header
+    QString URL() const;         // the filled URL
+
+    // The user's desktop folder found at creation; "##DiretorioNIL" when there is none.
+    const QString& dirSaveArquivo() const { return FdirSaveArquivo; }
+
+    // Drops the calling thread's connection handle; its next call opens a new one.
+    static void liberarConexao();
+
+    // Path of the special folder numbered CSIDL (0: the desktop); "##DiretorioNIL" when none.
+    static QString obterPathsWindows(quintptr H, int CSIDL);
+
+    // Helper operations (kept for installations that use them).
+    static QString converteDataIsoToOracle(const QString& pCampo, const QString& pJson);
+    static QString JsonArrayAsObj(const QString& pJson);
+    static QString JsonObjAsArray(const QString& pJson);
+    static QString JsonUnescape(const QString& Source, const QString& CRLF);   // throws std::runtime_error
+    static QVariant Nvl(const QVariant& pValue, const QVariant& IfNull);
+    static QString normalizarTexto(const QString& Str);
+    static QString GetStrNumber(const QString& S);
+    QString saveLogJson(const QString& pJson, const QString& pNomeJason) const;
+    static QString FormatJSON(const QString& json);
+    static QString EscapeString(const QString& AValue);
+    // Wall-clock time in the zone the text carries; invalid when the text holds no date.
+    static QDateTime EpochDateJsonToDateTime(const QString& pEpochDateJson);
+    static QString removerAcentuacao(const QString& pText);
+    static bool IsEmpty(const QVariant& xValue);
+
+private:
+    struct EstadoChamada {
+        TRetornoApi retorno;
+        QString metodo, tokenType, URL;
+    };
+    void chamar(EstadoChamada& e, QString& token, const QString& pURI, const QStringList& pParam,
+                const QStringList& pHeader, const QString& pJson, const QString& pContentType,
+                bool pTokenOnBody);
+    void guardarEstado(const EstadoChamada& e);
+
+    QString FdirSaveArquivo;
+    mutable std::mutex estadoMutex_;
+    std::map<std::thread::id, EstadoChamada> estados_;
+};
+
+extern TdmApiNetHTTP* dmApiNetHTTP;

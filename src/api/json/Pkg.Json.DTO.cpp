@@ -1,0 +1,328 @@
+#include "api/json/Pkg.Json.DTO.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
+#include <QTimeZone>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace vtq::json {
+
+namespace {
+
+// Deeper nesting than any document has is refused before it can exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+std::string asciiLower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string join(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "." + name;
+}
+
+QString shortText(const Json& v) {
+    if (v.is_object()) return QStringLiteral("an object");
+    if (v.is_array()) return QStringLiteral("an array");
+    QString t = dumpCompact(v);
+    if (t.size() > 80) t = t.left(77) + QLatin1String("...");
+    return t;
+}
+
+[[noreturn]] void badValue(const std::string& path, const char* expected, const Json& v) {
+    throw EConversionError(QStringLiteral("Invalid value for member \"%1\": expected %2, got %3")
+                               .arg(q(path), QLatin1String(expected), shortText(v)));
+}
+
+// Whole numbers: JSON integers, floating-point numbers holding a whole value (the dataset export
+// writes NUMBER columns that way) and texts of such numbers.
+bool wholeNumber(const Json& v, qint64& out) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        out = v.get<qint64>();
+        return true;
+    }
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) return false;
+        out = static_cast<qint64>(u);
+        return true;
+    }
+    double d = 0;
+    if (v.is_number_float()) {
+        d = v.get<double>();
+    } else if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        qint64 n = 0;
+        auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+        if (r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty()) {
+            out = n;
+            return true;
+        }
+        bool ok = false;
+        d = q(s).trimmed().toDouble(&ok);
+        if (!ok) return false;
+    } else {
+        return false;
+    }
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return false;
+    out = static_cast<qint64>(d);
+    return true;
+}
+
+bool realNumber(const Json& v, double& out) {
+    if (v.is_number()) {
+        out = v.get<double>();
+        return true;
+    }
+    if (v.is_string()) {
+        bool ok = false;
+        out = q(v.get_ref<const std::string&>()).trimmed().toDouble(&ok);
+        return ok;
+    }
+    return false;
+}
+
+bool flag(const Json& v, bool& out) {
+    if (v.is_boolean()) {
+        out = v.get<bool>();
+        return true;
+    }
+    if (v.is_string()) {
+        std::string s = asciiLower(v.get<std::string>());
+        if (s == "true") { out = true; return true; }
+        if (s == "false") { out = false; return true; }
+    }
+    return false;
+}
+
+void prettyLines(const Json& v, int depth, QStringList& lines) {
+    const QString pad(depth * 2, QLatin1Char(' '));
+    if (depth > kMaxDepth) throw EConversionError(QStringLiteral("JSON nesting too deep"));
+    if (v.is_object() || v.is_array()) {
+        const bool obj = v.is_object();
+        lines << pad + QLatin1String(obj ? "{" : "[");
+        std::size_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            QStringList inner;
+            prettyLines(it.value(), depth + 1, inner);
+            if (obj) {
+                QString head = pad + QLatin1String("  ") + dumpCompact(Json(it.key())) + QLatin1Char(':');
+                inner[0] = head + inner[0].trimmed();
+            }
+            if (i + 1 < v.size()) inner.last() += QLatin1Char(',');
+            lines << inner;
+        }
+        lines << pad + QLatin1String(obj ? "}" : "]");
+    } else {
+        lines << pad + dumpCompact(v);
+    }
+}
+
+}  // namespace
+
+EConversionError::EConversionError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString MemberInfo::writtenName() const {
+    if (!jsonName.isEmpty()) return jsonName;
+    QString n = fieldName.startsWith(QLatin1Char('F')) ? fieldName.mid(1) : fieldName;
+    if (!n.isEmpty()) n[0] = n[0].toLower();
+    return n;
+}
+
+ClassInfo::ClassInfo(std::vector<std::unique_ptr<MemberInfo>> members) : members_(std::move(members)) {
+    for (const auto& m : members_) {
+        if (!m->jsonName.isEmpty()) byJsonName_[m->jsonName.toStdString()] = m.get();   // last one wins
+        if (m->marshalled) byFieldName_[asciiLower(m->fieldName.toStdString())] = m.get();
+    }
+}
+
+const MemberInfo* ClassInfo::target_exact(const std::string& name) const {
+    auto it = byJsonName_.find(name);
+    return it == byJsonName_.end() ? nullptr : it->second;
+}
+
+const MemberInfo* ClassInfo::target(const std::string& name) const {
+    if (const MemberInfo* m = target_exact(name)) return m;
+    auto it = byFieldName_.find(asciiLower("F" + name));
+    return it == byFieldName_.end() ? nullptr : it->second;
+}
+
+void checkObject(const ClassInfo& ci, const Json& v, const std::string& path, int depth) {
+    if (v.is_null()) return;
+    if (!v.is_object()) badValue(path, "an object", v);
+    if (depth > kMaxDepth) throw EConversionError(QStringLiteral("JSON nesting too deep"));
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it.value().is_null()) continue;
+        if (const MemberInfo* m = ci.target(it.key())) m->check(it.value(), join(path, it.key()), depth);
+    }
+}
+
+void checkArray(const ClassInfo& element, const Json& v, const std::string& path, int depth) {
+    if (v.is_null()) return;
+    if (!v.is_array()) badValue(path, "an array", v);
+    std::size_t i = 0;
+    for (const Json& el : v) {
+        std::string at = path + "[" + std::to_string(i++) + "]";
+        if (!el.is_null() && !el.is_object()) badValue(at, "an object", el);
+        checkObject(element, el, at, depth + 1);
+    }
+}
+
+void readObject(const ClassInfo& ci, void* obj, const Json& v) {
+    if (!v.is_object()) return;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it.value().is_null()) continue;   // null leaves the member as it is
+        if (const MemberInfo* m = ci.target(it.key())) m->read(obj, it.value());
+    }
+}
+
+Json writeObject(const ClassInfo& ci, const void* obj) {
+    Json out = Json::object();
+    for (const auto& m : ci.members())
+        if (m->marshalled) out[m->writtenName().toStdString()] = m->write(obj);
+    return out;
+}
+
+QString dumpCompact(const Json& v) {
+    return QString::fromStdString(v.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void loadJson(const ClassInfo& ci, void* obj, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    Json v = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    if (v.is_discarded() || v.is_null()) return;
+    if (v.is_array()) {
+        const MemberInfo* items = ci.itemsMember();
+        if (!items) return;
+        items->check(v, "Items", 0);
+        items->read(obj, v);
+        return;
+    }
+    if (!v.is_object()) throw EConversionError(QStringLiteral("The input value is not a valid Object"));
+    // Every member is checked before any is stored, so a refused text leaves the document as it was.
+    checkObject(ci, v, std::string(), 0);
+    readObject(ci, obj, v);
+}
+
+// ---- dates ----
+
+QString writeDate(const QDateTime& v) {
+    if (!v.isValid()) return QString();
+    // A wall-clock value keeps its form; a moment is written in UTC with the designator Z.
+    const bool wallClock = v.timeSpec() == Qt::LocalTime;
+    const QDateTime t = wallClock ? v : v.toUTC();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d%s", d.year(), d.month(), d.day(), h.hour(),
+                             h.minute(), h.second(), h.msec(), wallClock ? "" : "Z");
+}
+
+bool readDate(const QString& text, QDateTime& out) {
+    thread_local const QRegularExpression re(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"
+        R"(\s*(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
+    const QString s = text.trimmed();
+    if (s.isEmpty()) {
+        out = QDateTime();
+        return true;
+    }
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch()) return false;
+    auto num = [&](int i) { return m.captured(i).toInt(); };
+    const QDate date(num(1), num(2), num(3));
+    int ms = 0;
+    if (m.hasCaptured(7)) ms = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const QTime time(num(4), num(5), num(6), ms);
+    if (!date.isValid() || !time.isValid()) return false;
+    if (m.hasCaptured(8)) {
+        out = QDateTime(date, time, Qt::UTC);
+    } else if (m.hasCaptured(9)) {
+        const int hh = num(10), mm = num(11);
+        if (hh > 23 || mm > 59) return false;
+        const int offset = (m.captured(9) == QLatin1String("-") ? -1 : 1) * (hh * 3600 + mm * 60);
+        out = QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
+    } else {
+        out = QDateTime(date, time, Qt::LocalTime);
+        // A reading that the local clock skips (the hour a daylight-saving change jumps over) is
+        // moved forward by the width of the jump, as a clock set to it would show.
+        for (int back = 1; !out.isValid() && back <= 24; ++back) {
+            const QDateTime earlier = QDateTime(date, time, Qt::UTC).addSecs(-3600 * back);   // plain reading
+            out = QDateTime(earlier.date(), earlier.time(), Qt::LocalTime).addSecs(3600 * back);
+        }
+    }
+    return true;
+}
+
+void DateTraits::check(const Json& v, const std::string& path) {
+    QDateTime d;
+    if (!v.is_string() || !readDate(q(v.get_ref<const std::string&>()), d)) badValue(path, "an ISO 8601 date", v);
+}
+void DateTraits::read(QDateTime& m, const Json& v) { readDate(q(v.get_ref<const std::string&>()), m); }
+
+// ---- scalar kinds ----
+
+void ValueTraits<QString>::check(const Json& v, const std::string& path) {
+    if (!v.is_string() && !v.is_number() && !v.is_boolean()) badValue(path, "a text", v);
+}
+void ValueTraits<QString>::read(QString& m, const Json& v) {
+    m = v.is_string() ? q(v.get_ref<const std::string&>()) : dumpCompact(v);
+}
+Json ValueTraits<QString>::write(const QString& m) { return m.toStdString(); }
+
+void ValueTraits<qint32>::check(const Json& v, const std::string& path) {
+    qint64 n = 0;
+    if (!wholeNumber(v, n) || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        badValue(path, "a 32-bit whole number", v);
+}
+void ValueTraits<qint32>::read(qint32& m, const Json& v) {
+    qint64 n = 0;
+    wholeNumber(v, n);
+    m = static_cast<qint32>(n);
+}
+
+void ValueTraits<qint64>::check(const Json& v, const std::string& path) {
+    qint64 n = 0;
+    if (!wholeNumber(v, n)) badValue(path, "a whole number", v);
+}
+void ValueTraits<qint64>::read(qint64& m, const Json& v) { wholeNumber(v, m); }
+
+void ValueTraits<double>::check(const Json& v, const std::string& path) {
+    double d = 0;
+    if (!realNumber(v, d)) badValue(path, "a number", v);
+}
+void ValueTraits<double>::read(double& m, const Json& v) { realNumber(v, m); }
+
+void ValueTraits<bool>::check(const Json& v, const std::string& path) {
+    bool b = false;
+    if (!flag(v, b)) badValue(path, "true or false", v);
+}
+void ValueTraits<bool>::read(bool& m, const Json& v) { flag(v, m); }
+
+// ---- TJsonDTO ----
+
+QString TJsonDTO::GetAsJson() const { return dumpCompact(writeObject(jsonClassInfo(), jsonObject())); }
+
+void TJsonDTO::SetAsJson(const QString& aValue) { loadJson(jsonClassInfo(), jsonObject(), aValue); }
+
+QString TJsonDTO::PrettyPrintJSON(const QString& aJson) {
+    const QByteArray utf8 = aJson.toUtf8();
+    Json v = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    if (v.is_discarded()) return QString();
+    QStringList lines;
+    try {
+        prettyLines(v, 0, lines);
+    } catch (const EConversionError&) {
+        return QString();
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+}  // namespace vtq::json

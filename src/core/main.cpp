@@ -1,0 +1,3 @@
+#include "core/Aplicacao.h"
+
+int main(int argc, char** argv) { return executarRotina(argc, argv); }

@@ -1,0 +1,11 @@
+#pragma once
+// Data module of the brands queue: holds its queue, log and write-back statements.
+
+#include "core/TDataModule.h"
+
+class TdmBrands : public TDataModule {
+public:
+    TdmBrands() : TDataModule(QStringLiteral("TdmBrands")) {}
+};
+
+extern TdmBrands* dmBrands;

@@ -1,0 +1,11 @@
+#pragma once
+// Data module of the orders queue: holds its queue, log and write-back statements.
+
+#include "core/TDataModule.h"
+
+class TdmOrdersPay : public TDataModule {
+public:
+    TdmOrdersPay() : TDataModule(QStringLiteral("TdmOrdersPay")) {}
+};
+
+extern TdmOrdersPay* dmOrdersPay;

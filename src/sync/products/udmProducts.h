@@ -1,0 +1,11 @@
+#pragma once
+// Data module of the products queue: holds its queue, log and write-back statements.
+
+#include "core/TDataModule.h"
+
+class TdmProducts : public TDataModule {
+public:
+    TdmProducts() : TDataModule(QStringLiteral("TdmProducts")) {}
+};
+
+extern TdmProducts* dmProducts;

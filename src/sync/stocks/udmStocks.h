@@ -1,0 +1,11 @@
+#pragma once
+// Data module of the stocks queue: holds its queue, log and write-back statements.
+
+#include "core/TDataModule.h"
+
+class TdmStocks : public TDataModule {
+public:
+    TdmStocks() : TDataModule(QStringLiteral("TdmStocks")) {}
+};
+
+extern TdmStocks* dmStocks;

@@ -1,0 +1,11 @@
+#pragma once
+// Toolkit module of the operator console.
+
+#include "core/TDataModule.h"
+
+class TdmInterfaces : public TDataModule {
+public:
+    TdmInterfaces() : TDataModule(QStringLiteral("TdmInterfaces")) {}
+};
+
+extern TdmInterfaces* dmInterfaces;

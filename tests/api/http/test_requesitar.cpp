@@ -1,0 +1,443 @@
+// requesitar against the marketplace simulator, with the endpoint table of a fresh database.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "api/http/udmApiNetHTTP.h"
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "sim/Simulator.h"
+#include "support/TestDatabase.h"
+
+using vtq::sim::Fault;
+using vtq::sim::Simulator;
+
+namespace {
+
+const std::string kToken = "token-sandbox-demo";
+const QString kTokenQ = QString::fromStdString(kToken);
+
+std::unique_ptr<Simulator> gSim;
+std::unique_ptr<Simulator> gSimTls;
+std::unique_ptr<QTemporaryDir> gDir;
+std::string gCaFile;
+
+// Everything Qt logged while the tests ran.
+QMutex gLogMutex;
+QStringList gLogged;
+void capturar(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    QMutexLocker l(&gLogMutex);
+    gLogged << msg;
+}
+
+QString base() { return QString::fromStdString(gSim->baseUrl()); }
+
+vtq::api::HttpSettings rapido()
+{
+    vtq::api::HttpSettings s;
+    s.connectTimeoutMs = 2000;
+    s.transferTimeoutMs = 1500;
+    s.requestsPerSecond = 0;   // pacing is looked at by the rate tests
+    return s;
+}
+
+TRetornoApi chamar(const QString& key, const QStringList& params = {""}, const QString& body = {},
+                   const QStringList& header = {""}, const QString& contentType = "application/json",
+                   bool tokenOnBody = false)
+{
+    return dmApiNetHTTP->requesitar(key, params, header, body, false, contentType, tokenOnBody, true);
+}
+
+class Requesitar : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        qInstallMessageHandler(capturar);
+        gDir = std::make_unique<QTemporaryDir>();
+        const auto cert = vtq::sim::generateCertificate(gDir->path().toStdString());
+        gCaFile = cert.certFile;
+
+        vtq::sim::Options o;
+        // The second token is the header value of a row whose TIPOTOKEN is "Bearer ".
+        o.tokens = {kToken, "Bearer " + kToken};
+        gSim = std::make_unique<Simulator>(o);
+        o.https = true;
+        o.certFile = cert.certFile;
+        o.keyFile = cert.keyFile;
+        gSimTls = std::make_unique<Simulator>(o);
+
+        dmRotina = new TdmRotina;
+        dmRotina->dbLogin.setSettings(vtq::test::databaseSettings());
+        vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', '%1')").arg(base()));
+        const QString brands = base() + "/brands?offset=0&limit=100";
+        const QString sql = "INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
+                            "VALUES (?, ?, ?, ?, 'gumgaToken', ?, 'token-sandbox-demo', ?)";
+        vtq::test::exec(sql, {101, "TesteMetodoMinusculo", brands, "get", QVariant(), "S"});
+        vtq::test::exec(sql, {102, "TesteUrlComBrancos", "  " + brands + "  ", "GET", QVariant(), "S"});
+        vtq::test::exec(sql, {103, "TesteTipoToken", brands, "GET", "Bearer ", "S"});
+        vtq::test::exec(sql, {104, "TesteInativo", brands, "GET", QVariant(), "N"});
+        vtq::test::exec(sql, {105, "TesteTls", QString::fromStdString(gSimTls->httpsBaseUrl()) + "/brands?offset=0&limit=100", "GET", QVariant(), "S"});
+        vtq::test::exec(sql, {106, "TesteSemServidor", "http://127.0.0.1:1/v2/brands", "GET", QVariant(), "S"});
+        dmPlataforma = new TdmPlataforma;
+        dmApiNetHTTP = new TdmApiNetHTTP;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete dmApiNetHTTP;
+        dmApiNetHTTP = nullptr;
+        delete dmPlataforma;
+        dmPlataforma = nullptr;
+        delete dmRotina;
+        dmRotina = nullptr;
+        gSimTls.reset();
+        gSim.reset();
+        gDir.reset();
+        qInstallMessageHandler(nullptr);
+    }
+
+    void SetUp() override
+    {
+        gSim->reset();
+        vtq::api::setHttpSettings(rapido());
+    }
+
+    static std::size_t enviados() { return gSim->journal().size(); }
+};
+
+TEST_F(Requesitar, UrlIsFilledFromThePattern)
+{
+    struct Caso {
+        const char* nome;
+        QString key;
+        QStringList params;
+        QString url;       // expected, after the base address
+        std::string path;  // as the simulator received it
+    };
+    const Caso casos[] = {
+        {"one placeholder, one empty text", "DelBrands", {""}, "/brands/", "/v2/brands/"},
+        {"no placeholder, one empty text", "GetBrands", {""}, "/brands?offset=0&limit=100", "/v2/brands?offset=0&limit=100"},
+        {"pattern with blanks around it", "TesteUrlComBrancos", {""}, "/brands?offset=0&limit=100", "/v2/brands?offset=0&limit=100"},
+        {"key in lower case", "getbrands", {""}, "/brands?offset=0&limit=100", "/v2/brands?offset=0&limit=100"},
+        {"two placeholders in order", "PutSkus", {"12", "34"}, "/products/12/skus/34", "/v2/products/12/skus/34"},
+        {"texts beyond the placeholders", "PutBrands", {"5", "6", "7"}, "/brands/5", "/v2/brands/5"},
+        {"a text cannot change the path", "PutBrands", {"5/../../x?y=1 "}, "/brands/5%2F..%2F..%2Fx%3Fy%3D1", "/v2/brands/5%2F..%2F..%2Fx%3Fy%3D1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gSim->reset();
+        const TRetornoApi r = chamar(c.key, c.params, "{}");
+        EXPECT_NE(r.codretorno, 0) << r.erroretorno.toStdString();
+        EXPECT_EQ(dmApiNetHTTP->URL(), base() + c.url);
+        const auto j = gSim->journal();
+        ASSERT_EQ(j.size(), 1u);
+        EXPECT_EQ(j[0].path, c.path);
+    }
+}
+
+TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
+{
+    struct Caso {
+        const char* nome;
+        QString key;
+        QStringList params;
+        QString contentType = "application/json";
+        bool tokenOnBody = false;
+        QString body;
+    };
+    const Caso casos[] = {
+        {"two placeholders, one text", "PutSkus", {"1"}, "application/json", false, "{}"},
+        {"two placeholders, no text", "PutSkus", {}, "application/json", false, "{}"},
+        {"METODO in lower case", "TesteMetodoMinusculo", {""}, "application/json", false, ""},
+        {"unknown key", "NaoExiste", {""}, "application/json", false, ""},
+        {"key only in an inactive row", "TesteInativo", {""}, "application/json", false, ""},
+        {"token on body, two placeholders", "PutFeedOrders", {"1"}, "application/json", true, "{\"a\":\"%s\",\"b\":\"%s\"}"},
+        {"upload of a missing file", "PostBrands", {""}, "multipart/form-data", false, "/nao/existe.xml"},
+    };
+    // A call that fails without an answer right after one that got 200 shows 0, not 200.
+    ASSERT_EQ(chamar("GetBrands").codretorno, 200);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gSim->reset();
+        const TRetornoApi r = chamar(c.key, c.params, c.body, {""}, c.contentType, c.tokenOnBody);
+        EXPECT_EQ(r.codretorno, 0);
+        EXPECT_TRUE(r.jsonretorno.isEmpty());
+        EXPECT_TRUE(r.msgretorno.isEmpty());
+        EXPECT_FALSE(r.erroretorno.isEmpty());
+        EXPECT_EQ(enviados(), 0u);
+        EXPECT_EQ(dmApiNetHTTP->retornoApi().erroretorno, r.erroretorno);
+    }
+    EXPECT_TRUE(chamar("NaoExiste").erroretorno.contains("NaoExiste"));
+    EXPECT_EQ(dmApiNetHTTP->metodo(), QString("Método não localizado na tabela"));
+}
+
+TEST_F(Requesitar, HeadersOfEveryCall)
+{
+    ASSERT_EQ(chamar("GetBrands").codretorno, 200);
+    ASSERT_NE(chamar("PutBrands", {"1"}, "{}", {"X-Echo", "eco-1"}).codretorno, 0);
+    const auto j = gSim->journal();
+    ASSERT_EQ(j.size(), 2u);
+    for (const auto& e : j) {
+        EXPECT_EQ(e.auth, "ok");
+        EXPECT_EQ(e.header("Accept"), "Application/json");
+        EXPECT_EQ(e.header("Accept-Encoding"), "Utf-8");
+        EXPECT_EQ(e.header("Content-Type"), "application/json");
+    }
+    EXPECT_EQ(j[0].header("X-Echo"), "");
+    EXPECT_EQ(j[1].header("X-Echo"), "eco-1");
+    EXPECT_EQ(j[1].method, "PUT");
+
+    // TIPOTOKEN "Bearer " and the token make "Bearer token-..." exactly: the simulator takes only that.
+    EXPECT_EQ(chamar("TesteTipoToken").codretorno, 200);
+    EXPECT_EQ(dmApiNetHTTP->tokenType(), QString("gumgaToken"));
+}
+
+TEST_F(Requesitar, MethodsAndBodies)
+{
+    // Accented text goes out as UTF-8 and comes back as the same text.
+    const QString nome = QString::fromUtf8("Marca Ação “Pão d'Água” Ñandú");
+    const QString body = QString(R"({"name":"%1","reducedName":"Ação","partnerId":"m-1"})").arg(nome);
+    const TRetornoApi post = chamar("PostBrands", {""}, body);
+    ASSERT_EQ(post.codretorno, 200) << post.jsonretorno.toStdString();
+    EXPECT_EQ(post.msgretorno, QString("OK"));
+    EXPECT_TRUE(post.jsonretorno.contains(nome)) << post.jsonretorno.toStdString();
+    const auto j = gSim->journal();
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0].method, "POST");
+    EXPECT_EQ(j[0].body, body.toStdString());
+
+    const TRetornoApi patch = chamar("PatchProducts", {"9"}, "{\"title\":\"x\"}", {""}, "application/merge-patch+json");
+    EXPECT_NE(patch.codretorno, 0);
+    const TRetornoApi del = chamar("DelBrands", {"424242"});
+    EXPECT_EQ(del.codretorno, 404);
+    EXPECT_TRUE(del.jsonretorno.contains("\"code\"")) << del.jsonretorno.toStdString();
+    const auto j2 = gSim->journal();
+    ASSERT_EQ(j2.size(), 3u);
+    EXPECT_EQ(j2[1].method, "PATCH");
+    EXPECT_EQ(j2[1].header("Content-Type"), "application/merge-patch+json");
+    EXPECT_EQ(j2[1].body, "{\"title\":\"x\"}");
+    EXPECT_EQ(j2[2].method, "DELETE");
+    EXPECT_EQ(j2[2].body, "");
+
+    // The token filled into the body.
+    chamar("PutFeedOrders", {"77"}, "{\"token\": \"%s\"}", {""}, "application/json", true);
+    const auto j3 = gSim->journal("PutFeedOrders");
+    ASSERT_EQ(j3.size(), 1u);
+    EXPECT_EQ(j3[0].body, "{\"token\": \"" + kToken + "\"}");
+}
+
+TEST_F(Requesitar, UploadForm)
+{
+    const QString arquivo = gDir->path() + "/nota fiscal.xml";
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString::fromUtf8("<nfe>Conteúdo</nfe>").toUtf8());
+    }
+    // The form is a POST whatever the endpoint's method.
+    const TRetornoApi r = chamar("PutInvoicedXMLOrders", {"55"}, arquivo, {""}, "multipart/form-data");
+    EXPECT_NE(r.codretorno, 0) << r.erroretorno.toStdString();
+    const auto j = gSim->journal();
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0].method, "POST");
+    EXPECT_EQ(j[0].path, "/v2/orders/55/nfe/xml");
+    EXPECT_EQ(j[0].header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u) << j[0].header("Content-Type");
+    // The simulator keeps no multipart parts: the form's size tells that both parts went out.
+    EXPECT_GT(std::stoul(j[0].header("Content-Length")), QFileInfo(arquivo).size() + kToken.size());
+}
+
+TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
+{
+    const std::string erroCorpo = R"({"code":"422","message":"Nome da marca é obrigatório."})";
+    const std::string marca = R"({"name":"Marca","reducedName":"M","partnerId":"p-1"})";
+    struct Caso {
+        const char* nome;
+        QString key;
+        Fault fault;
+        int status;                 // 0: no answer
+        std::size_t recebidas;      // requests the simulator got (0: not counted)
+        std::function<void(const TRetornoApi&)> conferir;
+    };
+    const Caso casos[] = {
+        {"500 with the simulator's error", "GetBrands", Fault::withStatus(500), 500, 1,
+         [](const TRetornoApi& r) { EXPECT_TRUE(r.jsonretorno.contains("message")); }},
+        {"422 with an error body", "PostBrands", Fault::withStatus(422, erroCorpo), 422, 1,
+         [&](const TRetornoApi& r) { EXPECT_EQ(r.jsonretorno.toStdString(), erroCorpo); }},
+        {"404 with an error body", "GetOrdersID", Fault::withStatus(404, R"({"code":"404","message":"Recurso com o id 'x' não encontrado."})"), 404, 1,
+         [](const TRetornoApi& r) {
+             EXPECT_EQ(r.jsonretorno, QString::fromUtf8(R"({"code":"404","message":"Recurso com o id 'x' não encontrado."})"));
+             EXPECT_EQ(r.msgretorno, QString("Not Found"));
+         }},
+        {"answer later than the time-out", "GetBrands", Fault::delay(4000), 0, 1,
+         [](const TRetornoApi& r) { EXPECT_TRUE(r.erroretorno.contains("Tempo esgotado")) << r.erroretorno.toStdString(); }},
+        // A POST is never sent twice, not even when its connection dies without an answer.
+        {"connection dropped under a POST", "PostBrands", Fault::drop(), 0, 1,
+         [](const TRetornoApi& r) { EXPECT_TRUE(r.erroretorno.contains("interrompida")) << r.erroretorno.toStdString(); }},
+        // libcurl sends a GET again (a bounded number of times) when a kept connection died.
+        {"connection dropped under every GET", "GetBrands", Fault::drop().times(20), 0, 0,
+         [](const TRetornoApi& r) { EXPECT_TRUE(r.erroretorno.contains("interrompida")) << r.erroretorno.toStdString(); }},
+        {"malformed body", "GetBrands", Fault::malformed(), 200, 1,
+         [](const TRetornoApi& r) { EXPECT_TRUE(r.jsonretorno.startsWith("{\"id\": 123")); }},
+        {"empty body", "PutSkus", Fault::empty(), 200, 1,
+         [](const TRetornoApi& r) { EXPECT_TRUE(r.jsonretorno.isEmpty()); }},
+        // Not followed: the simulator would see the second request.
+        {"redirect", "GetBrands", Fault::redirect(gSim->baseUrl() + "/brands?offset=1&limit=1"), 302, 1,
+         [](const TRetornoApi& r) { EXPECT_EQ(r.msgretorno, QString("Found")); }},
+        {"redirect to another address", "GetBrands", Fault::redirect(""), 302, 1, [](const TRetornoApi&) {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gSim->reset();
+        // A kept connection first, so the fault meets a reused one.
+        ASSERT_EQ(chamar("GetBrands").codretorno, 200);
+        gSim->armFault(c.key.toStdString(), c.fault);
+        TRetornoApi r;
+        EXPECT_NO_THROW(r = chamar(c.key, {"1", "2"}, QString::fromStdString(marca)));
+        EXPECT_EQ(r.codretorno, c.status);
+        if (c.status == 0) {
+            EXPECT_FALSE(r.erroretorno.isEmpty());
+            EXPECT_TRUE(r.jsonretorno.isEmpty());
+        } else {
+            EXPECT_TRUE(r.erroretorno.isEmpty()) << r.erroretorno.toStdString();
+        }
+        c.conferir(r);
+        if (c.recebidas) {
+            EXPECT_EQ(gSim->journal(c.key.toStdString()).size(), c.recebidas + (c.key == "GetBrands" ? 1 : 0));
+        }
+        gSim->clearFaults();
+        // The kept handle serves the next call after any of these.
+        EXPECT_EQ(chamar("GetBrands").codretorno, 200);
+    }
+    const TRetornoApi semServidor = chamar("TesteSemServidor");
+    EXPECT_EQ(semServidor.codretorno, 0);
+    EXPECT_TRUE(semServidor.erroretorno.contains("Sem conexão")) << semServidor.erroretorno.toStdString();
+}
+
+TEST_F(Requesitar, CertificatesAreVerified)
+{
+    const TRetornoApi recusado = chamar("TesteTls");
+    EXPECT_EQ(recusado.codretorno, 0);
+    EXPECT_TRUE(recusado.erroretorno.contains("TLS")) << recusado.erroretorno.toStdString();
+    EXPECT_TRUE(gSimTls->journal().empty());
+
+    auto s = rapido();
+    s.caBundle = QString::fromStdString(gCaFile);
+    vtq::api::setHttpSettings(s);
+    const TRetornoApi aceito = chamar("TesteTls");
+    EXPECT_EQ(aceito.codretorno, 200) << aceito.erroretorno.toStdString();
+    EXPECT_EQ(gSimTls->journal().size(), 1u);
+
+    // Back to the system's store: the kept connection is not reused for it.
+    vtq::api::setHttpSettings(rapido());
+    EXPECT_EQ(chamar("TesteTls").codretorno, 0);
+}
+
+TEST_F(Requesitar, NineThreadsEachGetTheirOwnAnswer)
+{
+    constexpr int kThreads = 9, kCalls = 8;
+    std::vector<std::thread> threads;
+    std::vector<int> certos(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &certos] {
+            for (int n = 0; n < kCalls; ++n) {
+                const QString eco = QString("t%1-c%2").arg(t).arg(n);
+                const TRetornoApi r = chamar("GetBrands", {""}, {}, {"X-Echo", eco});
+                const bool proprio = r.codretorno == 200 && r.jsonretorno.contains("\"echo\":\"" + eco + "\"");
+                const TRetornoApi guardado = dmApiNetHTTP->retornoApi();
+                if (proprio && guardado.jsonretorno == r.jsonretorno) ++certos[t];
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(certos[t], kCalls) << "thread " << t;
+}
+
+TEST_F(Requesitar, NoCallEndsAs429UnderTheHubsRateLimit)
+{
+    gSim->setRateLimit(kToken, 10);
+    auto s = rapido();
+    s.requestsPerSecond = vtq::api::HttpSettings{}.requestsPerSecond;   // the default pacing
+    vtq::api::setHttpSettings(s);
+
+    constexpr int kThreads = 9, kCalls = 4;
+    std::vector<std::thread> threads;
+    std::vector<std::vector<int>> status(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &status] {
+            for (int n = 0; n < kCalls; ++n) status[t].push_back(chamar("PutSkus", {"1", QString::number(t * 10 + n)}, "{\"price\":1.5}").codretorno);
+        });
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int st : status[t]) EXPECT_NE(st, 429) << "thread " << t;
+    EXPECT_GE(gSim->journal("PutSkus").size(), std::size_t(kThreads * kCalls));
+}
+
+TEST_F(Requesitar, A429IsSentAgainAfterItsRetryAfter)
+{
+    // No pacing: the simulator refuses, the client waits and sends again.
+    gSim->setRateLimit(kToken, 2);
+    for (int n = 0; n < 6; ++n) {
+        const TRetornoApi r = chamar("PutSkus", {"1", QString::number(n)}, "{}");
+        EXPECT_NE(r.codretorno, 429);
+        EXPECT_NE(r.codretorno, 0) << r.erroretorno.toStdString();
+    }
+    int recusadas = 0;
+    for (const auto& e : gSim->journal()) recusadas += e.status == 429;
+    EXPECT_GT(recusadas, 0);
+
+    // The tries are bounded: with none left, the 429 is the answer.
+    auto s = rapido();
+    s.maxRetries429 = 0;
+    vtq::api::setHttpSettings(s);
+    gSim->setRateLimit(kToken, 1);
+    std::optional<TRetornoApi> recusada;
+    for (int n = 0; n < 4 && !recusada; ++n) {
+        const TRetornoApi r = chamar("GetBrands");
+        if (r.codretorno == 429) recusada = r;
+    }
+    ASSERT_TRUE(recusada.has_value());
+    EXPECT_TRUE(recusada->jsonretorno.contains("message"));
+}
+
+TEST_F(Requesitar, TheTokenIsNeverWrittenAnywhere)
+{
+    // Every failing road once, then every text the program produced.
+    QStringList textos;
+    auto anotar = [&](const TRetornoApi& r) { textos << r.erroretorno << r.msgretorno << r.jsonretorno; };
+    anotar(chamar("NaoExiste"));
+    anotar(chamar("PutSkus", {"1"}));
+    anotar(chamar("TesteMetodoMinusculo"));
+    anotar(chamar("TesteTls"));
+    anotar(chamar("TesteSemServidor"));
+    anotar(chamar("PutFeedOrders", {"1"}, "{\"a\":\"%s\",\"b\":\"%s\"}", {""}, "application/json", true));
+    for (const Fault& f : {Fault::delay(3000), Fault::drop(), Fault::withStatus(401), Fault::malformed()}) {
+        gSim->armFault("GetBrands", f);
+        anotar(chamar("GetBrands"));
+    }
+    for (const QString& t : textos) EXPECT_FALSE(t.contains(kTokenQ)) << t.toStdString();
+
+    {
+        QMutexLocker l(&gLogMutex);
+        for (const QString& m : gLogged) EXPECT_FALSE(m.contains(kTokenQ)) << m.toStdString();
+    }
+    const QVariant linhas = vtq::test::scalar(
+        "SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO LIKE ? OR MENSAGEM LIKE ?",
+        {"%" + kTokenQ + "%", "%" + kTokenQ + "%"});
+    EXPECT_EQ(linhas.toInt(), 0);
+    QFile local(TdmRotina::arquivoLogLocal());
+    if (local.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(QString::fromUtf8(local.readAll()).contains(kTokenQ));
+    }
+}
+
+}  // namespace

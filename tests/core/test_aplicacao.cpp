@@ -1,0 +1,134 @@
+// Start-up: mode selection, creation order, one running instance per mode (real processes).
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/Aplicacao.h"
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "platform/erp/udmLogin.h"
+#include "ui/udmInterfaces.h"
+#include "ui/ufrmPrincipal.h"
+#include "ui/ufrmSincronizador.h"
+
+namespace {
+
+TEST(Aplicacao, ModeFromFirstArgument) {
+    struct C { QStringList args; TModo modo; };
+    const C cases[] = {
+        {{"-i"}, TModo::Automatico},
+        {{"-i", "qualquer"}, TModo::Automatico},
+        {{"-I"}, TModo::Interativo},
+        {{"i"}, TModo::Interativo},
+        {{"/i"}, TModo::Interativo},
+        {{"-ix"}, TModo::Interativo},
+        {{"USUARIO", "-i"}, TModo::Interativo},
+        {{}, TModo::Interativo},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TAplicacao::modoDe(c.args), c.modo) << c.args.join(' ').toStdString();
+    EXPECT_EQ(TAplicacao::nomeMutex(TModo::Automatico), "VTQKR7052_sync_intelipost.exe");
+    EXPECT_EQ(TAplicacao::nomeMutex(TModo::Interativo), "VTQKR7052.exe");
+}
+
+const std::vector<QString> kModules = {"TdmRotina", "TdmBrands", "TdmVariations", "TdmProducts",
+                                       "TdmStocks", "TdmPrices", "TdmOrders", "TdmOrdersPay",
+                                       "TdmPlataforma", "TdmDados", "TdmApiNetHTTP", "TdmCategories"};
+
+TEST(Aplicacao, CreationOrderPerMode) {
+    QTemporaryDir dir;
+    qputenv("VTQ_LOG_LOCAL", (dir.path() + "/local.log").toUtf8());
+    {
+        TAplicacao app({"-i"});
+        app.criarDataModules();
+        dmRotina->dbLogin.setSettings({});   // nothing to reach: the load fails quietly
+        app.criarJanelaPrincipal();
+        auto expected = kModules;
+        expected.push_back("TfrmSincronizador");
+        EXPECT_EQ(app.ordemCriacao(), expected);
+        EXPECT_EQ(dmLogin, nullptr);
+        EXPECT_EQ(dmInterfaces, nullptr);
+        EXPECT_EQ(frmPrincipal, nullptr);
+        EXPECT_NE(frmSincronizador, nullptr);
+        EXPECT_NE(dmPlataforma, nullptr);
+    }
+    EXPECT_EQ(dmRotina, nullptr);
+    EXPECT_EQ(frmSincronizador, nullptr);
+    {
+        TAplicacao app({"operador"});
+        app.criarDataModules();
+        app.criarJanelaPrincipal();
+        auto expected = kModules;
+        expected.insert(expected.end(), {"TdmLogin", "TdmInterfaces", "TfrmPrincipal"});
+        EXPECT_EQ(app.ordemCriacao(), expected);
+        EXPECT_EQ(frmSincronizador, nullptr);
+        ASSERT_NE(dmLogin, nullptr);
+        EXPECT_EQ(dmLogin->argumentos(), QStringList{"operador"});
+    }
+    EXPECT_EQ(dmLogin, nullptr);
+}
+
+// The real program, with a settings file that points nowhere (an ordinary connect failure).
+struct Programa {
+    explicit Programa(const QTemporaryDir& dir) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        env.insert("VTQ_TRACE_STARTUP", "1");
+        env.insert("VTQ_MESSAGES_TO_STDERR", "1");
+        env.insert("VTQ_SETTINGS", dir.path() + "/VTQKR7052.ini");
+        env.insert("VTQ_SPOOL_DIR", dir.path());
+        env.insert("VTQ_LOG_LOCAL", dir.path() + "/local.log");
+        QFile f(dir.path() + "/VTQKR7052.ini");
+        if (f.open(QIODevice::WriteOnly)) f.write("[database]\ndriver=QPSQL\nhost=127.0.0.1\nport=1\nuser=ninguem\n");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~Programa() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    void start(const QStringList& args) { p.start(qEnvironmentVariable("VTQ_APP_BIN"), args); }
+    bool waitFor(const QByteArray& text, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            err += p.readAllStandardError();
+            if (err.contains(text)) return true;
+            if (p.state() == QProcess::NotRunning) {
+                err += p.readAllStandardError();
+                return err.contains(text);
+            }
+            p.waitForReadyRead(100);
+        }
+        return false;
+    }
+    QProcess p;
+    QByteArray err;
+};
+
+TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_APP_BIN"));
+    QTemporaryDir dir;
+    Programa primeiro(dir), segundo(dir), interativo(dir);
+    primeiro.start({"-i"});
+    ASSERT_TRUE(primeiro.waitFor("criado: TfrmSincronizador")) << primeiro.err.toStdString();
+    EXPECT_TRUE(primeiro.err.contains("criado: TdmRotina\ncriado: TdmBrands"));
+
+    segundo.start({"-i"});
+    ASSERT_TRUE(segundo.p.waitForFinished(20000));
+    segundo.err += segundo.p.readAllStandardError();
+    EXPECT_EQ(segundo.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(segundo.p.exitCode(), 0);
+    EXPECT_TRUE(segundo.err.contains("Este programa já está sendo executado.")) << segundo.err.toStdString();
+    EXPECT_FALSE(segundo.err.contains("criado:")) << "no data module before the check";
+
+    interativo.start({"operador"});
+    EXPECT_TRUE(interativo.waitFor("criado: TfrmPrincipal")) << interativo.err.toStdString();
+    EXPECT_EQ(primeiro.p.state(), QProcess::Running);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Routine data module (log, session errors, lost-connection ending) and configuration module.
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "platform/erp/MessageService.h"
+#include "platform/os/MonitorNotifier.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+class RotinaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());   // the monitor socket of this test only
+        qputenv("VTQ_LOG_LOCAL", (runtime.path() + "/local.log").toUtf8());
+        vtq::test::exec("DELETE FROM VTQTBL_LOGROTINA_ANYMARKET");
+        rotina = std::make_unique<TdmRotina>();
+        rotina->dbLogin.setSettings(vtq::test::databaseSettings());
+        dmRotina = rotina.get();
+    }
+    void TearDown() override {
+        dmPlataforma = nullptr;
+        dmRotina = nullptr;
+        TdmRotina::notificarMonitor = [](const QString& t) { vtq::os::notifyMonitor(t); };
+    }
+    QString localLog() {
+        QFile f(runtime.path() + "/local.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QTemporaryDir runtime;
+    std::unique_ptr<TdmRotina> rotina;
+};
+
+TEST_F(RotinaTest, GerarLogRotinaStoresTextsUnchanged) {
+    EXPECT_EQ(rotina->gerarLogRotina("TQueueBrands.sincronizar", "ORA-00942: tabela \"X\" d'água ção %s"),
+              "TQueueBrands.sincronizar: ORA-00942: tabela \"X\" d'água ção %s");
+    EXPECT_EQ(vtq::test::scalar("SELECT MENSAGEM FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO = 'TQueueBrands.sincronizar'").toString(),
+              "ORA-00942: tabela \"X\" d'água ção %s");
+    EXPECT_EQ(rotina->gerarLogRotina("", ""), ": ");
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO IS NULL AND MENSAGEM IS NULL").toInt(), 1);
+    EXPECT_TRUE(localLog().isEmpty());
+}
+
+TEST_F(RotinaTest, FailedLogInsertKeepsTheMessageLocallyAndNotifiesTheMonitor) {
+    vtq::os::MonitorListener monitor;
+    ASSERT_TRUE(monitor.start());
+    const QString longo(600, QChar('p'));   // longer than PROCESSO
+    EXPECT_EQ(rotina->gerarLogRotina(longo, "mensagem que não pode sumir"), longo + ": mensagem que não pode sumir");
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET").toInt(), 0);
+    EXPECT_TRUE(localLog().contains("mensagem que não pode sumir"));
+    ASSERT_TRUE(monitor.waitForMessages(1, 5000));
+    const auto m = monitor.messages().front();
+    EXPECT_EQ(m.dwData, 7052u);
+    EXPECT_TRUE(m.text.startsWith("ORA-12899")) << m.text.toStdString();
+    EXPECT_EQ(m.cbData, quint32((m.text.size() + 1) * 2));
+}
+
+TEST_F(RotinaTest, NineThreadsLogAtOnce) {
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 9; ++t)
+        ts.emplace_back([&, t] {
+            for (int i = 0; i < 30; ++i)
+                rotina->gerarLogRotina(QString("P%1.%2").arg(t).arg(i), QString("M%1.%2 ção").arg(t).arg(i));
+        });
+    for (auto& th : ts) th.join();
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET").toInt(), 270);
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET "
+                                "WHERE 'M' || substr(PROCESSO, 2) || ' ção' = MENSAGEM").toInt(), 270);
+}
+
+TEST_F(RotinaTest, OrdinaryErrorsGoToTheMonitorOnly) {
+    QStringList sent;
+    TdmRotina::notificarMonitor = [&](const QString& t) { sent << t; };
+    bool ended = false;
+    auto finalizar = TdmRotina::finalizarProcessos;
+    TdmRotina::finalizarProcessos = [&] { ended = true; throw std::runtime_error("ended"); };
+    vtq::db::OraQuery q(&rotina->dbLogin, "q", "SELECT 'ora-03113 em minúsculas' FROM NAO_EXISTE");
+    EXPECT_THROW(q.open(), vtq::db::OraError);
+    TdmRotina::finalizarProcessos = finalizar;
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith("ORA-00942"));
+    EXPECT_FALSE(ended);
+}
+
+// Runs in a child process: the ending takes the process down with exit code 0.
+void killSessionAndUseIt() {
+    vtq::erp::StderrMessageService messages;
+    vtq::erp::setMessageService(&messages);
+    TdmRotina::notificarMonitor = [](const QString& t) { fprintf(stderr, "monitor: %s\n", qPrintable(t.left(9))); };
+    TdmRotina::finalizarProcessos = [] { fprintf(stderr, "taskkill\n"); };
+    vtq::db::OraQuery q(&dmRotina->dbLogin, "q", "SELECT 1 FROM DUAL");
+    q.open();
+    vtq::test::terminateRoutineConnections();
+    try {
+        q.open();
+    } catch (...) {
+    }
+    fprintf(stderr, "still running\n");
+    std::exit(3);
+}
+
+TEST_F(RotinaTest, LostConnectionShowsMessageKillsAndEndsWithZero) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(killSessionAndUseIt(), ::testing::ExitedWithCode(0),
+                "monitor: ORA-0(0028|3113)\n\\[erro\\] Erro: A comunicação com o servidor foi perdida ou finalizada "
+                "manualmente pelo administrador!\nA rotina será fechada.\ntaskkill\n$");
+}
+
+// ---- configuration ---------------------------------------------------------------------------
+
+TEST_F(RotinaTest, PlataformaLoadsDefaultsAndAnswersLookups) {
+    vtq::test::exec("UPDATE VTQTBL_ROTINACONFIG_ANYMARKET SET CODFILIAL = '7', CODUSUR = 12, CODCOB = NULL");
+    vtq::test::exec("UPDATE VTQTBL_APIURL_ANYMARKET SET TIPOTOKEN = 'Bearer ' WHERE URI = 'PutStocks'");
+    vtq::test::exec("UPDATE VTQTBL_APIURL_ANYMARKET SET ATIVO = 'N' WHERE URI = 'DelBrands'");
+    TdmPlataforma p;
+    EXPECT_EQ(p.codfilialpadrao, "7");
+    EXPECT_EQ(p.codusurpadrao, 12);
+    EXPECT_EQ(p.codcobpadrao, "");
+    EXPECT_EQ(p.ativo, "S");
+    EXPECT_TRUE(p.baseUrl.startsWith("http://127.0.0.1"));
+
+    struct C { const char* key; QStringList expected; };
+    const QString base = "http://127.0.0.1:18080/v2";
+    const C cases[] = {
+        {"PutSkus", {base + "/products/%s/skus/%s", "PUT", "gumgaToken", "token-sandbox-demo"}},
+        {"putskus", {base + "/products/%s/skus/%s", "PUT", "gumgaToken", "token-sandbox-demo"}},
+        {"PutStocks", {base + "/stocks", "PUT", "gumgaToken", "Bearer token-sandbox-demo"}},
+        {"DelBrands", {"URL não localizada na tabela", "Método não localizado na tabela"}},
+        {"PutSku", {"URL não localizada na tabela", "Método não localizado na tabela"}},
+        {"", {"URL não localizada na tabela", "Método não localizado na tabela"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(p.obterURL(c.key), c.expected) << c.key;
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET").toInt(), 0);
+
+    // Nine threads at once always get their own key's row.
+    const QStringList keys = {"PostCategories", "PutBrands", "GetFeedOrders", "PutSkus", "PatchProducts",
+                              "PutStocks", "GetOrdersID", "PostSkus", "DelVariationsValues"};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 9; ++t)
+        ts.emplace_back([&, t] {
+            const QStringList first = p.obterURL(keys[t]);
+            for (int i = 0; i < 2000; ++i)
+                if (p.obterURL(keys[t]) != first || first.size() != 4) ++wrong;
+        });
+    for (auto& th : ts) th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(RotinaTest, PlataformaWithoutActiveConfigurationRow) {
+    vtq::test::exec("UPDATE VTQTBL_ROTINACONFIG_ANYMARKET SET ATIVO = 'N'");
+    TdmPlataforma p;
+    EXPECT_EQ(p.codfilialpadrao, "");
+    EXPECT_EQ(p.codusurpadrao, 0);
+    EXPECT_FALSE(p.baseUrl.isEmpty()) << "what loaded before the failure stays";
+    EXPECT_TRUE(p.obterURL("PutSkus").isEmpty());
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO = 'TdmPlataforma.DataModuleCreate'").toInt(), 1);
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO = 'TdmPlataforma.obterURL'").toInt(), 1);
+}
+
+TEST_F(RotinaTest, PlataformaWithUnreachableSession) {
+    auto cfg = vtq::test::databaseSettings();
+    cfg.port = 1;
+    rotina->dbLogin.setSettings(cfg);
+    QStringList sent;
+    TdmRotina::notificarMonitor = [&](const QString& t) { sent << t; };
+    TdmPlataforma p;
+    EXPECT_EQ(p.codfilialpadrao, "");
+    EXPECT_EQ(p.baseUrl, "");
+    EXPECT_TRUE(p.obterURL("PutSkus").isEmpty());
+    EXPECT_GE(sent.size(), 2);   // the load and its log insert, then the lookup's log insert
+    EXPECT_TRUE(sent[0].startsWith("ORA-12541"));
+    EXPECT_TRUE(localLog().contains("TdmPlataforma.DataModuleCreate"));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/os/MonitorNotifier.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/SpecialFolders.h"
+
+using namespace vtq::os;
+
+namespace {
+
+// Every test gets a runtime directory of its own, inherited by the helper processes.
+class OsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved); }
+
+    static QString probe(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(OS_PROBE), args);
+        if (!p.waitForFinished(10000)) return QStringLiteral("<timeout>");
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+    // A helper that holds the lock until it is killed.
+    static std::unique_ptr<QProcess> holder(const QString& name, QString& outcome) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(OS_PROBE), {QStringLiteral("hold"), name});
+        if (p->waitForReadyRead(10000)) outcome = QString::fromLocal8Bit(p->readLine()).trimmed();
+        return p;
+    }
+
+    QTemporaryDir runtime;
+    QByteArray saved;
+};
+
+}  // namespace
+
+TEST_F(OsTest, LockRefusesSecondProcessUntilHolderEnds) {
+    const QString interactive = QStringLiteral("VTQKR7052.exe");
+    const QString automatic = QStringLiteral("VTQKR7052_sync_intelipost.exe");
+
+    QString first;
+    auto running = holder(interactive, first);
+    EXPECT_EQ(first, "Acquired");
+    EXPECT_EQ(probe({"lock", interactive}), "AlreadyExists");
+    EXPECT_EQ(probe({"lock", automatic}), "Acquired") << "the other mode runs side by side";
+
+    running->kill();   // no clean-up code runs: the system drops the lock
+    running->waitForFinished();
+    EXPECT_EQ(probe({"lock", interactive}), "Acquired");
+}
+
+TEST_F(OsTest, LockTakenTwiceInOneProcessReportsExisting) {
+    EXPECT_EQ(acquireInstanceLock(QStringLiteral("dupla.exe")), InstanceLock::Acquired);
+    EXPECT_EQ(acquireInstanceLock(QStringLiteral("dupla.exe")), InstanceLock::AlreadyExists);
+    EXPECT_EQ(probe({"lock", "dupla.exe"}), "AlreadyExists");
+}
+
+TEST_F(OsTest, LockIsNotInheritedByStartedPrograms) {
+    // The holder starts a long-running program and ends; the program must not keep the lock.
+    const QString out = probe({"spawn", "herdado.exe", QStringLiteral(OS_PROBE)});
+    bool ok = false;
+    const qint64 child = out.toLongLong(&ok);
+    ASSERT_TRUE(ok) << out.toStdString();
+    EXPECT_EQ(probe({"lock", "herdado.exe"}), "Acquired");
+    ::kill(pid_t(child), SIGKILL);
+}
+
+TEST_F(OsTest, LockThatCannotBeCreatedReportsFailure) {
+    ASSERT_TRUE(QDir(runtime.path()).mkdir(QStringLiteral("bloqueado.exe.lock")));
+    EXPECT_EQ(acquireInstanceLock(QStringLiteral("bloqueado.exe")), InstanceLock::Failed);
+    EXPECT_EQ(acquireInstanceLock(QString()), InstanceLock::Failed);
+}
+
+TEST_F(OsTest, CopyDataFrameLayout) {
+    const QByteArray frame = encodeCopyData(7052, QStringLiteral("Aé"));
+    const QByteArray expected("\x8c\x1b\x00\x00"   // dwData 7052, little endian
+                              "\x06\x00\x00\x00"   // cbData (2 units + 1) * 2
+                              "A\x00\xe9\x00\x00\x00",
+                              14);
+    EXPECT_EQ(frame, expected);
+}
+
+TEST_F(OsTest, NotifierDeliversMessagesToMonitor) {
+    MonitorListener monitor;
+    ASSERT_TRUE(monitor.start());
+
+    const QString oracle = QStringLiteral("ORA-00942: tabela ou visão \"PCPRODUT\" não existe; 'ação' ç ü ñ 😀");
+    EXPECT_EQ(notifyMonitor(oracle), NotifyResult::Delivered);
+    EXPECT_EQ(notifyMonitor(QString()), NotifyResult::Delivered);
+    EXPECT_EQ(notifyMonitor(QStringLiteral("segunda\r\nlinha")), NotifyResult::Delivered);
+
+    const auto got = monitor.messages();   // the sender waits until the monitor has taken it
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].dwData, 7052u);
+    EXPECT_EQ(got[0].cbData, quint32((oracle.size() + 1) * 2));   // UTF-16 units: the emoji counts 2
+    EXPECT_EQ(got[0].text, oracle);
+    EXPECT_EQ(got[1].cbData, 2u);
+    EXPECT_EQ(got[1].text, QString());
+    EXPECT_EQ(got[2].text, QStringLiteral("segunda\r\nlinha"));
+}
+
+TEST_F(OsTest, NotifierWithoutMonitorSendsNothing) {
+    EXPECT_EQ(notifyMonitor(QStringLiteral("sem monitor")), NotifyResult::NoMonitor);
+
+    // A socket file left behind by a monitor that has ended.
+    const QByteArray path = QFile::encodeName(monitorSocketPath(monitorWindowTitle()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    EXPECT_EQ(notifyMonitor(QStringLiteral("monitor encerrado")), NotifyResult::NoMonitor);
+}
+
+TEST_F(OsTest, NotifierGivesUpOnHungMonitor) {
+    MonitorListener monitor;
+    ASSERT_TRUE(monitor.start());
+    monitor.setAnswering(false);
+    EXPECT_EQ(notifyMonitor(QStringLiteral("monitor travado"), 200), NotifyResult::Failed);
+    EXPECT_TRUE(monitor.waitForMessages(1, 5000));
+    EXPECT_EQ(monitor.messages().at(0).text, QStringLiteral("monitor travado"));
+}
+
+TEST_F(OsTest, SecondListenerDoesNotStealTheMonitor) {
+    MonitorListener first, second;
+    ASSERT_TRUE(first.start());
+    EXPECT_FALSE(second.start());
+    EXPECT_EQ(notifyMonitor(QStringLiteral("x")), NotifyResult::Delivered);
+    EXPECT_EQ(first.messages().size(), 1u);
+}
+
+TEST_F(OsTest, DesktopFolderOrNilMarker) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+
+    EXPECT_EQ(desktopFolder(), QStringLiteral("##DiretorioNIL"));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+    EXPECT_EQ(desktopFolder(), home.path() + QStringLiteral("/Desktop"));
+
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST_F(OsTest, DebuggerTestSeesTracer) {
+    EXPECT_FALSE(debuggerPresent());
+    const QString traced = probe({"traced"});
+    if (traced == "untraceable") GTEST_SKIP() << "tracing is not permitted here";
+    EXPECT_EQ(traced, "debugger");
+}

@@ -1,0 +1,275 @@
+// Authentication, armed faults, rate limits, the per-call marker and the journal.
+
+#include "SimApi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+using namespace simtest;
+using vtq::sim::Fault;
+using vtq::sim::Simulator;
+
+namespace {
+
+class SimControl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        vtq::sim::Options options;
+        options.tokens = {"token-principal", "token-segundo"};
+        sim_ = new Simulator(options);
+    }
+    static void TearDownTestSuite() {
+        delete sim_;
+        sim_ = nullptr;
+    }
+    void SetUp() override {
+        sim_->reset();
+        sim_->seed(Json::parse(R"({"orders": [{"id": 42, "buyer": {"name": "Conceição"}}],
+            "products": [{"id": 5, "title": "Caneca", "skus": [{"id": 6, "partnerId": "C-6", "price": 10}]}]})"));
+    }
+    static double priceOf6() {
+        const Json state = sim_->state();
+        for (const auto& s : state["skus"])
+            if (s["id"] == 6) return s["price"].get<double>();
+        return -1;
+    }
+
+    static Simulator* sim_;
+    Api api{*sim_};
+};
+
+Simulator* SimControl::sim_ = nullptr;
+
+}  // namespace
+
+TEST_F(SimControl, TheTokenHeaderIsCheckedAndNeverJournalled) {
+    struct Case {
+        std::string token;
+        int status;
+        std::string auth;
+    };
+    const std::vector<Case> cases = {
+        {"", 401, "missing"},
+        {"token-errado", 403, "invalid"},
+        {"token-principal", 200, "ok"},
+        {"token-segundo", 200, "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        Api caller(*sim_, c.token);
+        const auto r = caller.get("/orders/42");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+        if (c.status != 200) {
+            EXPECT_EQ(body(r)["code"], std::to_string(c.status));
+            EXPECT_FALSE(body(r)["message"].get<std::string>().empty());
+        }
+        const auto entry = sim_->journal().back();
+        EXPECT_EQ(entry.auth, c.auth);
+        EXPECT_EQ(entry.key, "GetOrdersID");
+        EXPECT_EQ(entry.status, c.status);
+        EXPECT_EQ(entry.header("gumgatoken"), c.token.empty() ? "" : "***");
+    }
+    // a refused call changes nothing
+    Api(*sim_, "token-errado").put("/products/5/skus/6", {{"price", 99}});
+    EXPECT_EQ(priceOf6(), 10);
+    const std::string everything = sim_->state().dump() + [] {
+        std::string all;
+        for (const auto& e : sim_->journal())
+            for (const auto& [n, v] : e.headers) all += n + ":" + v + "\n";
+        return all;
+    }();
+    EXPECT_EQ(everything.find("token-principal"), std::string::npos);
+    EXPECT_EQ(everything.find("token-errado"), std::string::npos);
+}
+
+TEST_F(SimControl, TheJournalKeepsMethodPathKeyBodyAndStatus) {
+    api.send("PUT", "/products/5/skus/6", R"({"price": 11.5})", "application/json", {{"X-Marca", "á"}});
+    api.get("/brands?offset=0&limit=100");
+    const auto journal = sim_->journal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].method, "PUT");
+    EXPECT_EQ(journal[0].path, "/v2/products/5/skus/6");
+    EXPECT_EQ(journal[0].key, "PutSkus");
+    EXPECT_EQ(journal[0].body, R"({"price": 11.5})");
+    EXPECT_EQ(journal[0].header("content-type"), "application/json");
+    EXPECT_EQ(journal[0].header("X-Marca"), "á");
+    EXPECT_EQ(journal[0].header("REMOTE_ADDR"), "");  // only what the caller sent
+    EXPECT_EQ(journal[0].status, 200);
+    EXPECT_EQ(journal[1].path, "/v2/brands?offset=0&limit=100");
+    EXPECT_LT(journal[0].seq, journal[1].seq);
+    EXPECT_EQ(sim_->journal("GetBrands").size(), 1u);
+}
+
+TEST_F(SimControl, AStatusFaultAnswersForItsCountThenTheEndpointWorksAgain) {
+    sim_->armFault("PutSkus", Fault::withStatus(500, R"({"code": "500", "message": "Erro de banco"})").times(2));
+    for (int i = 0; i < 2; ++i) {
+        const auto r = api.put("/products/5/skus/6", {{"price", 20 + i}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 500);
+        EXPECT_EQ(r->body, R"({"code": "500", "message": "Erro de banco"})");
+    }
+    EXPECT_EQ(priceOf6(), 10);  // a faulted call is not processed
+    EXPECT_EQ(api.get("/orders/42")->status, 200);  // other keys are untouched
+    EXPECT_EQ(api.put("/products/5/skus/6", {{"price", 30}})->status, 200);
+    EXPECT_EQ(priceOf6(), 30);
+
+    sim_->armFault("GetOrdersID", Fault::withStatus(503));
+    const auto r = api.get("/orders/42");
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(body(r)["code"], "503");
+    EXPECT_EQ(sim_->journal("GetOrdersID").back().fault, "status");
+}
+
+TEST_F(SimControl, ADelayOutlastsTheCallersTimeoutButTheCallIsProcessed) {
+    sim_->armFault("PutSkus", Fault::delay(1500));
+    httplib::Client impatient("127.0.0.1", sim_->port());
+    impatient.set_read_timeout(0, 300000);
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = impatient.Put("/v2/products/5/skus/6", {{"gumgaToken", sim_->token()}}, R"({"price": 44})",
+                                 "application/json");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error(), httplib::Error::Read);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+    EXPECT_EQ(priceOf6(), 44);
+    const auto entry = sim_->journal("PutSkus").back();
+    EXPECT_EQ(entry.fault, "delay");
+    EXPECT_EQ(entry.status, 200);
+    EXPECT_EQ(api.get("/orders/42")->status, 200);  // the delayed worker holds up no one else
+}
+
+TEST_F(SimControl, ADroppedConnectionGivesNoAnswerAtAll) {
+    sim_->armFault("GetOrdersID", Fault::drop());
+    const auto r = api.get("/orders/42");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(sim_->journal("GetOrdersID").back().status, 0);
+    EXPECT_EQ(sim_->journal("GetOrdersID").back().fault, "drop");
+    EXPECT_EQ(Api(*sim_).get("/orders/42")->status, 200);
+}
+
+TEST_F(SimControl, MalformedAndEmptyBodiesComeWithTheirStatus) {
+    sim_->armFault("GetOrdersID", Fault::malformed());
+    auto r = api.get("/orders/42");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Type").rfind("application/json", 0), 0u);
+    Json parsed;
+    EXPECT_THROW(parsed = Json::parse(r->body), Json::parse_error);
+
+    sim_->armFault("GetOrdersID", Fault::empty());
+    r = api.get("/orders/42");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_TRUE(r->body.empty());
+
+    sim_->armFault("PutSkus", Fault::empty(422));
+    r = api.put("/products/5/skus/6", {{"price", 1}});
+    EXPECT_EQ(r->status, 422);
+    EXPECT_TRUE(r->body.empty());
+}
+
+TEST_F(SimControl, ARedirectPointsElsewhereAndIsNotProcessed) {
+    Simulator elsewhere;
+    sim_->armFault("PutSkus", Fault::redirect(elsewhere.baseUrl() + "/products/5/skus/6", 307));
+    const auto r = api.put("/products/5/skus/6", {{"price", 77}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 307);
+    EXPECT_EQ(r->get_header_value("Location"), elsewhere.baseUrl() + "/products/5/skus/6");
+    EXPECT_EQ(priceOf6(), 10);
+    EXPECT_TRUE(elsewhere.journal().empty());  // this caller does not follow redirects
+}
+
+TEST_F(SimControl, BadControlRequestsAreRefused) {
+    EXPECT_THROW(sim_->armFault("PutNothing", Fault::drop()), std::runtime_error);
+    EXPECT_THROW(sim_->armFault("PutSkus", Fault::drop().times(0)), std::runtime_error);
+    EXPECT_THROW(sim_->seed(Json::array()), std::runtime_error);
+    EXPECT_THROW(sim_->seed(Json::parse(R"({"brands": [{"reducedName": "sem nome"}]})")), std::runtime_error);
+    sim_->armFault("GetOrdersID", Fault::drop());
+    sim_->clearFaults();
+    EXPECT_EQ(api.get("/orders/42")->status, 200);
+}
+
+TEST_F(SimControl, BeyondTheRateLimitCallsGet429WithRetryAfter) {
+    sim_->setRateLimit("token-principal", 3);
+    std::vector<int> statuses;
+    std::string refusal, retryAfterText;
+    for (int i = 0; i < 6; ++i) {
+        const auto r = api.get("/orders/42");
+        ASSERT_TRUE(r);
+        statuses.push_back(r->status);
+        if (r->status == 429) {
+            refusal = r->body;
+            retryAfterText = r->get_header_value("Retry-After");
+        }
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429, 429}));
+    EXPECT_EQ(Json::parse(refusal)["code"], "429");
+    ASSERT_FALSE(retryAfterText.empty());
+    const int retryAfter = std::stoi(retryAfterText);
+    EXPECT_GE(retryAfter, 1);
+    EXPECT_EQ(Api(*sim_, "token-segundo").get("/orders/42")->status, 200);  // limits are per token
+
+    std::this_thread::sleep_for(std::chrono::seconds(retryAfter));
+    EXPECT_EQ(api.get("/orders/42")->status, 200);
+    sim_->setRateLimit("token-principal", 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(api.get("/orders/42")->status, 200);
+}
+
+TEST_F(SimControl, ConcurrentCallsEachGetTheirOwnAnswer) {
+    constexpr int kThreads = 8, kCalls = 25;
+    std::atomic<int> mismatches{0}, failures{0};
+    std::vector<std::vector<long long>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Api caller(*sim_);
+            for (int i = 0; i < kCalls; ++i) {
+                const std::string marker = "t" + std::to_string(t) + "-" + std::to_string(i);
+                const auto r = caller.send("POST", "/brands",
+                                           Json{{"name", "Marca " + marker}, {"partnerId", marker}}.dump(),
+                                           "application/json", {{"X-Echo", marker}});
+                if (!r || r->status != 200) {
+                    ++failures;
+                    continue;
+                }
+                const Json b = body(r);
+                if (b["echo"] != marker || b["partnerId"] != marker) ++mismatches;
+                ids[t].push_back(b["id"].get<long long>());
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(mismatches, 0);
+    std::set<long long> unique;
+    for (const auto& list : ids) unique.insert(list.begin(), list.end());
+    EXPECT_EQ(unique.size(), static_cast<std::size_t>(kThreads * kCalls));
+    EXPECT_EQ(sim_->state()["brands"].size(), static_cast<std::size_t>(kThreads * kCalls));
+
+    // errors carry the marker too; arrays do not
+    const auto missing = api.send("GET", "/orders/1", "", "application/json", {{"X-Echo", "m-1"}});
+    EXPECT_EQ(body(missing)["echo"], "m-1");
+    const auto feed = api.send("GET", "/orders/feeds", "", "application/json", {{"X-Echo", "m-2"}});
+    EXPECT_TRUE(body(feed).is_array());
+}
+
+TEST(SimProcess, TheSimulatorEndsWithItsFixture) {
+    int port = 0;
+    {
+        Simulator sim;
+        port = sim.port();
+        httplib::Client c("127.0.0.1", port);
+        ASSERT_TRUE(c.Get("/v2/orders/feeds"));
+    }
+    httplib::Client c("127.0.0.1", port);
+    c.set_connection_timeout(1);
+    EXPECT_FALSE(c.Get("/v2/orders/feeds"));
+
+    vtq::sim::Options bad;
+    bad.executable = "/nonexistent/marketplace-sim";
+    EXPECT_THROW(Simulator{bad}, std::runtime_error);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Test controls: armed faults per endpoint key, rate limits per token, the request journal.
+
+#include "Reply.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+struct Fault {
+    enum class Kind { Status, Delay, Drop, Malformed, Empty, Redirect };
+    Kind kind = Kind::Status;
+    int remaining = 1;  // calls of the endpoint still to be hit
+    int status = 0;     // 0: the kind's usual status
+    std::string body;
+    std::string contentType;
+    int delayMs = 0;
+    std::string location;
+
+    static std::optional<Kind> kindNamed(const std::string& name);
+    static const char* nameOf(Kind kind);
+};
+
+class Faults {
+public:
+    void arm(const std::string& key, Fault fault);
+    std::optional<Fault> take(const std::string& key);  // counts the call down
+    void clear();
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, Fault> armed_;
+};
+
+class RateLimiter {
+public:
+    void set(const std::string& token, int perSecond);  // 0 lifts the limit
+    // 0 when the call is admitted; otherwise the seconds to wait before the next one
+    int admit(const std::string& token);
+    void clear();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::mutex mutex_;
+    std::map<std::string, int> limits_;
+    std::map<std::string, std::deque<Clock::time_point>> recent_;
+};
+
+struct JournalEntry {
+    std::string method, path, key, auth, fault, body;
+    Json headers = Json::object();
+    int status = 0;  // 0 when the connection was dropped
+};
+
+class Journal {
+public:
+    void add(JournalEntry entry);
+    Json list(const std::string& key) const;  // every entry when key is empty
+    void clear();
+
+private:
+    static constexpr std::size_t kMaxEntries = 20000;  // the oldest go first
+    mutable std::mutex mutex_;
+    std::deque<Json> entries_;
+    std::uint64_t seq_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,324 @@
+#include "SimServer.h"
+
+#include "Endpoints.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kTokenHeader = "gumgaToken";
+
+bool isLoopback(const std::string& addr) {
+    return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
+}
+
+int portOf(const sockaddr_storage& a) {
+    if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+    if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+    return -1;
+}
+
+// Shuts the connection a request came on, so the caller gets no answer at all. The HTTP layer
+// does not hand the socket to handlers; it is found among our descriptors by its two ports.
+void dropConnection(int localPort, int remotePort) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (const dirent* d = readdir(dir)) {
+        const int fd = std::atoi(d->d_name);
+        if (fd <= 2) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t ll = sizeof local, pl = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
+        if (portOf(local) != localPort) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+        if (portOf(peer) != remotePort) continue;
+        ::shutdown(fd, SHUT_RDWR);
+        break;
+    }
+    closedir(dir);
+}
+
+Json maskedHeaders(const httplib::Headers& headers) {
+    Json out = Json::object();
+    for (const auto& [name, value] : headers) {
+        // the HTTP layer adds the connection's addresses as headers; the caller sent none of them
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            continue;
+        const bool secret = strcasecmp(name.c_str(), kTokenHeader) == 0;
+        const std::string shown = secret ? std::string("***") : value;
+        if (out.contains(name))
+            out[name] = out[name].get<std::string>() + ", " + shown;
+        else
+            out[name] = shown;
+    }
+    return out;
+}
+
+void write(Reply& reply, httplib::Response& res) {
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (reply.json)
+        res.set_content(dump(*reply.json), reply.contentType.empty() ? kJsonType : reply.contentType);
+    else if (!reply.contentType.empty())
+        res.set_content(reply.body, reply.contentType);
+    else if (!reply.body.empty())
+        res.set_content(reply.body, "text/plain;charset=UTF-8");
+}
+
+Json parseControlBody(const httplib::Request& req) {
+    if (req.body.empty()) return Json::object();
+    try {
+        return Json::parse(req.body);
+    } catch (const std::exception&) {
+        throw std::invalid_argument("o corpo não é um JSON válido");
+    }
+}
+
+}  // namespace
+
+SimServer::SimServer(ServerOptions options) : options_(std::move(options)) {
+    if (options_.https) {
+        server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
+        if (!server_->is_valid())
+            throw std::runtime_error("could not load the certificate or key for HTTPS");
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
+    // Delayed answers hold a worker each; leave room for the others and the control calls.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server_->set_keep_alive_max_count(1000);
+    server_->set_keep_alive_timeout(5);
+    server_->set_payload_max_length(32u << 20);
+
+    auto control = [this](const httplib::Request& req, httplib::Response& res) { this->control(req, res); };
+    server_->Get("/_control/.*", control);
+    server_->Post("/_control/.*", control);
+    server_->Delete("/_control/.*", control);
+    auto api = [this](const httplib::Request& req, httplib::Response& res) { this->api(req, res); };
+    server_->Get(".*", api);
+    server_->Post(".*", api);
+    server_->Put(".*", api);
+    server_->Patch(".*", api);
+    server_->Delete(".*", api);
+    server_->Options(".*", api);
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        Reply r = Reply::error(500, "Erro interno do servidor.");
+        write(r, res);
+    });
+
+    if (options_.seedDemo) store_.seed(demoSeed());
+}
+
+SimServer::~SimServer() = default;
+
+int SimServer::bind() {
+    if (options_.port == 0) {
+        port_ = server_->bind_to_any_port(options_.bind);
+        if (port_ <= 0) throw std::runtime_error("could not bind to " + options_.bind);
+    } else {
+        if (!server_->bind_to_port(options_.bind, options_.port))
+            throw std::runtime_error("could not bind to " + options_.bind + ":" +
+                                     std::to_string(options_.port));
+        port_ = options_.port;
+    }
+    return port_;
+}
+
+void SimServer::run() {
+    {
+        std::lock_guard lock(stopMutex_);
+        if (stopping_) return;
+    }
+    server_->listen_after_bind();
+}
+
+void SimServer::stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopCv_.notify_all();
+    server_->stop();
+}
+
+void SimServer::wait(int ms) {
+    std::unique_lock lock(stopMutex_);
+    stopCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+std::string SimServer::baseUrl(const httplib::Request& req) const {
+    std::string host = req.get_header_value("Host");
+    if (host.empty()) host = options_.bind + ":" + std::to_string(port_);
+    return std::string(options_.https ? "https://" : "http://") + host + "/v2";
+}
+
+Reply SimServer::invoke(const RouteMatch& m, const httplib::Request& req) {
+    Call call;
+    call.params = m.params;
+    call.body = req.body;
+    call.contentType = req.get_header_value("Content-Type");
+    for (const auto& [k, v] : req.params) call.query.emplace(k, v);
+    call.baseUrl = baseUrl(req);
+    try {
+        return (store_.*(m.route->handler))(call);
+    } catch (const std::exception&) {
+        return Reply::error(500, "Erro interno do servidor.");
+    }
+}
+
+Reply SimServer::faultReply(const Fault& f, const httplib::Request& req) const {
+    Reply r;
+    switch (f.kind) {
+    case Fault::Kind::Status:
+        if (f.body.empty() && f.contentType.empty()) {
+            r = Reply::error(f.status ? f.status : 500, "Falha simulada pelo servidor.");
+        } else {
+            r.status = f.status ? f.status : 500;
+            r.body = f.body;
+            r.contentType = f.contentType.empty() ? kJsonType : f.contentType;
+        }
+        break;
+    case Fault::Kind::Malformed:
+        r.status = f.status ? f.status : 200;
+        r.body = f.body.empty() ? std::string("{\"id\": 123, \"name\": \"Resposta interrompida") : f.body;
+        break;
+    case Fault::Kind::Empty:
+        r.status = f.status ? f.status : 200;
+        r.contentType = f.contentType.empty() ? kJsonType : f.contentType;
+        break;
+    case Fault::Kind::Redirect:
+        r = Reply::empty(f.status ? f.status : 302);
+        r.headers.push_back({"Location", f.location.empty()
+                                             ? "http://127.0.0.2:" + std::to_string(port_) + req.target
+                                             : f.location});
+        break;
+    case Fault::Kind::Drop:
+    case Fault::Kind::Delay:
+        r = Reply::empty(500);  // never written for a drop; a delay answers normally
+        break;
+    }
+    return r;
+}
+
+void SimServer::api(const httplib::Request& req, httplib::Response& res) {
+    JournalEntry entry;
+    entry.method = req.method;
+    entry.path = req.target;
+    entry.body = req.body;
+    entry.headers = maskedHeaders(req.headers);
+
+    const RouteMatch m = matchRoute(req.method, req.path);
+    if (m.route) entry.key = m.route->key;
+
+    const std::string token = req.get_header_value(kTokenHeader);
+    std::optional<Fault> fault;
+    Reply reply;
+    if (token.empty()) {
+        entry.auth = "missing";
+        reply = Reply::error(401, "Token de acesso não informado no cabeçalho 'gumgaToken'.");
+    } else if (std::find(options_.tokens.begin(), options_.tokens.end(), token) == options_.tokens.end()) {
+        entry.auth = "invalid";
+        reply = Reply::error(403, "Token de acesso inválido.");
+    } else if (const int wait = limiter_.admit(token)) {
+        entry.auth = "ok";
+        reply = Reply::error(429, "Limite de requisições por segundo excedido. Tente novamente em " +
+                                      std::to_string(wait) + " segundo(s).");
+        reply.headers.push_back({"Retry-After", std::to_string(wait)});
+    } else {
+        entry.auth = "ok";
+        if (!m.route) {
+            reply = m.pathKnown
+                        ? Reply::error(405, "Método " + req.method + " não permitido para " + req.path + ".")
+                        : Reply::error(404, "Recurso não encontrado: " + req.path + ".");
+        } else {
+            fault = faults_.take(m.route->key);
+            reply = !fault || fault->kind == Fault::Kind::Delay ? invoke(m, req) : faultReply(*fault, req);
+        }
+    }
+
+    if (req.has_header("X-Echo") && reply.json && reply.json->is_object())
+        (*reply.json)["echo"] = req.get_header_value("X-Echo");
+    write(reply, res);
+
+    const bool drop = fault && fault->kind == Fault::Kind::Drop;
+    entry.status = drop ? 0 : reply.status;
+    if (fault) entry.fault = Fault::nameOf(fault->kind);
+    journal_.add(std::move(entry));
+
+    // A delayed call is processed at once and answered late, as a slow hub does.
+    if (fault && fault->kind == Fault::Kind::Delay) wait(fault->delayMs);
+    if (drop) dropConnection(req.local_port, req.remote_port);
+}
+
+void SimServer::control(const httplib::Request& req, httplib::Response& res) {
+    Reply reply;
+    try {
+        if (!isLoopback(req.remote_addr)) {
+            reply = Reply::error(403, "Interface de controle restrita ao loopback.");
+        } else if (req.method == "POST" && req.path == "/_control/reset") {
+            store_.reset();
+            faults_.clear();
+            limiter_.clear();
+            journal_.clear();
+            reply = Reply::noContent();
+        } else if (req.method == "POST" && req.path == "/_control/seed") {
+            reply = Reply::ok(store_.seed(parseControlBody(req)));
+        } else if (req.method == "POST" && req.path == "/_control/faults") {
+            const Json b = parseControlBody(req);
+            const std::string key = b.value("key", "");
+            if (!isEndpointKey(key)) throw std::invalid_argument("chave de endpoint desconhecida: '" + key + "'");
+            const auto kind = Fault::kindNamed(b.value("kind", ""));
+            if (!kind) throw std::invalid_argument("tipo de falha desconhecido: '" + b.value("kind", "") + "'");
+            Fault f;
+            f.kind = *kind;
+            f.remaining = b.value("count", 1);
+            f.status = b.value("status", 0);
+            f.body = b.value("body", "");
+            f.contentType = b.value("contentType", "");
+            f.delayMs = b.value("delayMs", 5000);
+            f.location = b.value("location", "");
+            if (f.remaining < 1) throw std::invalid_argument("'count' deve ser ao menos 1");
+            if (f.status != 0 && (f.status < 100 || f.status > 599))
+                throw std::invalid_argument("'status' inválido");
+            if (f.delayMs < 0 || f.delayMs > 600000) throw std::invalid_argument("'delayMs' inválido");
+            faults_.arm(key, std::move(f));
+            reply = Reply::noContent();
+        } else if (req.method == "DELETE" && req.path == "/_control/faults") {
+            faults_.clear();
+            reply = Reply::noContent();
+        } else if (req.method == "POST" && req.path == "/_control/rate-limit") {
+            const Json b = parseControlBody(req);
+            const std::string token = b.value("token", "");
+            const int perSecond = b.value("perSecond", 0);
+            if (token.empty()) throw std::invalid_argument("'token' é obrigatório");
+            if (perSecond < 0) throw std::invalid_argument("'perSecond' não pode ser negativo");
+            limiter_.set(token, perSecond);
+            reply = Reply::noContent();
+        } else if (req.method == "GET" && req.path == "/_control/journal") {
+            reply = Reply::ok(journal_.list(req.get_param_value("key")));
+        } else if (req.method == "GET" && req.path == "/_control/state") {
+            reply = Reply::ok(store_.state());
+        } else {
+            reply = Reply::error(404, "Controle desconhecido: " + req.method + " " + req.path);
+        }
+    } catch (const std::invalid_argument& e) {
+        reply = Reply::error(400, e.what());
+    } catch (const Json::exception& e) {  // a member of the wrong type
+        reply = Reply::error(400, e.what());
+    }
+    write(reply, res);
+}
+
+}  // namespace sim
