@@ -23,7 +23,7 @@ if [ -x "$build/tools/marketplace-sim/marketplace-sim" ]; then
     >"$demo/simulator.log" 2>&1 &
   sim_pid=$!
 fi
-trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true' EXIT
+trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true' EXIT INT TERM
 
 # The installation settings of the demo: private file (the password is honoured only then).
 settings="$demo/VTQKR7052.ini"
@@ -41,9 +41,9 @@ export VTQ_SETTINGS="$settings"
 export VTQ_SPOOL_DIR="$demo/spool"
 mkdir -p "$VTQ_SPOOL_DIR"
 
-display_args=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "no display: running under Xvfb"
-  exec xvfb-run -a "$build/src/VTQKR7052" -i "$@"
+  xvfb-run -a "$build/src/core/VTQKR7052" -i "$@"
+else
+  "$build/src/core/VTQKR7052" -i "$@"
 fi
-exec "$build/src/VTQKR7052" -i "$@"

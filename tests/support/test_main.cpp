@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +11,12 @@ void registerDatabaseEnvironment();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A runtime directory of this test binary: lock files and local sockets stay apart.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/vtq-test-runtime-XXXXXX"));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     vtq::test::registerDatabaseEnvironment();
