@@ -150,6 +150,22 @@ void TdmRotina::CarregarConfigVodAvuz(const QString& usuarioBD) {
     qryExec.close();
 }
 
+void TdmRotina::qryExecAfterPost() {
+    try {
+        dbLogin.commit();
+    } catch (const std::exception& e) {
+        gerarLogRotina(QStringLiteral("TdmRotina.qryExecAfterPost"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TdmRotina::qryLogClassErrorAfterPost() {
+    try {
+        dbLogin.commit();
+    } catch (const std::exception& e) {
+        gerarLogRotina(QStringLiteral("TmRotina.qryLogClassErrorAfterPost"), QString::fromUtf8(e.what()));
+    }
+}
+
 void TdmRotina::dbLoginError(const QString& message) { tratarErroSessao(message); }
 
 void TdmRotina::tratarErroSessao(const QString& message) {

@@ -29,6 +29,9 @@ public:
     QString gerarLogServico(const QString& pProcesso, const QString& pMensagem);
     QString executeProc(const QString& pNomeProc, const QStringList& pParamIn, QStringList& pParamOut);
     static QString ExtractName(const QString& fileName);
+    // After a post on their query: commit the session (nothing posts through them).
+    void qryExecAfterPost();
+    void qryLogClassErrorAfterPost();
     void CarregarConfigVodAvuz(const QString& usuarioBD);
 
     // Replaceable in tests: the monitor notification and the ending of the processes.

@@ -87,6 +87,21 @@ TEST_F(RotinaTest, OrdinaryErrorsGoToTheMonitorOnly) {
     EXPECT_FALSE(ended);
 }
 
+TEST_F(RotinaTest, ExecuteProcConvertsInputsToNumbersAndLogsFailures) {
+    vtq::test::exec("CREATE TABLE IF NOT EXISTS T_PROC (A numeric, B numeric)");
+    vtq::test::exec("CREATE OR REPLACE PROCEDURE PRC_T_PROC(pA numeric, pB numeric) LANGUAGE sql "
+                    "AS $$ INSERT INTO T_PROC VALUES (pA, pB) $$");
+    QStringList out;
+    EXPECT_EQ(rotina->executeProc("PRC_T_PROC", {"1.5", "42"}, out), "");
+    EXPECT_EQ(vtq::test::scalar("SELECT A + B FROM T_PROC").toDouble(), 43.5);
+    EXPECT_TRUE(out.isEmpty());
+    rotina->executeProc("PRC_T_PROC", {"um", "2"}, out);
+    rotina->executeProc("PRC_NAO_EXISTE", {"1"}, out);
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO LIKE 'TdmRotina.executeProc(PRC_%)'").toInt(), 2);
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_PROC").toInt(), 1);
+    EXPECT_EQ(TdmRotina::ExtractName("C:\\Vodavuz\\VTQKR7052.exe"), "VTQKR7052");
+}
+
 // Runs in a child process: the ending takes the process down with exit code 0.
 void killSessionAndUseIt() {
     vtq::erp::StderrMessageService messages;
