@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The project's private PostgreSQL cluster (never the system's default one).
-#   pgcluster.sh start      create once, start, (re)build the template database
-#   pgcluster.sh stop       stop cleanly
+#   pgcluster.sh start [--owned]  create once, start, (re)build the template database
+#   pgcluster.sh stop [--force]   stop cleanly; without --force only a cluster that start --owned brought up
 #   pgcluster.sh status     exit 0 when running
 #   pgcluster.sh createdb NAME   fresh database cloned from the template
 #   pgcluster.sh psql [ARGS...]  psql as the owner role
@@ -84,14 +84,21 @@ case "${1:-}" in
     [ -f "$data/PG_VERSION" ] || init_cluster
     if ! running; then
       as_owner "$bindir/pg_ctl" -D "$data" -l "$VTQ_PG_DIR/server.log" -w -t 60 start >/dev/null
+      # CTest's start owns the cluster it brings up; its stop leaves any other running.
+      if [ "${2:-}" = "--owned" ]; then touch "$VTQ_PG_DIR/started-here"; fi
     fi
     build_template
     echo "cluster running: dir $VTQ_PG_DIR port $VTQ_PG_PORT"
     ;;
   stop)
+    if [ "${2:-}" != "--force" ] && [ ! -f "$VTQ_PG_DIR/started-here" ]; then
+      echo "cluster left running (it was running before this start)"
+      exit 0
+    fi
     if [ -f "$data/PG_VERSION" ] && running; then
       as_owner "$bindir/pg_ctl" -D "$data" -m fast -w stop >/dev/null
     fi
+    rm -f "$VTQ_PG_DIR/started-here"
     echo "cluster stopped"
     ;;
   status) running ;;

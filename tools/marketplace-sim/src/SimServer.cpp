@@ -100,6 +100,8 @@ SimServer::SimServer(ServerOptions options) : options_(std::move(options)) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(5);
+    // Small answers go out at once: without it, a kept connection waits on delayed acknowledgements.
+    server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(32u << 20);
 
     auto control = [this](const httplib::Request& req, httplib::Response& res) { this->control(req, res); };
