@@ -101,7 +101,7 @@ int main(int argc, char** argv)
 
     // The database that holds the endpoint table.
     const bool iniciouCluster = pgcluster({"status"}) != 0;
-    if (iniciouCluster && pgcluster({"start"}) != 0) {
+    if (iniciouCluster && pgcluster({"start", "--owned"}) != 0) {
         std::fprintf(stderr, "could not start the PostgreSQL cluster\n");
         return 1;
     }
