@@ -39,14 +39,6 @@ TdmDados* dmDados = nullptr;
 TdmInterfaces* dmInterfaces = nullptr;
 TdmLogin* dmLogin = nullptr;
 
-namespace {
-// TdmApiNetHTTP is not a TDataModule of ours: it is owned through this wrapper.
-struct ModuloHttp : TDataModule {
-    ModuloHttp() : TDataModule(QStringLiteral("TdmApiNetHTTP")) {}
-    TdmApiNetHTTP http;
-};
-TdmApiNetHTTP* g_httpAnterior = nullptr;
-}  // namespace
 
 TModo TAplicacao::modoDe(const QStringList& argumentos) {
     return !argumentos.isEmpty() && argumentos.first() == QLatin1String("-i") ? TModo::Automatico : TModo::Interativo;
@@ -85,14 +77,7 @@ void TAplicacao::criarDataModules() {
     criar(dmOrdersPay);
     criar(dmPlataforma);   // first use of the routine's session: loads the configuration
     criar(dmDados);
-    {
-        auto m = std::make_unique<ModuloHttp>();
-        g_httpAnterior = dmApiNetHTTP;
-        dmApiNetHTTP = &m->http;
-        modulos_.push_back(std::move(m));
-        limpar_.push_back([] { dmApiNetHTTP = g_httpAnterior; });
-        registrar(QStringLiteral("TdmApiNetHTTP"));
-    }
+    criar(dmApiNetHTTP);
     criar(dmCategories);
 }
 

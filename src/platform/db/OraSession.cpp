@@ -7,7 +7,6 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <libpq-fe.h>
-#include <list>
 #include <mutex>
 #include <unordered_map>
 
