@@ -138,8 +138,7 @@ int main(int argc, char** argv)
         s.database = banco;
         s.user = env.value("VTQ_PG_USER");
         s.password = env.value("VTQ_PG_PASSWORD");
-        dmRotina = new TdmRotina;
-        dmRotina->dbLogin.setSettings(s);
+        dmRotina = new TdmRotina(s);
 
         const QString http = QString::fromStdString(sim.baseUrl());
         const QString https = QString::fromStdString(simTls.httpsBaseUrl());
@@ -150,7 +149,7 @@ int main(int argc, char** argv)
         auto plataformaHttp = std::make_unique<TdmPlataforma>();
         executar(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, '%1', '%2')").arg(http, https));
         auto plataformaHttps = std::make_unique<TdmPlataforma>();
-        dmApiNetHTTP = new TdmApiNetHTTP;
+        dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
 
         // A product and SKU of the demo account.
         const auto estado = sim.state();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 #include "platform/db/OraQuery.h"
 
 struct TEndpointRow {

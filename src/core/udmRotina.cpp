@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/InstallSettings.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/Spool.h"
@@ -55,13 +54,13 @@ QString TdmRotina::arquivoLogLocal() {
     return over.isEmpty() ? vtq::erp::spoolDirectory() + QStringLiteral("VTQKR7052-logrotina.txt") : over;
 }
 
-TdmRotina::TdmRotina()
+TdmRotina::TdmRotina(const vtq::db::ConnectionSettings& pConexao)
     : TDataModule(QStringLiteral("TdmRotina")),
       qryExec(&dbLogin, QStringLiteral("qryExec")),
       qryLogClassError(&dbLogin, QStringLiteral("qryLogClassError")),
       dbLogin(QStringLiteral("dbLogin")),
       stdProcExec(&dbLogin, QStringLiteral("stdProcExec")) {
-    dbLogin.setSettings(InstallSettings::load().conexao);
+    dbLogin.setSettings(pConexao);
     dbLogin.setErrorHook([this](const QString& m) { dbLoginError(m); });
 }
 

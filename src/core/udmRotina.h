@@ -7,14 +7,15 @@
 #include <functional>
 #include <mutex>
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 #include "platform/db/OraQuery.h"
 #include "platform/db/OraSession.h"
 #include "platform/db/OraStoredProc.h"
 
 class TdmRotina : public TDataModule {
 public:
-    TdmRotina();
+    // The session connects with these settings at its first use.
+    explicit TdmRotina(const vtq::db::ConnectionSettings& pConexao);
     ~TdmRotina() override;
 
     vtq::db::OraQuery qryExec;

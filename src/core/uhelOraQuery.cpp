@@ -1,12 +1,10 @@
 #include "core/uhelOraQuery.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUrl>
 #include <stdexcept>
 
 #include "platform/db/OracleDialect.h"
@@ -110,7 +108,7 @@ std::function<void(const QString&)> THelOraQuery::abrirArquivo = [](const QStrin
 #ifdef Q_OS_WIN
     QProcess::startDetached(QStringLiteral("Notepad"), {file});
 #else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    Q_UNUSED(file);   // the program installs the desktop's file opening
 #endif
 };
 

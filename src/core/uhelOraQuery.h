@@ -58,7 +58,8 @@ public:
     // "SCRIPT<program name up to its first dot>.sql" in the spool directory.
     static QString ArquivoScript();
 
-    // Replaceable in tests.
+    // Replaceable in tests. abrirArquivo opens the saved script: Notepad on Windows; elsewhere
+    // nothing until the program installs the desktop's file opening.
     static std::function<bool()> emDepurador;
     static std::function<void(const QString& file)> abrirArquivo;
 

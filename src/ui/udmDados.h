@@ -1,7 +1,7 @@
 #pragma once
 // Screen SQL data module.
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmDados : public TDataModule {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Toolkit module of the operator console.
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmInterfaces : public TDataModule {
 public:

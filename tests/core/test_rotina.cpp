@@ -9,6 +9,7 @@
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
 #include "platform/os/MonitorNotifier.h"
+#include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -19,13 +20,13 @@ protected:
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());   // the monitor socket of this test only
         qputenv("VTQ_LOG_LOCAL", (runtime.path() + "/local.log").toUtf8());
         vtq::test::exec("DELETE FROM VTQTBL_LOGROTINA_ANYMARKET");
-        rotina = std::make_unique<TdmRotina>();
-        rotina->dbLogin.setSettings(vtq::test::databaseSettings());
-        dmRotina = rotina.get();
+        vtq::test::RoutineOptions o;
+        o.plataforma = false;
+        modulos = std::make_unique<vtq::test::RoutineModules>(o);
+        rotina = dmRotina;
     }
     void TearDown() override {
-        dmPlataforma = nullptr;
-        dmRotina = nullptr;
+        modulos.reset();
         TdmRotina::notificarMonitor = [](const QString& t) { vtq::os::notifyMonitor(t); };
     }
     QString localLog() {
@@ -33,7 +34,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QTemporaryDir runtime;
-    std::unique_ptr<TdmRotina> rotina;
+    std::unique_ptr<vtq::test::RoutineModules> modulos;
+    TdmRotina* rotina = nullptr;
 };
 
 TEST_F(RotinaTest, GerarLogRotinaStoresTextsUnchanged) {

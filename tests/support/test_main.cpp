@@ -1,4 +1,8 @@
+#ifdef VTQ_TEST_WIDGETS
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QFile>
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,7 +21,11 @@ int main(int argc, char** argv) {
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
+#ifdef VTQ_TEST_WIDGETS
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     ::testing::InitGoogleMock(&argc, argv);
     vtq::test::registerDatabaseEnvironment();
     return RUN_ALL_TESTS();

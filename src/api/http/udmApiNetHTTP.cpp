@@ -9,7 +9,6 @@
 
 #include "api/http/HttpTransport.h"
 #include "api/http/TokenPacer.h"
-#include "core/udmPlataforma.h"
 #include "platform/os/SpecialFolders.h"
 
 TdmApiNetHTTP* dmApiNetHTTP = nullptr;
@@ -115,7 +114,8 @@ bool metodoValido(const QString& m)
 
 }  // namespace
 
-TdmApiNetHTTP::TdmApiNetHTTP() : TDataModule(QStringLiteral("TdmApiNetHTTP"))
+TdmApiNetHTTP::TdmApiNetHTTP(TResolvedorEndpoint pResolvedor)
+    : TDataModule(QStringLiteral("TdmApiNetHTTP")), resolvedor_(std::move(pResolvedor))
 {
     FdirSaveArquivo = obterPathsWindows(0, 0);
 }
@@ -149,7 +149,7 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
     TRetornoApi& r = e.retorno;
     const HttpSettings cfg = httpSettings();
 
-    const QStringList ep = dmPlataforma ? dmPlataforma->obterURL(pURI) : QStringList();
+    const QStringList ep = resolvedor_ ? resolvedor_(pURI) : QStringList();
     if (ep.size() < 4) {
         e.metodo = ep.value(1);
         r.erroretorno = ep.isEmpty()

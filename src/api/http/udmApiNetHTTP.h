@@ -1,6 +1,7 @@
 #pragma once
 // Request entry point of the marketplace API: endpoint key to URL, method and authentication
-// header (through dmPlataforma->obterURL), one HTTP call, and its result returned by value.
+// header (through the endpoint resolver given at creation), one HTTP call, and its result returned
+// by value.
 //
 // Each thread has its own libcurl handle (kept between calls) and its own last result, so the
 // nine workers and the user-interface thread may call requesitar at the same time.
@@ -9,12 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "api/http/HttpSettings.h"
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 struct TRetornoApi {
     QString jsonretorno;   // body of the answer, UTF-8 decoded
@@ -23,9 +25,13 @@ struct TRetornoApi {
     QString erroretorno;   // why no answer came (never holds the token)
 };
 
+// Endpoint key to its row: 4 entries (URL pattern, METODO, TIPOAUTH, TIPOTOKEN+TOKEN) when found,
+// fewer when the key is unknown, none when the endpoint table is unavailable. Called from any thread.
+using TResolvedorEndpoint = std::function<QStringList(const QString& pURI)>;
+
 class TdmApiNetHTTP : public TDataModule {
 public:
-    TdmApiNetHTTP();
+    explicit TdmApiNetHTTP(TResolvedorEndpoint pResolvedor);
     ~TdmApiNetHTTP() override;
 
     // Never raises. Status 0 when no answer came, with the reason in erroretorno.
@@ -75,6 +81,7 @@ private:
                 bool pTokenOnBody);
     void guardarEstado(const EstadoChamada& e);
 
+    TResolvedorEndpoint resolvedor_;
     QString FdirSaveArquivo;
     mutable std::mutex estadoMutex_;
     std::map<std::thread::id, EstadoChamada> estados_;

@@ -4,7 +4,6 @@
 // double with four decimals.
 
 #include <QDateTime>
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,7 +44,7 @@ struct TFuncaoAmbiente {
     std::function<QString(int numero)> valorTexto;
 };
 
-// Modal results of MensagemPersonalizada.
+// Modal results of the custom question dialog (ui/uFuncaoDialogos.h).
 enum TModalResult : int { mrNone = 0, mrCancel = 2, mrYes = 6, mrNo = 7, mrNoToAll = 13, mrYesToAll = 14 };
 
 class TFuncao {
@@ -187,14 +186,6 @@ public:
     static QString TrocarApelido(const QString& sItem, const QString& sOldApelido, const QString& sNewApelido);
     static void TrocarApelido(QStringList* sLista, const QString& sOldApelido, const QString& sNewApelido);
     static QString TrocaCaracterEspecial(const QString& aTexto, bool aLimExt);
-    static int MensagemPersonalizada(const QString& sTitulo, const QString& sMensagem, const QString& sOpcao1,
-                                     const QString& sOpcao2, const QString& sOpcao3, const QString& sOpcao4,
-                                     bool bBotaoCancelar);
-    // The dialog of MensagemPersonalizada, built but not shown.
-    static std::unique_ptr<QDialog> CriarMensagemPersonalizada(
-        const QString& sTitulo, const QString& sMensagem, const QString& sOpcao1, const QString& sOpcao2,
-        const QString& sOpcao3, const QString& sOpcao4, bool bBotaoCancelar);
-
 private:
     // Goes back to the bookmark and thaws the views, also when the visit raises.
     template <class DS>

@@ -1,6 +1,7 @@
 #pragma once
 // The framework's message service: inform, warn, question (No is the default answer), error.
-// Shown as Qt dialogs; tests install a recorder in its place.
+// Only the interface lives here (Qt Core); the program installs its dialogs (ui/), tests a recorder.
+// Until something is installed, messages go to stderr.
 
 #include <QString>
 #include <mutex>
@@ -16,16 +17,6 @@ public:
     virtual void alertar(const QString& text, const QString& title = {}) = 0;
     virtual bool perguntar(const QString& text, const QString& title = {}) = 0;  // true = Yes
     virtual void erro(const QString& text, const QString& title = {}) = 0;
-};
-
-// Modal Qt message boxes. Called from another thread, the box is shown on the user-interface
-// thread and the caller waits for it.
-class DialogMessageService : public MessageService {
-public:
-    void informar(const QString& text, const QString& title = {}) override;
-    void alertar(const QString& text, const QString& title = {}) override;
-    bool perguntar(const QString& text, const QString& title = {}) override;
-    void erro(const QString& text, const QString& title = {}) override;
 };
 
 // Keeps every message; questions get `answer`.
@@ -65,8 +56,8 @@ private:
     static void write(const char* kind, const QString& title, const QString& text);
 };
 
-// The process-wide service (a DialogMessageService unless replaced).
+// The process-wide service (a StderrMessageService unless replaced).
 MessageService& messages();
-void setMessageService(MessageService* service);   // nullptr restores the dialogs
+void setMessageService(MessageService* service);   // nullptr restores the stderr form
 
 }  // namespace vtq::erp

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmLogin : public TDataModule {
 public:

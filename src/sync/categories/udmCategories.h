@@ -1,7 +1,7 @@
 #pragma once
 // Data module of the categories queue: holds its queue, log and write-back statements.
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmCategories : public TDataModule {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Data module of the orders queue: holds its queue, log and write-back statements.
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmOrdersPay : public TDataModule {
 public:

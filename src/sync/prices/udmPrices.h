@@ -1,7 +1,7 @@
 #pragma once
 // Data module of the prices queue: holds its queue, log and write-back statements.
 
-#include "core/TDataModule.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmPrices : public TDataModule {
 public:

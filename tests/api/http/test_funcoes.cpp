@@ -127,13 +127,13 @@ TEST(Funcoes, SaveLogJsonOnTheDesktop)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
 
     {
-        TdmApiNetHTTP semMesa;
+        TdmApiNetHTTP semMesa({});
         EXPECT_EQ(semMesa.dirSaveArquivo(), QString("##DiretorioNIL"));
         EXPECT_FALSE(semMesa.saveLogJson("{}", "x").contains("sucesso"));
     }
 
     ASSERT_TRUE(QDir(home.path()).mkdir("Desktop"));
-    TdmApiNetHTTP m;
+    TdmApiNetHTTP m({});
     const QString mesa = home.path() + "/Desktop";
     EXPECT_EQ(m.dirSaveArquivo(), mesa);
     const QString json = QString::fromUtf8(R"({"nome":"Pão d'Água"})");

@@ -16,6 +16,7 @@
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
+#include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 
 using vtq::sim::Fault;
@@ -28,6 +29,7 @@ const QString kTokenQ = QString::fromStdString(kToken);
 
 std::unique_ptr<Simulator> gSim;
 std::unique_ptr<Simulator> gSimTls;
+std::unique_ptr<vtq::test::RoutineModules> gModulos;
 std::unique_ptr<QTemporaryDir> gDir;
 std::string gCaFile;
 
@@ -76,8 +78,6 @@ public:
         o.keyFile = cert.keyFile;
         gSimTls = std::make_unique<Simulator>(o);
 
-        dmRotina = new TdmRotina;
-        dmRotina->dbLogin.setSettings(vtq::test::databaseSettings());
         vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', '%1')").arg(base()));
         const QString brands = base() + "/brands?offset=0&limit=100";
         const QString sql = "INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
@@ -88,18 +88,12 @@ public:
         vtq::test::exec(sql, {104, "TesteInativo", brands, "GET", QVariant(), "N"});
         vtq::test::exec(sql, {105, "TesteTls", QString::fromStdString(gSimTls->httpsBaseUrl()) + "/brands?offset=0&limit=100", "GET", QVariant(), "S"});
         vtq::test::exec(sql, {106, "TesteSemServidor", "http://127.0.0.1:1/v2/brands", "GET", QVariant(), "S"});
-        dmPlataforma = new TdmPlataforma;
-        dmApiNetHTTP = new TdmApiNetHTTP;
+        gModulos = std::make_unique<vtq::test::RoutineModules>();
     }
 
     static void TearDownTestSuite()
     {
-        delete dmApiNetHTTP;
-        dmApiNetHTTP = nullptr;
-        delete dmPlataforma;
-        dmPlataforma = nullptr;
-        delete dmRotina;
-        dmRotina = nullptr;
+        gModulos.reset();
         gSimTls.reset();
         gSim.reset();
         gDir.reset();

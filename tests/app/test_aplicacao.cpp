@@ -3,12 +3,14 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include "core/Aplicacao.h"
+#include "app/Programa.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "platform/erp/udmLogin.h"
+#include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmPrincipal.h"
 #include "ui/ufrmSincronizador.h"
@@ -40,10 +42,10 @@ TEST(Aplicacao, CreationOrderPerMode) {
     QTemporaryDir dir;
     qputenv("VTQ_LOG_LOCAL", (dir.path() + "/local.log").toUtf8());
     {
-        TAplicacao app({"-i"});
+        TAplicacao app({"-i"}, InstallSettings{});   // nothing to reach: the load fails quietly
+        app.criarModulosDeTela = criarModulosDeTela;
         app.criarDataModules();
-        dmRotina->dbLogin.setSettings({});   // nothing to reach: the load fails quietly
-        app.criarJanelaPrincipal();
+        criarJanelaPrincipal(app);
         auto expected = kModules;
         expected.push_back("TfrmSincronizador");
         EXPECT_EQ(app.ordemCriacao(), expected);
@@ -56,9 +58,10 @@ TEST(Aplicacao, CreationOrderPerMode) {
     EXPECT_EQ(dmRotina, nullptr);
     EXPECT_EQ(frmSincronizador, nullptr);
     {
-        TAplicacao app({"operador"});
+        TAplicacao app({"operador"}, InstallSettings{});
+        app.criarModulosDeTela = criarModulosDeTela;
         app.criarDataModules();
-        app.criarJanelaPrincipal();
+        criarJanelaPrincipal(app);
         auto expected = kModules;
         expected.insert(expected.end(), {"TdmLogin", "TdmInterfaces", "TfrmPrincipal"});
         EXPECT_EQ(app.ordemCriacao(), expected);
@@ -67,6 +70,23 @@ TEST(Aplicacao, CreationOrderPerMode) {
         EXPECT_EQ(dmLogin->argumentos(), QStringList{"operador"});
     }
     EXPECT_EQ(dmLogin, nullptr);
+    EXPECT_TRUE(TDataModule::liveInstances().empty());
+}
+
+// The headless tools build the same modules without the screen modules and windows.
+TEST(Aplicacao, WithoutScreensTheOrderSkipsOnlyThem) {
+    TAplicacao app({"-i"}, InstallSettings{});
+    app.criarDataModules();
+    auto expected = kModules;
+    expected.erase(std::find(expected.begin(), expected.end(), "TdmDados"));
+    EXPECT_EQ(app.ordemCriacao(), expected);
+    EXPECT_EQ(dmDados, nullptr);
+}
+
+TEST(Aplicacao, ArgumentsAsTheProcessGotThem) {
+    const char* argv[] = {"VTQKR7052", "-reverse", "-i", "Ação"};
+    EXPECT_EQ(argumentosDoProcesso(4, const_cast<char**>(argv)), (QStringList{"-reverse", "-i", "Ação"}));
+    EXPECT_EQ(TAplicacao::modoDe(argumentosDoProcesso(4, const_cast<char**>(argv))), TModo::Interativo);
 }
 
 // The real program, with a settings file that points nowhere (an ordinary connect failure).
@@ -129,6 +149,18 @@ TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
     interativo.start({"operador"});
     EXPECT_TRUE(interativo.waitFor("criado: TfrmPrincipal")) << interativo.err.toStdString();
     EXPECT_EQ(primeiro.p.state(), QProcess::Running);
+}
+
+// Qt's own options are not taken out of the argument list before the mode is read: "-reverse -i"
+// is an interactive start, so it runs beside the automatic instance.
+TEST(Aplicacao, QtOptionsDoNotShiftTheMode) {
+    QTemporaryDir dir;
+    Programa automatico(dir), comOpcaoQt(dir);
+    automatico.start({"-i"});
+    ASSERT_TRUE(automatico.waitFor("criado: TfrmSincronizador")) << automatico.err.toStdString();
+    comOpcaoQt.start({"-reverse", "-i"});
+    EXPECT_TRUE(comOpcaoQt.waitFor("criado: TfrmPrincipal")) << comOpcaoQt.err.toStdString();
+    EXPECT_FALSE(comOpcaoQt.err.contains("Este programa já está sendo executado."));
 }
 
 }  // namespace

@@ -1,3 +1,3 @@
-#include "core/Aplicacao.h"
+#include "app/Programa.h"
 
 int main(int argc, char** argv) { return executarRotina(argc, argv); }

@@ -11,6 +11,7 @@
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
+#include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -21,26 +22,14 @@ using vtq::sim::Json;
 class BulkDeletes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        vtq::sim::Options o;
-        o.tokens = {"token-sandbox-demo"};
-        sim_ = std::make_unique<vtq::sim::Simulator>(o);
-        const QString base = QString::fromStdString(sim_->baseUrl());
-        vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, "
-                                       "'http://127.0.0.1:18080/v2', ?)"), {base});
-        vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APICONFIG_ANYMARKET SET BASEURL = ?"), {base});
-        dmRotina = new TdmRotina();
-        dmRotina->dbLogin.setSettings(vtq::test::databaseSettings());
-        dmPlataforma = new TdmPlataforma();
-        dmApiNetHTTP = new TdmApiNetHTTP();
+        vtq::test::RoutineOptions o;
+        o.simulator = true;
+        modulos_ = std::make_unique<vtq::test::RoutineModules>(o);
+        sim_ = &modulos_->sim();
     }
     static void TearDownTestSuite() {
-        delete dmApiNetHTTP;
-        delete dmPlataforma;
-        delete dmRotina;
-        dmApiNetHTTP = nullptr;
-        dmPlataforma = nullptr;
-        dmRotina = nullptr;
-        sim_.reset();
+        sim_ = nullptr;
+        modulos_.reset();
     }
     void SetUp() override {
         sim_->reset();
@@ -58,7 +47,8 @@ protected:
                                  {processo}).toString();
     }
 
-    static inline std::unique_ptr<vtq::sim::Simulator> sim_;
+    static inline std::unique_ptr<vtq::test::RoutineModules> modulos_;
+    static inline vtq::sim::Simulator* sim_ = nullptr;
 };
 
 TEST_F(BulkDeletes, CategoriesDeepestFirst) {
@@ -132,15 +122,13 @@ TEST_F(BulkDeletes, BrandsBeyondTheAnswerAreReported) {
     // One page of two brands out of three.
     vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'limit=100', 'limit=2') "
                                    "WHERE URI = 'GetBrands'"));
-    delete dmPlataforma;
-    dmPlataforma = new TdmPlataforma();
+    modulos_->reloadConfiguration();
     sim_->seed(Json::parse(R"({"brands": [{"name": "Um"}, {"name": "Dois"}, {"name": "Três"}]})"));
     TGetBrandsFull doc;
     const QString result = doc.obter();
     vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'limit=2', 'limit=100') "
                                    "WHERE URI = 'GetBrands'"));
-    delete dmPlataforma;
-    dmPlataforma = new TdmPlataforma();
+    modulos_->reloadConfiguration();
     EXPECT_EQ(result, QStringLiteral("1 marca(s) não vieram na consulta e não foram excluídas."));
     EXPECT_EQ(sim_->state()["brands"].size(), 1u);
 }

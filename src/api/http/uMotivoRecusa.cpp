@@ -1,4 +1,4 @@
-#include "api/documents/uMotivoRecusa.h"
+#include "api/http/uMotivoRecusa.h"
 
 #include "api/http/udmApiNetHTTP.h"
 #include "api/json/Pkg.Json.DTO.h"

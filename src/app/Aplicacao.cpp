@@ -1,0 +1,66 @@
+#include "app/Aplicacao.h"
+
+#include "api/http/udmApiNetHTTP.h"
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "sync/brands/udmBrands.h"
+#include "sync/categories/udmCategories.h"
+#include "sync/orders/udmOrders.h"
+#include "sync/orders/udmOrdersPay.h"
+#include "sync/prices/udmPrices.h"
+#include "sync/products/udmProducts.h"
+#include "sync/stocks/udmStocks.h"
+#include "sync/variations/udmVariations.h"
+
+TdmBrands* dmBrands = nullptr;
+TdmVariations* dmVariations = nullptr;
+TdmProducts* dmProducts = nullptr;
+TdmStocks* dmStocks = nullptr;
+TdmPrices* dmPrices = nullptr;
+TdmOrders* dmOrders = nullptr;
+TdmOrdersPay* dmOrdersPay = nullptr;
+TdmCategories* dmCategories = nullptr;
+
+TModo TAplicacao::modoDe(const QStringList& argumentos) {
+    return !argumentos.isEmpty() && argumentos.first() == QLatin1String("-i") ? TModo::Automatico : TModo::Interativo;
+}
+
+QString TAplicacao::nomeMutex(TModo modo) {
+    return modo == TModo::Automatico ? QStringLiteral("VTQKR7052_sync_intelipost.exe") : QStringLiteral("VTQKR7052.exe");
+}
+
+TAplicacao::TAplicacao(const QStringList& argumentos, const InstallSettings& configuracao)
+    : argumentos_(argumentos), configuracao_(configuracao), modo_(modoDe(argumentos)) {}
+
+void TAplicacao::registrar(const QString& nome) {
+    ordem_.push_back(nome);
+    if (aoCriar) aoCriar(nome);
+}
+
+void TAplicacao::criarDataModules() {
+    criar(dmRotina, configuracao_.conexao);
+    criar(dmBrands);
+    criar(dmVariations);
+    criar(dmProducts);
+    criar(dmStocks);
+    criar(dmPrices);
+    criar(dmOrders);
+    criar(dmOrdersPay);
+    criar(dmPlataforma);   // first use of the routine's session: loads the configuration
+    if (criarModulosDeTela) criarModulosDeTela(*this);
+    criar(dmApiNetHTTP, [](const QString& pURI) { return dmPlataforma ? dmPlataforma->obterURL(pURI) : QStringList(); });
+    criar(dmCategories);
+}
+
+TAplicacao::~TAplicacao() {
+    while (!destruir_.empty()) {
+        destruir_.back()();
+        destruir_.pop_back();
+    }
+}
+
+QStringList argumentosDoProcesso(int argc, char** argv) {
+    QStringList r;
+    for (int i = 1; i < argc; ++i) r << QString::fromLocal8Bit(argv[i]);
+    return r;
+}

@@ -1,0 +1,108 @@
+#include "app/Programa.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <cstdio>
+
+#include "api/http/HttpSettings.h"
+#include "core/udmRotina.h"
+#include "core/uhelOraQuery.h"
+#include "platform/erp/udmLogin.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/SpecialFolders.h"
+#include "platform/vcl/Diagnostics.h"
+#include "ui/DialogMessageService.h"
+#include "ui/udmDados.h"
+#include "ui/udmInterfaces.h"
+#include "ui/ufrmPrincipal.h"
+#include "ui/ufrmSincronizador.h"
+
+#ifdef Q_OS_WIN
+#include <objbase.h>
+#endif
+
+TdmDados* dmDados = nullptr;
+TdmInterfaces* dmInterfaces = nullptr;
+TdmLogin* dmLogin = nullptr;
+
+void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
+
+QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao) {
+    if (pAplicacao.modo() == TModo::Automatico) return pAplicacao.criar(frmSincronizador);
+    pAplicacao.criar(dmLogin, pAplicacao.argumentos());
+    pAplicacao.criar(dmInterfaces);
+    return pAplicacao.criar(frmPrincipal);
+}
+
+namespace {
+
+void instalarServicos() {
+    static vtq::ui::DialogMessageService dialogos;
+    static vtq::erp::StderrMessageService naSaidaDeErros;
+    vtq::erp::setMessageService(qEnvironmentVariableIsSet("VTQ_MESSAGES_TO_STDERR")
+                                    ? static_cast<vtq::erp::MessageService*>(&naSaidaDeErros)
+                                    : &dialogos);
+#ifndef Q_OS_WIN
+    THelOraQuery::abrirArquivo = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+#endif
+}
+
+void aplicarConfiguracaoHttp(const InstallSettings& cfg) {
+    vtq::api::HttpSettings http = vtq::api::httpSettings();
+    http.connectTimeoutMs = cfg.httpConnectTimeoutMs;
+    http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
+    http.caBundle = cfg.httpCaBundle;
+    http.requestsPerSecond = cfg.httpRequestsPerSecond;
+    vtq::api::setHttpSettings(http);
+}
+
+// Under a debugger: what is still alive after the teardown.
+void relatarVazamentos() {
+    if (!vtq::os::debuggerPresent()) return;
+    const auto vivos = TDataModule::liveInstances();
+    if (vivos.empty()) {
+        qCInfo(vtqApp, "Vazamentos: nenhum módulo vivo ao sair.");
+        return;
+    }
+    for (const auto& [classe, quantidade] : vivos)
+        qCWarning(vtqApp, "Vazamento: %d instância(s) de %s vivas ao sair.", quantidade, qPrintable(classe));
+}
+
+}  // namespace
+
+int executarRotina(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    CoInitialize(nullptr);
+#endif
+    const QStringList argumentos = argumentosDoProcesso(argc, argv);   // before Qt filters its options
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VTQKR7052"));
+    const TModo modo = TAplicacao::modoDe(argumentos);
+    instalarServicos();
+
+    if (vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo)) == vtq::os::InstanceLock::AlreadyExists) {
+        vtq::erp::messages().erro(QStringLiteral("Este programa já está sendo executado."));
+        return 0;
+    }
+
+    const InstallSettings cfg = InstallSettings::load();
+    if (!cfg.erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.erro));
+    aplicarConfiguracaoHttp(cfg);
+
+    {
+        TAplicacao aplicacao(argumentos, cfg);
+        if (qEnvironmentVariableIsSet("VTQ_TRACE_STARTUP"))
+            aplicacao.aoCriar = [](const QString& n) { std::fprintf(stderr, "criado: %s\n", qPrintable(n)); };
+        aplicacao.criarModulosDeTela = criarModulosDeTela;
+        aplicacao.criarDataModules();
+        if (!cfg.erro.isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.erro);
+        criarJanelaPrincipal(aplicacao)->show();
+        app.exec();
+    }
+    relatarVazamentos();
+#ifdef Q_OS_WIN
+    CoUninitialize();
+#endif
+    return 0;
+}
