@@ -41,9 +41,12 @@ export VTQ_SETTINGS="$settings"
 export VTQ_SPOOL_DIR="$demo/spool"
 mkdir -p "$VTQ_SPOOL_DIR"
 
+# The engine without windows first: how the configuration resolves every endpoint key.
+"$build/src/app/vtq-sync-once" || echo "vtq-sync-once: some endpoint keys do not resolve"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "no display: running under Xvfb"
-  xvfb-run -a "$build/src/core/VTQKR7052" -i "$@"
+  xvfb-run -a "$build/src/app/VTQKR7052" -i "$@"
 else
-  "$build/src/core/VTQKR7052" -i "$@"
+  "$build/src/app/VTQKR7052" -i "$@"
 fi
