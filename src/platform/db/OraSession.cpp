@@ -306,6 +306,12 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
 }
 
 ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows) {
+    QByteArray text;
+    try {
+        text = translated(sql).toUtf8();
+    } catch (const OraError& e) {   // a statement the dialect layer refuses
+        fail(e);
+    }
     PGconn* pg = pgHandle(c.db());
     // Statement-level atomicity: every statement after the transaction's first runs under a
     // savepoint, released when it succeeds (else each one would hold a subtransaction, and its
@@ -336,7 +342,6 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         if (!sp.ok()) failWith(sp.r);
         guarded = true;
     }
-    const QByteArray text = translated(sql).toUtf8();
     std::vector<QByteArray> values(size_t(params.size()));
     std::vector<const char*> ptrs(size_t(params.size()));
     for (size_t i = 0; i < values.size(); ++i) {
