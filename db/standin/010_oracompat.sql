@@ -80,3 +80,9 @@ CREATE FUNCTION oracompat.sys_context(namespace text, parameter text) RETURNS te
 -- this one they make calls ambiguous.
 CREATE FUNCTION oracompat.nvl(a anycompatible, b anycompatible) RETURNS anycompatible
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT COALESCE(a, b) $$;
+
+-- DECODE's matching, for the dialect adapter's CASE: the position of the first search value equal
+-- to the expression, NULL matching NULL (array_position compares with IS NOT DISTINCT FROM), so
+-- the expression is evaluated once. The search values share one type with it, as in Oracle.
+CREATE FUNCTION oracompat.decode_match(v anycompatible, VARIADIC s anycompatiblearray) RETURNS integer
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.array_position(s, v) $$;

@@ -1,6 +1,7 @@
 #include "platform/db/OraError.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace vtq::db {
 
@@ -89,31 +90,50 @@ Mapped mapState(const QString& st, const QString& server) {
 
 }  // namespace
 
+namespace {
+
+// A bound-value count the statement does not take: the server refuses it in the protocol (08P01)
+// on a connection that stays usable.
+std::optional<Mapped> bindMismatch(const QString& sqlState, const QString& server) {
+    static const QRegularExpression re(QStringLiteral("bind message supplies (\\d+) parameters?, but prepared statement \"[^\"]*\" requires (\\d+)"));
+    const auto m = re.match(server);
+    if (sqlState != QLatin1String("08P01") || !m.hasMatch()) return std::nullopt;
+    if (m.captured(1).toInt() < m.captured(2).toInt()) return Mapped{1008, QStringLiteral("not all variables bound")};
+    return Mapped{1006, QStringLiteral("bind variable does not exist")};
+}
+
+}  // namespace
+
 OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& serverText, bool lost) {
     const QString server = serverText.trimmed();
     Mapped m;
-    if (sqlState == QLatin1String("57P01"))
-        m = {28, QStringLiteral("your session has been killed")};
-    else if (lost && phase == ErrorPhase::Statement)
-        m = {3113, QStringLiteral("end-of-file on communication channel")};
-    else if (phase == ErrorPhase::Connect && sqlState.isEmpty()) {
+    if (phase == ErrorPhase::Statement) {
+        // Only a connection that is really gone gets a lost-connection code; a protocol or
+        // shutdown SQLSTATE on a live connection is an ordinary statement error.
+        if (lost)
+            m = sqlState == QLatin1String("57P01") ? Mapped{28, QStringLiteral("your session has been killed")}
+                                                   : Mapped{3113, QStringLiteral("end-of-file on communication channel")};
+        else if (auto b = bindMismatch(sqlState, server))
+            m = *b;
+        else
+            m = mapState(sqlState, server);
+    } else if (sqlState.isEmpty()) {
         if (server.contains(QLatin1String("timeout expired")))
             m = {12170, QStringLiteral("TNS:Connect timeout occurred")};
-        else if (server.contains(QLatin1String("password authentication failed")))
+        else if (server.contains(QLatin1String("password authentication failed")) ||
+                 server.contains(QLatin1String("no password supplied")))
             m = {1017, QStringLiteral("invalid username/password; logon denied")};
         else if (server.contains(QLatin1String("does not exist")))
             m = {12514, QStringLiteral("TNS:listener does not currently know of service requested in connect descriptor")};
         else
             m = {12541, QStringLiteral("TNS:no listener")};
     } else if (sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("57P")))
-        m = phase == ErrorPhase::Connect ? Mapped{12541, QStringLiteral("TNS:no listener")}
-                                         : Mapped{3113, QStringLiteral("end-of-file on communication channel")};
+        m = {12541, QStringLiteral("TNS:no listener")};
     else
         m = mapState(sqlState, server);
-    const bool isLost = lost || m.code == 28 || m.code == 3113;
     QString text = oraText(m.code, m.text);
     if (!server.isEmpty()) text += QLatin1Char('\n') + server;
-    return OraError(m.code, text, isLost);
+    return OraError(m.code, text, phase == ErrorPhase::Statement && lost);
 }
 
 OraError fromDriverError(const QSqlError& e, ErrorPhase) {

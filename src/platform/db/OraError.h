@@ -26,7 +26,8 @@ QString oraText(int code, const QString& text);
 enum class ErrorPhase { Connect, Statement };
 
 // Oracle text for a PostgreSQL failure. `sqlState` is the server's SQLSTATE (may be empty),
-// `lost` tells that the connection is gone. The server's own message follows on a new line.
+// `lost` tells that the connection itself is gone (its state, not the SQLSTATE): only then does a
+// statement failure get a lost-connection code. The server's own message follows on a new line.
 OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& serverText, bool lost);
 
 // Texts of the Oracle drivers already carry the ORA code; other drivers' texts are kept.

@@ -7,7 +7,9 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <libpq-fe.h>
+#include <cmath>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/db/OraQuery.h"
@@ -63,13 +65,35 @@ QVariant toBindValue(const QVariant& v) {
     }
 }
 
+// Why a bound value cannot be stored as given (empty when it can): the server would truncate
+// text at a NUL, turn a lone surrogate into '?', and numbers have no NaN or infinity in Oracle.
+QString refusedValue(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar ch = s[i];
+            if (ch.isNull()) return QStringLiteral("text holds a NUL character at position %1").arg(i + 1);
+            if (ch.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) { ++i; continue; }
+            if (ch.isSurrogate()) return QStringLiteral("text holds a lone surrogate at position %1").arg(i + 1);
+        }
+        return {};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble()) ? QString() : QStringLiteral("number is not finite (%1)").arg(v.toDouble());
+    default:
+        return {};
+    }
+}
+
 }  // namespace
 
 struct OraSession::Conn {
     QString connName;
     bool postgres = false;
-    bool inTx = false;
-    bool pending = false;   // successful changes since the transaction began
+    bool inTx = false;      // a statement has run since the transaction began
     bool dead = false;      // lost: replaced by a new connection at the next use
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
 
@@ -199,12 +223,31 @@ QByteArray pgText(const QVariant& v, bool& isNull) {
     }
 }
 
+// A number's text as a 64-bit integer when it is whole ("12", "-3.00") and fits; else none.
+std::optional<qint64> wholeNumber(const char* raw) {
+    QByteArray t(raw);
+    const qsizetype dot = t.indexOf('.');
+    if (dot >= 0) {
+        for (qsizetype i = dot + 1; i < t.size(); ++i)
+            if (t[i] != '0') return std::nullopt;
+        t.truncate(dot);
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
 QVariant pgValue(const PGresult* r, int row, int col) {
     const Oid type = PQftype(r, col);
     const bool null = PQgetisnull(r, row, col);
     const char* raw = PQgetvalue(r, row, col);
     switch (type) {
-    case 20: case 21: case 23: case 26: case 700: case 701: case 1700:   // every number is a float
+    case 20: case 21: case 23: case 26: case 1700: {
+        if (null) return QVariant(QMetaType::fromType<double>());
+        if (const auto n = wholeNumber(raw)) return QVariant(*n);
+        return QVariant(QByteArray(raw).toDouble());
+    }
+    case 700: case 701:
         return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QByteArray(raw).toDouble());
     case 16:
         return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(raw[0] == 't');
@@ -224,6 +267,10 @@ QVariant pgValue(const PGresult* r, int row, int col) {
 }  // namespace
 
 ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool fetchRows) {
+    for (int i = 0; i < params.size(); ++i)
+        if (const QString why = refusedValue(params[i]); !why.isEmpty())
+            fail(OraError(1460, oraText(1460, QStringLiteral("unimplemented or unreasonable conversion requested")) +
+                                    QStringLiteral("\nbound value %1: %2").arg(i + 1).arg(why)));
     Conn& c = conn();
     if (c.postgres) return runPostgres(c, sql, params, fetchRows);
 
@@ -259,7 +306,17 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
 }
 
 ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows) {
+    QByteArray text;
+    try {
+        text = translated(sql).toUtf8();
+    } catch (const OraError& e) {   // a statement the dialect layer refuses
+        fail(e);
+    }
     PGconn* pg = pgHandle(c.db());
+    // Statement-level atomicity: every statement after the transaction's first runs under a
+    // savepoint, released when it succeeds (else each one would hold a subtransaction, and its
+    // lock, until the end of the transaction). The first one needs none: undoing it is a rollback.
+    bool guarded = false;
     auto failWith = [&](const PGresult* r) {
         const bool lost = !pg || PQstatus(pg) == CONNECTION_BAD;
         const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
@@ -267,9 +324,8 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         if (text.isEmpty() && pg) text = QString::fromUtf8(PQerrorMessage(pg));
         OraError err = fromPostgres(ErrorPhase::Statement, state, text, lost);
         if (!err.connectionLost()) {
-            // Keep the transaction usable: undo only this statement.
-            if (c.pending) PgResult{PQexec(pg, "ROLLBACK TO SAVEPOINT vtq_stmt")};
-            else {
+            if (guarded) PgResult{PQexec(pg, "ROLLBACK TO SAVEPOINT vtq_stmt; RELEASE SAVEPOINT vtq_stmt")};
+            else if (c.inTx) {
                 PgResult{PQexec(pg, "ROLLBACK")};
                 c.inTx = false;
             }
@@ -281,12 +337,11 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         PgResult b{PQexec(pg, "BEGIN")};
         if (!b.ok()) failWith(b.r);
         c.inTx = true;
-    }
-    if (c.pending) {
+    } else {
         PgResult sp{PQexec(pg, "SAVEPOINT vtq_stmt")};
         if (!sp.ok()) failWith(sp.r);
+        guarded = true;
     }
-    const QByteArray text = translated(sql).toUtf8();
     std::vector<QByteArray> values(size_t(params.size()));
     std::vector<const char*> ptrs(size_t(params.size()));
     for (size_t i = 0; i < values.size(); ++i) {
@@ -296,6 +351,10 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
     }
     PgResult r{PQexecParams(pg, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)};
     if (!r.ok()) failWith(r.r);
+    if (guarded) {
+        PgResult rel{PQexec(pg, "RELEASE SAVEPOINT vtq_stmt")};
+        if (!rel.ok()) failWith(rel.r);
+    }
     ResultSet rs;
     if (PQresultStatus(r.r) == PGRES_TUPLES_OK) {
         const int cols = PQnfields(r.r), rows = PQntuples(r.r);
@@ -312,7 +371,6 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
     } else {
         rs.rowsAffected = QByteArray(PQcmdTuples(r.r)).toInt();
     }
-    if (!fetchRows || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) c.pending = true;
     return rs;
 }
 
@@ -320,7 +378,6 @@ void OraSession::endTransaction(bool commit) {
     Conn* c = findConn();
     if (!c || !c->inTx) return;
     c->inTx = false;
-    c->pending = false;
     QSqlDatabase db = c->db();
     if (c->postgres) {
         PGconn* pg = pgHandle(db);

@@ -3,9 +3,13 @@
 // commit / rollback, and an error hook called on every failure (connect, open, statement) on the
 // thread that met it, with the error in Oracle form.
 //
-// Oracle behaviour kept on PostgreSQL: a failed statement leaves the transaction usable (savepoint
-// before a statement when earlier work is pending), empty text is stored as NULL, NUMBER columns
-// arrive as floating point, dates are local wall-clock values.
+// Oracle behaviour kept on PostgreSQL: a failed statement undoes itself only and leaves the
+// transaction and its row locks in place (a savepoint around every statement after the
+// transaction's first, released when it succeeds), empty text is stored as NULL, whole numbers
+// that fit 64 bits arrive as qint64 and other numbers as floating point, dates are local
+// wall-clock values. A bound value the server would change (text with NUL or a lone surrogate,
+// NaN or an infinity) is refused. A statement failure maps to a lost-connection code only when
+// the connection itself is gone.
 
 #include <QSqlDatabase>
 #include <QString>

@@ -5,11 +5,18 @@
 //   SYSDATE                      -> LOCALTIMESTAMP(0)
 //   SYSTIMESTAMP                 -> CURRENT_TIMESTAMP
 //   seq.NEXTVAL / seq.CURRVAL    -> nextval('seq') / currval('seq')
-//   DECODE(e, s1, r1, ..., d)    -> CASE with Oracle's NULL-matches-NULL comparison
-//   WHERE ... ROWNUM <= n ...    -> the condition removed, LIMIT n on that query level
-//   ''                           -> NULL (Oracle has no empty text)
+//   DECODE(e, s1, r1, ..., d)    -> CASE oracompat.decode_match(e, s1, ...) WHEN 1 THEN r1 ...:
+//                                   e evaluated once, NULL matches NULL, results of the first
+//                                   result's type when that is text
+//   WHERE ... AND ROWNUM <= n    -> the condition removed, LIMIT n on that query level (on a wrapped
+//                                   subquery of its FROM item when the level aggregates, groups,
+//                                   sorts or removes duplicates); other ROWNUM forms stay as written
+//   '' and N''                   -> NULL (Oracle has no empty text)
+//   q'[...]'                     -> '...'
 //   BEGIN proc(args); END;       -> CALL proc(args)
 //   BEGIN ...; END;              -> DO block (no bound values)
+// A word used as an alias keeps its text. A statement nested deeper than kMaxSqlNesting
+// parentheses is refused (OraError).
 
 #include <QString>
 #include <QStringList>
@@ -22,13 +29,16 @@ struct SqlToken {
     QString text;
 };
 
+constexpr size_t kMaxSqlNesting = 1000;
+
 std::vector<SqlToken> tokenizeSql(const QString& sql);
 QString joinTokens(const std::vector<SqlToken>& tokens);
 
 QString toPostgres(const QString& oracleSql);
 
 // Adds `condition` to the statement's top-level WHERE clause (AND with what is there), or adds a
-// WHERE clause before ORDER BY / GROUP BY / HAVING / UNION or at the end.
+// WHERE clause before GROUP BY / HAVING / START WITH / CONNECT BY / ORDER BY / FOR UPDATE or at
+// the end. A compound query (UNION, INTERSECT, MINUS) has no single WHERE: refused (OraError).
 QString addWhereCondition(const QString& sql, const QString& condition);
 
 }  // namespace vtq::db

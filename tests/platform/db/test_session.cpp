@@ -1,6 +1,8 @@
 #include <QDateTime>
 #include <QThread>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -83,6 +85,155 @@ TEST_F(SessionTest, OracleErrorCodesFromServer) {
         }
     }
     EXPECT_EQ(h.errors.size(), int(std::size(cases)));
+}
+
+// A statement the server refuses in the protocol (a bound-value count it does not take) fails
+// alone: the connection is alive, so it is no lost connection, and the transaction goes on.
+TEST_F(SessionTest, BindCountMismatchIsAStatementErrorAndTheWorkGoesOn) {
+    struct M { const char* sql; QVariantList params; int code; };
+    const M cases[] = {
+        {"INSERT INTO T_SESS (ID, TXT) VALUES (?, ?)", {7}, 1008},
+        {"SELECT ? FROM DUAL", {1, 2}, 1006},
+        {"BEGIN INSERT INTO T_SESS (ID) VALUES (?); INSERT INTO T_SESS (ID) VALUES (8); END;", {7}, 1006},
+    };
+    Hooked h;
+    OraQuery ins(&h.s, "ins", "INSERT INTO T_SESS (ID) VALUES (?)");
+    ins.setParams({1});
+    ins.execSql();
+    for (const auto& c : cases) {
+        OraQuery q(&h.s, "q", c.sql);
+        q.setParams(c.params);
+        try {
+            q.execSql();
+            ADD_FAILURE() << c.sql << " did not fail";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.code(), c.code) << c.sql << " -> " << e.message().toStdString();
+            EXPECT_FALSE(e.connectionLost()) << c.sql;
+            EXPECT_FALSE(isLostConnectionText(e.message())) << e.message().toStdString();
+        }
+        EXPECT_TRUE(h.s.connectedOnThisThread()) << c.sql;
+    }
+    ins.setParams({2});
+    ins.execSql();
+    h.s.commit();
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS WHERE ID IN (1, 2)").toInt(), 2);
+    for (const QString& e : h.errors) EXPECT_FALSE(isLostConnectionText(e)) << e.toStdString();
+}
+
+int backendLocks(OraSession& s) {
+    OraQuery q(&s, "locks", "SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid()");
+    q.open();
+    return q.fields()[0].asInteger();
+}
+
+// Each statement's savepoint is released when it succeeds, so a long transaction does not pile
+// up subtransactions in the server's lock table.
+TEST_F(SessionTest, LongTransactionKeepsTheLockTableFlat) {
+    constexpr int kStatements = 100000;
+    Hooked h;
+    OraQuery ins(&h.s, "ins", "INSERT INTO T_SESS (ID) VALUES (?)");
+    int atStart = -1;
+    for (int i = 1; i <= kStatements; ++i) {
+        ins.setParams({i});
+        ASSERT_NO_THROW(ins.execSql()) << "statement " << i << ": " << OraSession::lastErrorText().toStdString();
+        if (i == 100) atStart = backendLocks(h.s);
+    }
+    EXPECT_EQ(backendLocks(h.s), atStart);
+    h.s.commit();
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS").toInt(), kStatements);
+}
+
+// A failed statement undoes itself only, even when nothing was written before it: a row lock
+// taken by an earlier SELECT ... FOR UPDATE stays, as in Oracle.
+TEST_F(SessionTest, FailedStatementKeepsEarlierRowLocks) {
+    vtq::test::exec("INSERT INTO T_SESS (ID) VALUES (1)");
+    const char* failing[] = {"SELECT 1 / 0 FROM DUAL", "SELECT * FROM NAO_EXISTE", "UPDATE T_SESS SET ID = NULL"};
+    Hooked a;
+    OraSession other;
+    other.setSettings(vtq::test::databaseSettings());
+    OraQuery lock(&a.s, "lock", "SELECT ID FROM T_SESS WHERE ID = 1 FOR UPDATE");
+    OraQuery probe(&other, "probe", "SELECT ID FROM T_SESS WHERE ID = 1 FOR UPDATE NOWAIT");
+    lock.open();
+    for (const char* sql : failing) {
+        OraQuery q(&a.s, "q", sql);
+        EXPECT_THROW(q.open(), OraError) << sql;
+        try {
+            probe.open();
+            ADD_FAILURE() << "row lock lost after: " << sql;
+            other.rollback();
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.code(), 54) << e.message().toStdString();
+        }
+    }
+    a.s.commit();
+    EXPECT_NO_THROW(probe.open());
+    other.rollback();
+}
+
+// Whole numbers that fit 64 bits arrive exactly; fractions and larger values as floating point.
+TEST_F(SessionTest, WholeNumbersArriveExactly) {
+    struct N { const char* sql; const char* text; int type; };
+    const N cases[] = {
+        {"SELECT 9007199254740993::bigint", "9007199254740993", QMetaType::LongLong},
+        {"SELECT 9223372036854775807::bigint", "9223372036854775807", QMetaType::LongLong},
+        {"SELECT (-9223372036854775807 - 1)::bigint", "-9223372036854775808", QMetaType::LongLong},
+        {"SELECT 9007199254740993::numeric", "9007199254740993", QMetaType::LongLong},
+        {"SELECT CAST(9223372036854775807 AS numeric(21,2))", "9223372036854775807", QMetaType::LongLong},
+        {"SELECT COUNT(*) FROM DUAL", "1", QMetaType::LongLong},
+        {"SELECT 42::integer", "42", QMetaType::LongLong},
+        {"SELECT 1.5::numeric", "1.5", QMetaType::Double},
+        {"SELECT 9223372036854775808::numeric", "9223372036854775808", QMetaType::Double},
+        {"SELECT 0.25::float8", "0.25", QMetaType::Double},
+    };
+    Hooked h;
+    for (const auto& c : cases) {
+        OraQuery q(&h.s, "q", c.sql);
+        q.open();
+        const auto f = q.fields()[0];
+        EXPECT_EQ(f.value().typeId(), c.type) << c.sql;
+        EXPECT_EQ(f.asString().toStdString(), c.text) << c.sql;
+    }
+    vtq::test::exec("CREATE TABLE T_NUM (N numeric(20))");
+    const qint64 big = 9007199254740993LL;
+    OraQuery ins(&h.s, "ins", "INSERT INTO T_NUM (N) VALUES (?)");
+    ins.setParams({big});
+    ins.execSql();
+    OraQuery q(&h.s, "q", "SELECT N FROM T_NUM");
+    q.open();
+    EXPECT_EQ(q.fields()[0].asLargeInt(), big);
+    h.s.rollback();
+}
+
+// Values the server would store changed are refused before they reach it; the work goes on.
+TEST_F(SessionTest, ValuesThatWouldChangeAreRefused) {
+    struct V { const char* name; QVariant value; const char* why; };
+    const V cases[] = {
+        {"nul", QString::fromUtf8("ab\0cd", 5), "NUL"},
+        {"lone high surrogate", QString(QChar(0xD83D)) + "x", "lone surrogate"},
+        {"lone low surrogate", QString("x") + QChar(0xDE00), "lone surrogate"},
+        {"nan", std::nan(""), "not finite"},
+        {"infinity", std::numeric_limits<double>::infinity(), "not finite"},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), "not finite"},
+    };
+    Hooked h;
+    OraQuery ins(&h.s, "ins", "INSERT INTO T_SESS (ID, TXT) VALUES (?, ?)");
+    ins.setParams({1, QString::fromUtf8("par \xF0\x9F\x98\x80 ok")});
+    ins.execSql();
+    for (const auto& c : cases) {
+        const bool number = c.value.typeId() == QMetaType::Double;
+        OraQuery q(&h.s, "q", number ? "INSERT INTO T_SESS (ID, VAL) VALUES (2, ?)" : "INSERT INTO T_SESS (ID, TXT) VALUES (2, ?)");
+        q.setParams({c.value});
+        try {
+            q.execSql();
+            ADD_FAILURE() << c.name << " accepted";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.code(), 1460) << c.name;
+            EXPECT_TRUE(e.message().contains(c.why)) << c.name << ": " << e.message().toStdString();
+        }
+    }
+    h.s.commit();
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS").toInt(), 1);
+    EXPECT_EQ(vtq::test::scalar("SELECT TXT FROM T_SESS").toString(), QString::fromUtf8("par \xF0\x9F\x98\x80 ok"));
 }
 
 TEST_F(SessionTest, TextsNumbersAndDatesRoundTrip) {
@@ -237,6 +388,12 @@ TEST_F(SessionTest, UnreachableServerIsAnOrdinaryConnectError) {
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[1].startsWith("ORA-01017")) << seen[1].toStdString();
     EXPECT_FALSE(seen[1].contains("errada"));
+
+    cfg.password.clear();   // the server asks for one
+    s.setSettings(cfg);
+    EXPECT_THROW(q.open(), OraError);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[2].startsWith("ORA-01017")) << seen[2].toStdString();
 }
 
 TEST_F(SessionTest, NineThreadsOnTheirOwnConnections) {
