@@ -581,6 +581,7 @@ QString toPostgres(const QString& oracleSql) {
     const Source src(t);
     if (auto block = rewriteBlock(src)) return *block;
     Tokens out;
+    out.reserve(t.size() + t.size() / 4 + 16);
     if (rewriteRange(src, 0, t.size(), out)) out = applyRownum(std::move(out));
     return joinTokens(out);
 }
