@@ -69,6 +69,8 @@ const Case kCases[] = {
     {"rownum fraction below", "SELECT COUNT(*) FROM (SELECT N FROM T_RN WHERE ROWNUM < 2.5)", nullptr, "2"},
     {"rownum exponent", "SELECT COUNT(*) FROM (SELECT N FROM T_RN WHERE ROWNUM <= 1e3)", nullptr, "10"},
     {"rownum huge", "SELECT COUNT(*) FROM (SELECT N FROM T_RN WHERE ROWNUM <= 99999999999999999999)", nullptr, "10"},
+    {"rownum top n of a sorted subquery", "SELECT MIN(N) FROM (SELECT N FROM (SELECT N FROM T_RN ORDER BY N DESC) WHERE ROWNUM <= 3)", nullptr, "8"},
+    {"rownum count of a sorted subquery", "SELECT COUNT(*) FROM (SELECT N FROM T_RN ORDER BY N DESC) WHERE ROWNUM <= 3", nullptr, "3"},
     {"rownum after with", "WITH W AS (SELECT N FROM T_RN WHERE N > 5) SELECT COUNT(*) FROM W WHERE ROWNUM <= 2", nullptr, "2"},
     {"rownum for update", "SELECT N FROM T_RN WHERE ROWNUM = 1 FOR UPDATE", "SELECT N FROM T_RN LIMIT 1 FOR UPDATE", "1"},
     {"rownum in one union branch", "SELECT COUNT(*) FROM (SELECT N FROM T_RN WHERE ROWNUM <= 2 UNION ALL SELECT N FROM T_RN)", nullptr, kRefused},
