@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <cstdio>
+#include <vector>
 
 #include "core/uhelOraQuery.h"
 #include "platform/db/OracleDialect.h"
@@ -96,6 +97,16 @@ int main(int argc, char** argv) {
     int sink = 0;
     for (int i = 0; i < rewrites; ++i) sink += int(toPostgres(stmt + QString::number(i % 7)).size());
     const double adapterUs = double(ta.nsecsElapsed()) / 1000.0 / rewrites;
+    // Adapter on nested statements: the cost should grow with the length, not its square.
+    std::vector<std::pair<int, double>> nestedUs;
+    for (int depth : {100, 200, 400, 800}) {
+        const QString nested = "SELECT " + QString(depth, '(') + "DECODE(A, 1, SYSDATE)" + QString(depth, ')') +
+                               " FROM T WHERE ROWNUM <= 3";
+        QElapsedTimer tn;
+        tn.start();
+        for (int i = 0; i < 200; ++i) sink += int(toPostgres(nested).size());
+        nestedUs.emplace_back(depth, double(tn.nsecsElapsed()) / 1000.0 / 200);
+    }
     {
         QSqlDatabase admin = plain("admin2", "postgres");
         QSqlQuery(admin).exec("DROP DATABASE " + dbName + " WITH (FORCE)");
@@ -107,5 +118,7 @@ int main(int argc, char** argv) {
     printf("query helper   : %8.1f us per cycle\n", helperUs);
     printf("ratio          : %8.2f x (goal: at most 1.30)\n", helperUs / plainUs);
     printf("dialect adapter: %8.2f us per statement rewrite, uncached (%d)\n", adapterUs, sink % 10);
+    for (const auto& [depth, us] : nestedUs)
+        printf("  nested %4d levels: %8.1f us per rewrite (%.3f us per level)\n", depth, us, us / depth);
     return 0;
 }

@@ -317,7 +317,10 @@ std::optional<QString> rownumLimit(const SqlToken& a, const SqlToken& op, const 
 // server refuses it rather than give other rows.
 Tokens applyRownum(Tokens g) {
     const auto top = topLevel(g);
-    if (top.empty() || !isWord(g[top[0]], "SELECT")) return g;
+    size_t kSelect = 0;   // past a WITH clause's named subqueries
+    if (!top.empty() && isWord(g[top[0]], "WITH"))
+        while (kSelect < top.size() && !isWord(g[top[kSelect]], "SELECT")) ++kSelect;
+    if (kSelect >= top.size() || !isWord(g[top[kSelect]], "SELECT")) return g;
     size_t kFrom = kNone, kWhere = kNone, kRownum = kNone, kTail = top.size();
     int rownums = 0;
     bool wrap = false, forUpdate = false;
@@ -342,7 +345,7 @@ Tokens applyRownum(Tokens g) {
         kRownum -= 2;
     }
     // Aggregates anywhere in the select list.
-    for (size_t i = top[0]; i < top[kFrom]; ++i)
+    for (size_t i = top[kSelect]; i < top[kFrom]; ++i)
         if (isKeyword(g[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "LISTAGG", "STDDEV", "VARIANCE", "MEDIAN",
                              "STRING_AGG", "ARRAY_AGG", "OVER"}) &&
             nextSig(g, i + 1, g.size()) < g.size() && isPunct(g[nextSig(g, i + 1, g.size())], "("))
@@ -581,6 +584,7 @@ QString toPostgres(const QString& oracleSql) {
     const Source src(t);
     if (auto block = rewriteBlock(src)) return *block;
     Tokens out;
+    out.reserve(t.size() + t.size() / 4 + 16);
     if (rewriteRange(src, 0, t.size(), out)) out = applyRownum(std::move(out));
     return joinTokens(out);
 }
