@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 #include <signal.h>
@@ -73,11 +74,15 @@ TEST_F(OsTest, LockTakenTwiceInOneProcessReportsExisting) {
 TEST_F(OsTest, LockIsNotInheritedByStartedPrograms) {
     // The holder starts a long-running program and ends; the program must not keep the lock.
     const QString out = probe({"spawn", "herdado.exe", QStringLiteral(OS_PROBE)});
-    bool ok = false;
-    const qint64 child = out.toLongLong(&ok);
-    ASSERT_TRUE(ok) << out.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^pid (\\d+)$"),
+                                                         QRegularExpression::MultilineOption).match(out);
+    const pid_t child = m.hasMatch() ? pid_t(m.captured(1).toLongLong()) : 0;
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> reaper(&child, [](const pid_t* p) {
+        if (*p > 0) ::kill(*p, SIGKILL);   // whatever the assertions below decide
+    });
+    ASSERT_GT(child, 0) << out.toStdString();
+    EXPECT_EQ(out, QStringLiteral("pid %1").arg(child)) << "only the pid line reaches the caller";
     EXPECT_EQ(probe({"lock", "herdado.exe"}), "Acquired");
-    ::kill(pid_t(child), SIGKILL);
 }
 
 TEST_F(OsTest, LockThatCannotBeCreatedReportsFailure) {
