@@ -130,7 +130,7 @@ int executarRotina(int argc, char** argv) {
     }
 
     const InstallSettings cfg = InstallSettings::load();
-    if (!cfg.erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.erro));
+    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
     vtq::api::HttpSettings http = vtq::api::httpSettings();
     http.connectTimeoutMs = cfg.httpConnectTimeoutMs;
     http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
@@ -143,7 +143,7 @@ int executarRotina(int argc, char** argv) {
         TAplicacao aplicacao(argumentos);
         if (rastrear) aplicacao.aoCriar = [](const QString& n) { std::fprintf(stderr, "criado: %s\n", qPrintable(n)); };
         aplicacao.criarDataModules();
-        if (!cfg.erro.isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.erro);
+        if (!cfg.mensagem().isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.mensagem());
         aplicacao.criarJanelaPrincipal();
         aplicacao.janelaPrincipal()->show();
         codigo = app.exec();

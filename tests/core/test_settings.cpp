@@ -45,6 +45,58 @@ TEST(InstallSettings, PasswordOnlyFromAPrivateFileOrTheEnvironment) {
     qunsetenv("VTQ_DB_PASSWORD");
 }
 
+TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
+    using Get = double (*)(const InstallSettings&);
+    const Get transfer = [](const InstallSettings& s) { return double(s.httpTransferTimeoutMs); };
+    const Get connect = [](const InstallSettings& s) { return double(s.httpConnectTimeoutMs); };
+    const Get rate = [](const InstallSettings& s) { return s.httpRequestsPerSecond; };
+    const Get dbTimeout = [](const InstallSettings& s) { return double(s.conexao.connectTimeoutSeconds); };
+    const Get port = [](const InstallSettings& s) { return double(s.conexao.port); };
+    struct C { QByteArray lines; Get get; double expected; bool told; };
+    const C cases[] = {
+        {"[http]\ntransfer_timeout_ms=60s", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=60,000", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=-1", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=0", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=+5000", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=99999999999", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=5000", transfer, 5000, false},
+        {"[http]\nconnect_timeout_ms=dez", connect, 10000, true},
+        {"[http]\nconnect_timeout_ms=0", connect, 10000, true},
+        {"[http]\nconnect_timeout_ms=2500", connect, 2500, false},
+        {"[http]\nrequests_per_second=9,5", rate, 9.5, true},
+        {"[http]\nrequests_per_second=0", rate, 9.5, true},
+        {"[http]\nrequests_per_second=-2", rate, 9.5, true},
+        {"[http]\nrequests_per_second=inf", rate, 9.5, true},
+        {"[http]\nrequests_per_second=1e1", rate, 9.5, true},
+        {"[http]\nrequests_per_second=4.5", rate, 4.5, false},
+        {"[http]\nrequests_per_second=5", rate, 5, false},
+        {"[database]\nconnect_timeout=0", dbTimeout, 10, true},
+        {"[database]\nconnect_timeout=10s", dbTimeout, 10, true},
+        {"[database]\nconnect_timeout=30", dbTimeout, 30, false},
+        {"[database]\nport=70000", port, 0, true},
+        {"[database]\nport=1521/ERP", port, 0, true},
+        {"[database]\nport=1521", port, 1521, false},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(write(dir, "[database]\npassword=s3gr3d0\n" + c.lines + "\n", kOwner));
+        const QString value = QString::fromUtf8(c.lines.mid(c.lines.indexOf('=') + 1));
+        SCOPED_TRACE(c.lines.toStdString());
+        EXPECT_EQ(c.get(s), c.expected);
+        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+        ASSERT_EQ(s.avisos.size(), c.told ? 1 : 0) << s.mensagem().toStdString();
+        if (!c.told) continue;
+        const QString key = QString::fromUtf8(c.lines.mid(c.lines.indexOf('\n') + 1)).section('=', 0, 0);
+        EXPECT_TRUE(s.avisos[0].contains("] " + key + " no arquivo")) << s.avisos[0].toStdString();
+        EXPECT_TRUE(s.avisos[0].contains('"' + value + '"')) << s.avisos[0].toStdString();
+        EXPECT_FALSE(s.mensagem().contains("s3gr3d0"));
+        EXPECT_EQ(s.mensagem(), s.avisos[0]) << "start-up shows and logs the warnings";
+    }
+}
+
 TEST(InstallSettings, MissingFileIsToldClearly) {
     QTemporaryDir dir;
     const InstallSettings s = InstallSettings::load(dir.path() + "/nao-existe.ini");
