@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include "core/InstallSettings.h"
 
@@ -94,6 +95,82 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
         EXPECT_TRUE(s.avisos[0].contains('"' + value + '"')) << s.avisos[0].toStdString();
         EXPECT_FALSE(s.mensagem().contains("s3gr3d0"));
         EXPECT_EQ(s.mensagem(), s.avisos[0]) << "start-up shows and logs the warnings";
+    }
+}
+
+TEST(InstallSettings, ValuesReadVerbatim) {
+    struct C { QByteArray written; QString read; };
+    const C cases[] = {
+        {"ab,cd", "ab,cd"},
+        {"ab;cd", "ab;cd"},
+        {"a ; b", "a ; b"},
+        {"a # b", "a # b"},
+        {"#ab", "#ab"},
+        {"a\\b\\\\c\\", "a\\b\\\\c\\"},
+        {"\"quoted\"", "\"quoted\""},
+        {"a\"b", "a\"b"},
+        {"\"", "\""},
+        {"a=b=c", "a=b=c"},
+        {"%41%20", "%41%20"},
+        {"@ByteArray(x)", "@ByteArray(x)"},
+        {"s\xc3\xa9nh\xc3\xa3\xe2\x82\xac", "sénhã€"},
+        {"  ab cd\t ", "ab cd"},   // blanks at the ends are not part of the value
+        {"", ""},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(
+            write(dir, "[database]\npassword=" + c.written + "\noptions=" + c.written + "\n[http]\nca_bundle=" + c.written + "\n",
+                  kOwner));
+        SCOPED_TRACE(c.written.toStdString());
+        EXPECT_EQ(s.conexao.password, c.read);
+        EXPECT_EQ(s.conexao.options, c.read);
+        EXPECT_EQ(s.httpCaBundle, c.read);
+        EXPECT_EQ(s.mensagem(), QString());
+    }
+}
+
+TEST(InstallSettings, NamesCommentsAndLineEnds) {
+    struct C { QByteArray text; QString user; QString password; int warnings; };
+    const C cases[] = {
+        {"[DATABASE]\nUSER=R1\nPassword=p1\n", "R1", "p1", 0},
+        {"  [ Database ]  \n  user = R1\n", "R1", "", 0},
+        {"[database]\r\nuser=R1\r\npassword=p1\r\n", "R1", "p1", 0},
+        {"\xef\xbb\xbf[database]\nuser=R1", "R1", "", 0},
+        {"[database]\n; user=R0\n  # password=p0\nuser=R1\n", "R1", "", 0},
+        {"[database]\nuser=R0\nuser=R1\n", "R1", "", 0},
+        {"user=R0\n[http]\nuser=R0\n", "", "", 0},   // outside [database]
+        {"[database]\npassword s3gr3d0\n=x\n[database\nuser=R1\n", "R1", "", 3},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(write(dir, c.text, kOwner));
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(s.conexao.user, c.user);
+        EXPECT_EQ(s.conexao.password, c.password);
+        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+        EXPECT_EQ(s.avisos.size(), c.warnings) << s.mensagem().toStdString();
+        EXPECT_FALSE(s.mensagem().contains("s3gr3d0")) << "a line not understood is not quoted";
+    }
+}
+
+TEST(InstallSettings, FileThatIsNotUtf8TextIsRefused) {
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        "[database]\nuser=ROTINA\npassword=s\xe9nha\n"sv,   // Latin-1
+        "[database]\nuser=ROTINA\npassword=a\0b\n"sv,
+        "\xff\xfe[\0d\0"sv,                                   // UTF-16
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto text : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(write(dir, QByteArray(text.data(), qsizetype(text.size())), kOwner));
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + s.arquivo + " não é texto UTF-8.");
+        EXPECT_TRUE(s.conexao.user.isEmpty());
+        EXPECT_TRUE(s.conexao.password.isEmpty());
     }
 }
 
