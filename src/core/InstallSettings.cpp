@@ -1,14 +1,14 @@
 #include "core/InstallSettings.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
+
+#include "platform/os/PrivateFile.h"
 
 QString InstallSettings::caminhoPadrao() {
     const QString over = qEnvironmentVariable("VTQ_SETTINGS");
@@ -133,14 +133,21 @@ InstallSettings InstallSettings::load() { return load(caminhoPadrao()); }
 InstallSettings InstallSettings::load(const QString& file) {
     InstallSettings s;
     s.arquivo = file;
-    const QFileInfo info(file);
-    if (!info.exists()) {
+    using Status = vtq::os::PrivateFile::Status;
+    const vtq::os::PrivateFile lido = vtq::os::readPrivateFile(file);
+    if (lido.status == Status::Missing) {
         s.erro = QStringLiteral("Arquivo de configuração da instalação não encontrado: %1").arg(file);
-    } else if (QFile f(file); !info.isReadable() || !f.open(QIODevice::ReadOnly)) {
+    } else if (lido.status == Status::Unreadable) {
         s.erro = QStringLiteral("Arquivo de configuração da instalação sem permissão de leitura: %1").arg(file);
+    } else if (lido.status == Status::NotRegular) {
+        s.erro = QStringLiteral("Arquivo de configuração da instalação inválido: %1 não é um arquivo comum.").arg(file);
+    } else if (lido.status == Status::Untrusted) {
+        // Anyone who can change it can send the connection, with the password, elsewhere.
+        s.erro = QStringLiteral("Arquivo de configuração da instalação ignorado: %1 (%2). Só o dono deve poder alterar "
+                                "o arquivo e a pasta dele (chmod 600 no arquivo, chmod go-w na pasta).").arg(file, lido.reason);
     } else {
         TextoIni ini;
-        if (ini.ler(f.readAll(), file, s.erro, s.avisos)) {
+        if (ini.ler(lido.content, file, s.erro, s.avisos)) {
             auto& c = s.conexao;
             c.driver = ini.valor(QStringLiteral("database/driver"), c.driver);
             c.host = ini.valor(QStringLiteral("database/host"));
@@ -157,13 +164,7 @@ InstallSettings InstallSettings::load(const QString& file) {
             numeros.positivo(QStringLiteral("http/requests_per_second"), s.httpRequestsPerSecond);
             const QString senha = ini.valor(QStringLiteral("database/password"));
             if (!senha.isEmpty()) {
-#ifdef Q_OS_WIN
-                const bool privado = true;   // protected by the folder's access list
-#else
-                const auto perms = info.permissions();
-                const bool privado = !(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
-#endif
-                if (privado) c.password = senha;
+                if (!lido.readableByOthers) c.password = senha;
                 else
                     s.erro = QStringLiteral("A senha do banco no arquivo %1 foi ignorada: o arquivo pode ser lido por outros "
                                             "usuários (use chmod 600).").arg(file);

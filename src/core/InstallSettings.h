@@ -4,6 +4,7 @@
 //
 // Path: $VTQ_SETTINGS when set; else on Windows %PROGRAMDATA%\VTQKR7052\VTQKR7052.ini, elsewhere
 // $XDG_CONFIG_HOME/VTQKR7052/VTQKR7052.ini (~/.config/...). INI format, see README.
+// Only a regular file is read, and not at all when another user could change it (or its folder).
 // The password is taken from the file only when no other user can read it; VTQ_DB_PASSWORD in
 // the environment takes precedence. A number that is not valid for its setting (not a whole
 // number, zero or negative where that would lift a time-out or the pacing) keeps its default and

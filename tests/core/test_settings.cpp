@@ -1,6 +1,13 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string_view>
 
 #include "core/InstallSettings.h"
@@ -171,6 +178,72 @@ TEST(InstallSettings, FileThatIsNotUtf8TextIsRefused) {
         EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + s.arquivo + " não é texto UTF-8.");
         EXPECT_TRUE(s.conexao.user.isEmpty());
         EXPECT_TRUE(s.conexao.password.isEmpty());
+    }
+}
+
+TEST(InstallSettings, FileOrFolderOthersCanChangeIsNotHonoured) {
+    struct C { const char* name; mode_t file, folder; uid_t fileOwner, folderOwner; bool honoured, password; };
+    const uid_t me = ::getuid(), other = 4242;
+    const C cases[] = {
+        {"private", 0600, 0700, me, me, true, true},
+        {"readable by others", 0644, 0700, me, me, true, false},
+        {"writable by group", 0620, 0700, me, me, false, false},
+        {"writable by others", 0602, 0700, me, me, false, false},
+        {"folder writable by group", 0600, 0770, me, me, false, false},
+        {"folder writable by others", 0600, 0707, me, me, false, false},
+        {"sticky folder writable by all", 0600, 01777, me, me, true, true},
+        {"file of another user", 0600, 0700, other, me, false, false},
+        {"folder of another user", 0600, 0700, me, other, false, false},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.fileOwner != me || c.folderOwner != me) && me != 0) continue;   // chown needs root
+        QTemporaryDir top;
+        const QString folder = top.path() + "/cfg";
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString path = folder + "/VTQKR7052.ini";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kIni);
+        f.close();
+        const QByteArray fileName = QFile::encodeName(path), folderName = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(fileName.constData(), c.file), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), c.folder), 0);
+        ASSERT_EQ(::chown(fileName.constData(), c.fileOwner, gid_t(-1)), 0);
+        ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, gid_t(-1)), 0);
+
+        const InstallSettings s = InstallSettings::load(path);
+        EXPECT_EQ(s.conexao.user, c.honoured ? "ROTINA" : "");
+        EXPECT_EQ(s.conexao.password, c.password ? "s3gr3d0" : "");
+        if (!c.honoured) {
+            EXPECT_TRUE(s.erro.startsWith("Arquivo de configuração da instalação ignorado: " + path)) << s.erro.toStdString();
+        }
+        EXPECT_FALSE(s.erro.contains("s3gr3d0"));
+        ::chmod(folderName.constData(), 0700);
+    }
+}
+
+TEST(InstallSettings, OnlyARegularFileIsOpened) {
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path() + "/pasta.ini";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : {fifo, folder, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        auto loading = std::async(std::launch::async, [&] { return InstallSettings::load(path); });
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready && path == fifo) {
+            // A reader blocked on the FIFO: a writer that closes at once lets it go.
+            const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) ::close(w);
+        }
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading";
+            std::abort();   // a thread stuck in read() would keep the test from ending
+        }
+        const InstallSettings s = loading.get();
+        EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + path + " não é um arquivo comum.");
     }
 }
 
