@@ -124,8 +124,13 @@ int executarRotina(int argc, char** argv) {
         vtq::erp::setMessageService(&servico);
     }
 
-    if (vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo)) == vtq::os::InstanceLock::AlreadyExists) {
-        vtq::erp::messages().erro(QStringLiteral("Este programa já está sendo executado."));
+    QString semTrava;
+    const vtq::os::InstanceLock trava = vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo), &semTrava);
+    if (trava != vtq::os::InstanceLock::Acquired) {   // never run without the lock
+        vtq::erp::messages().erro(trava == vtq::os::InstanceLock::AlreadyExists
+                                      ? QStringLiteral("Este programa já está sendo executado.")
+                                      : QStringLiteral("Não foi possível garantir uma única instância deste programa (%1). "
+                                                       "O programa não será iniciado.").arg(semTrava));
         return 0;
     }
 
