@@ -164,10 +164,16 @@ InstallSettings InstallSettings::load(const QString& file) {
             numeros.positivo(QStringLiteral("http/requests_per_second"), s.httpRequestsPerSecond);
             const QString senha = ini.valor(QStringLiteral("database/password"));
             if (!senha.isEmpty()) {
+#ifdef Q_OS_WIN
+                const QString comoCorrigir = QStringLiteral("tire a leitura de Todos, Usuários e Usuários autenticados nas "
+                                                            "permissões do arquivo, ou use VTQ_DB_PASSWORD");
+#else
+                const QString comoCorrigir = QStringLiteral("use chmod 600");
+#endif
                 if (!lido.readableByOthers) c.password = senha;
                 else
                     s.erro = QStringLiteral("A senha do banco no arquivo %1 foi ignorada: o arquivo pode ser lido por outros "
-                                            "usuários (use chmod 600).").arg(file);
+                                            "usuários (%2).").arg(file, comoCorrigir);
             }
         }
     }

@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <QDir>
+
+#include "platform/os/win/WinOs.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,7 +71,8 @@ PrivateFile readPrivateFile(const QString& path) {
         return r;
     }
     r.content = f.readAll();
-    r.readableByOthers = false;   // the folder's access list is trusted
+    // %PROGRAMDATA% lets every user read by default: the file's own access list decides.
+    r.readableByOthers = win::readableByBroadGroups(QDir::toNativeSeparators(path).toStdWString());
     r.status = PrivateFile::Status::Ok;
     return r;
 #else

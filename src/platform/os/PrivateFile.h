@@ -20,7 +20,9 @@ struct PrivateFile {
     };
     Status status = Status::Missing;
     QByteArray content;             // Ok only
-    bool readableByOthers = false;  // Ok only: someone else than the owner may read it
+    // Ok only: someone else than the owner may read it (Windows: Everyone, Users or Authenticated
+    // Users may, by the file's access list, or the list could not be read)
+    bool readableByOthers = false;
     QString reason;                 // Untrusted: the path at fault and why (Portuguese, for the operator)
 };
 
