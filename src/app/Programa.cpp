@@ -81,13 +81,18 @@ int executarRotina(int argc, char** argv) {
     const TModo modo = TAplicacao::modoDe(argumentos);
     instalarServicos();
 
-    if (vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo)) == vtq::os::InstanceLock::AlreadyExists) {
-        vtq::erp::messages().erro(QStringLiteral("Este programa já está sendo executado."));
+    QString semTrava;
+    const vtq::os::InstanceLock trava = vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo), &semTrava);
+    if (trava != vtq::os::InstanceLock::Acquired) {   // never run without the lock
+        vtq::erp::messages().erro(trava == vtq::os::InstanceLock::AlreadyExists
+                                      ? QStringLiteral("Este programa já está sendo executado.")
+                                      : QStringLiteral("Não foi possível garantir uma única instância deste programa (%1). "
+                                                       "O programa não será iniciado.").arg(semTrava));
         return 0;
     }
 
     const InstallSettings cfg = InstallSettings::load();
-    if (!cfg.erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.erro));
+    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
     aplicarConfiguracaoHttp(cfg);
 
     {
@@ -96,7 +101,7 @@ int executarRotina(int argc, char** argv) {
             aplicacao.aoCriar = [](const QString& n) { std::fprintf(stderr, "criado: %s\n", qPrintable(n)); };
         aplicacao.criarModulosDeTela = criarModulosDeTela;
         aplicacao.criarDataModules();
-        if (!cfg.erro.isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.erro);
+        if (!cfg.mensagem().isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.mensagem());
         criarJanelaPrincipal(aplicacao)->show();
         app.exec();
     }

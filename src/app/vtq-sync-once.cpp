@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("VTQKR7052"));
     const InstallSettings cfg = InstallSettings::load();
-    if (!cfg.erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.erro));
+    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
 
     TAplicacao aplicacao({QStringLiteral("-i")}, cfg);
     aplicacao.criarDataModules();

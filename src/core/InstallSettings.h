@@ -4,10 +4,14 @@
 //
 // Path: $VTQ_SETTINGS when set; else on Windows %PROGRAMDATA%\VTQKR7052\VTQKR7052.ini, elsewhere
 // $XDG_CONFIG_HOME/VTQKR7052/VTQKR7052.ini (~/.config/...). INI format, see README.
+// Only a regular file is read, and not at all when another user could change it (or its folder).
 // The password is taken from the file only when no other user can read it; VTQ_DB_PASSWORD in
-// the environment takes precedence.
+// the environment takes precedence. A number that is not valid for its setting (not a whole
+// number, zero or negative where that would lift a time-out or the pacing) keeps its default and
+// is told in `avisos`.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/OraSession.h"
 
@@ -19,7 +23,11 @@ struct InstallSettings {
     double httpRequestsPerSecond = 9.5;
 
     QString arquivo;   // the file read
-    QString erro;      // why the file (or its password) was not used; empty when all is well
+    QString erro;        // why the file (or its password) was not used; empty when all is well
+    QStringList avisos;  // each value refused, with the default kept in its place
+
+    // erro and avisos, one a line: what start-up shows and writes to the routine log
+    QString mensagem() const;
 
     static QString caminhoPadrao();
     static InstallSettings load();   // from caminhoPadrao()

@@ -8,6 +8,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
@@ -28,7 +32,15 @@ void gravarLogLocal(const QString& tabela, const QString& processo, const QStrin
     static std::mutex m;
     std::lock_guard l(m);
     QFile f(TdmRotina::arquivoLogLocal());
-    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+#ifdef Q_OS_WIN
+    const bool aberto = f.open(QIODevice::Append | QIODevice::Text);
+#else
+    // The rows may carry queue contents: the file is created for its owner only.
+    const int fd = ::open(QFile::encodeName(f.fileName()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const bool aberto = fd >= 0 && f.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !aberto) ::close(fd);
+#endif
+    if (!aberto) {
         std::fprintf(stderr, "%s\t%s\t%s\n", qPrintable(tabela), qPrintable(processo), qPrintable(mensagem));
         return;
     }

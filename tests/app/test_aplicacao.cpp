@@ -2,9 +2,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/Programa.h"
 #include "core/udmPlataforma.h"
@@ -161,6 +163,30 @@ TEST(Aplicacao, QtOptionsDoNotShiftTheMode) {
     comOpcaoQt.start({"-reverse", "-i"});
     EXPECT_TRUE(comOpcaoQt.waitFor("criado: TfrmPrincipal")) << comOpcaoQt.err.toStdString();
     EXPECT_FALSE(comOpcaoQt.err.contains("Este programa já está sendo executado."));
+}
+
+TEST(Aplicacao, NoInstanceWithoutTheLock) {
+    // No XDG_RUNTIME_DIR, and the fallback folder under the temporary directory was made by
+    // someone else: the lock cannot be taken safely, so the program does not start.
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_APP_BIN"));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/vtq-runtime-" + QString::number(::getuid());
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    for (const QStringList& args : {QStringList{"-i"}, QStringList{"operador"}}) {
+        Programa programa(dir);
+        QProcessEnvironment env = programa.p.processEnvironment();
+        env.insert("XDG_RUNTIME_DIR", "");
+        env.insert("TMPDIR", dir.path());
+        programa.p.setProcessEnvironment(env);
+        programa.start(args);
+        ASSERT_TRUE(programa.p.waitForFinished(20000)) << "the program started without the lock";
+        programa.err += programa.p.readAllStandardError();
+        EXPECT_EQ(programa.p.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(programa.err.contains("O programa não será iniciado.")) << programa.err.toStdString();
+        EXPECT_TRUE(programa.err.contains(folder.toUtf8())) << programa.err.toStdString();
+        EXPECT_FALSE(programa.err.contains("criado:"));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "core/udmPlataforma.h"
@@ -52,9 +53,14 @@ TEST_F(RotinaTest, FailedLogInsertKeepsTheMessageLocallyAndNotifiesTheMonitor) {
     vtq::os::MonitorListener monitor;
     ASSERT_TRUE(monitor.start());
     const QString longo(600, QChar('p'));   // longer than PROCESSO
+    const mode_t umaskAntes = ::umask(022);
     EXPECT_EQ(rotina->gerarLogRotina(longo, "mensagem que não pode sumir"), longo + ": mensagem que não pode sumir");
+    ::umask(umaskAntes);
     EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET").toInt(), 0);
     EXPECT_TRUE(localLog().contains("mensagem que não pode sumir"));
+    EXPECT_EQ(QFile::permissions(runtime.path() + "/local.log"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                     QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << "created private";
     ASSERT_TRUE(monitor.waitForMessages(1, 5000));
     const auto m = monitor.messages().front();
     EXPECT_EQ(m.dwData, 7052u);

@@ -1,6 +1,14 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string_view>
 
 #include "core/InstallSettings.h"
 
@@ -43,6 +51,200 @@ TEST(InstallSettings, PasswordOnlyFromAPrivateFileOrTheEnvironment) {
     s = InstallSettings::load(write(dir, kIni, kOwner | QFileDevice::ReadOther));
     EXPECT_EQ(s.conexao.password, "do-ambiente");
     qunsetenv("VTQ_DB_PASSWORD");
+}
+
+TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
+    using Get = double (*)(const InstallSettings&);
+    const Get transfer = [](const InstallSettings& s) { return double(s.httpTransferTimeoutMs); };
+    const Get connect = [](const InstallSettings& s) { return double(s.httpConnectTimeoutMs); };
+    const Get rate = [](const InstallSettings& s) { return s.httpRequestsPerSecond; };
+    const Get dbTimeout = [](const InstallSettings& s) { return double(s.conexao.connectTimeoutSeconds); };
+    const Get port = [](const InstallSettings& s) { return double(s.conexao.port); };
+    struct C { QByteArray lines; Get get; double expected; bool told; };
+    const C cases[] = {
+        {"[http]\ntransfer_timeout_ms=60s", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=60,000", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=-1", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=0", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=+5000", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=99999999999", transfer, 60000, true},
+        {"[http]\ntransfer_timeout_ms=5000", transfer, 5000, false},
+        {"[http]\nconnect_timeout_ms=dez", connect, 10000, true},
+        {"[http]\nconnect_timeout_ms=0", connect, 10000, true},
+        {"[http]\nconnect_timeout_ms=2500", connect, 2500, false},
+        {"[http]\nrequests_per_second=9,5", rate, 9.5, true},
+        {"[http]\nrequests_per_second=0", rate, 9.5, true},
+        {"[http]\nrequests_per_second=-2", rate, 9.5, true},
+        {"[http]\nrequests_per_second=inf", rate, 9.5, true},
+        {"[http]\nrequests_per_second=1e1", rate, 9.5, true},
+        {"[http]\nrequests_per_second=4.5", rate, 4.5, false},
+        {"[http]\nrequests_per_second=5", rate, 5, false},
+        {"[database]\nconnect_timeout=0", dbTimeout, 10, true},
+        {"[database]\nconnect_timeout=10s", dbTimeout, 10, true},
+        {"[database]\nconnect_timeout=30", dbTimeout, 30, false},
+        {"[database]\nport=70000", port, 0, true},
+        {"[database]\nport=1521/ERP", port, 0, true},
+        {"[database]\nport=1521", port, 1521, false},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(write(dir, "[database]\npassword=s3gr3d0\n" + c.lines + "\n", kOwner));
+        const QString value = QString::fromUtf8(c.lines.mid(c.lines.indexOf('=') + 1));
+        SCOPED_TRACE(c.lines.toStdString());
+        EXPECT_EQ(c.get(s), c.expected);
+        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+        ASSERT_EQ(s.avisos.size(), c.told ? 1 : 0) << s.mensagem().toStdString();
+        if (!c.told) continue;
+        const QString key = QString::fromUtf8(c.lines.mid(c.lines.indexOf('\n') + 1)).section('=', 0, 0);
+        EXPECT_TRUE(s.avisos[0].contains("] " + key + " no arquivo")) << s.avisos[0].toStdString();
+        EXPECT_TRUE(s.avisos[0].contains('"' + value + '"')) << s.avisos[0].toStdString();
+        EXPECT_FALSE(s.mensagem().contains("s3gr3d0"));
+        EXPECT_EQ(s.mensagem(), s.avisos[0]) << "start-up shows and logs the warnings";
+    }
+}
+
+TEST(InstallSettings, ValuesReadVerbatim) {
+    struct C { QByteArray written; QString read; };
+    const C cases[] = {
+        {"ab,cd", "ab,cd"},
+        {"ab;cd", "ab;cd"},
+        {"a ; b", "a ; b"},
+        {"a # b", "a # b"},
+        {"#ab", "#ab"},
+        {"a\\b\\\\c\\", "a\\b\\\\c\\"},
+        {"\"quoted\"", "\"quoted\""},
+        {"a\"b", "a\"b"},
+        {"\"", "\""},
+        {"a=b=c", "a=b=c"},
+        {"%41%20", "%41%20"},
+        {"@ByteArray(x)", "@ByteArray(x)"},
+        {"s\xc3\xa9nh\xc3\xa3\xe2\x82\xac", "sénhã€"},
+        {"  ab cd\t ", "ab cd"},   // blanks at the ends are not part of the value
+        {"", ""},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(
+            write(dir, "[database]\npassword=" + c.written + "\noptions=" + c.written + "\n[http]\nca_bundle=" + c.written + "\n",
+                  kOwner));
+        SCOPED_TRACE(c.written.toStdString());
+        EXPECT_EQ(s.conexao.password, c.read);
+        EXPECT_EQ(s.conexao.options, c.read);
+        EXPECT_EQ(s.httpCaBundle, c.read);
+        EXPECT_EQ(s.mensagem(), QString());
+    }
+}
+
+TEST(InstallSettings, NamesCommentsAndLineEnds) {
+    struct C { QByteArray text; QString user; QString password; int warnings; };
+    const C cases[] = {
+        {"[DATABASE]\nUSER=R1\nPassword=p1\n", "R1", "p1", 0},
+        {"  [ Database ]  \n  user = R1\n", "R1", "", 0},
+        {"[database]\r\nuser=R1\r\npassword=p1\r\n", "R1", "p1", 0},
+        {"\xef\xbb\xbf[database]\nuser=R1", "R1", "", 0},
+        {"[database]\n; user=R0\n  # password=p0\nuser=R1\n", "R1", "", 0},
+        {"[database]\nuser=R0\nuser=R1\n", "R1", "", 0},
+        {"user=R0\n[http]\nuser=R0\n", "", "", 0},   // outside [database]
+        {"[database]\npassword s3gr3d0\n=x\n[database\nuser=R1\n", "R1", "", 3},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(write(dir, c.text, kOwner));
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(s.conexao.user, c.user);
+        EXPECT_EQ(s.conexao.password, c.password);
+        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+        EXPECT_EQ(s.avisos.size(), c.warnings) << s.mensagem().toStdString();
+        EXPECT_FALSE(s.mensagem().contains("s3gr3d0")) << "a line not understood is not quoted";
+    }
+}
+
+TEST(InstallSettings, FileThatIsNotUtf8TextIsRefused) {
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        "[database]\nuser=ROTINA\npassword=s\xe9nha\n"sv,   // Latin-1
+        "[database]\nuser=ROTINA\npassword=a\0b\n"sv,
+        "\xff\xfe[\0d\0"sv,                                   // UTF-16
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto text : cases) {
+        QTemporaryDir dir;
+        const InstallSettings s = InstallSettings::load(write(dir, QByteArray(text.data(), qsizetype(text.size())), kOwner));
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + s.arquivo + " não é texto UTF-8.");
+        EXPECT_TRUE(s.conexao.user.isEmpty());
+        EXPECT_TRUE(s.conexao.password.isEmpty());
+    }
+}
+
+TEST(InstallSettings, FileOrFolderOthersCanChangeIsNotHonoured) {
+    struct C { const char* name; mode_t file, folder; uid_t fileOwner, folderOwner; bool honoured, password; };
+    const uid_t me = ::getuid(), other = 4242;
+    const C cases[] = {
+        {"private", 0600, 0700, me, me, true, true},
+        {"readable by others", 0644, 0700, me, me, true, false},
+        {"writable by group", 0620, 0700, me, me, false, false},
+        {"writable by others", 0602, 0700, me, me, false, false},
+        {"folder writable by group", 0600, 0770, me, me, false, false},
+        {"folder writable by others", 0600, 0707, me, me, false, false},
+        {"sticky folder writable by all", 0600, 01777, me, me, true, true},
+        {"file of another user", 0600, 0700, other, me, false, false},
+        {"folder of another user", 0600, 0700, me, other, false, false},
+    };
+    qunsetenv("VTQ_DB_PASSWORD");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.fileOwner != me || c.folderOwner != me) && me != 0) continue;   // chown needs root
+        QTemporaryDir top;
+        const QString folder = top.path() + "/cfg";
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString path = folder + "/VTQKR7052.ini";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kIni);
+        f.close();
+        const QByteArray fileName = QFile::encodeName(path), folderName = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(fileName.constData(), c.file), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), c.folder), 0);
+        ASSERT_EQ(::chown(fileName.constData(), c.fileOwner, gid_t(-1)), 0);
+        ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, gid_t(-1)), 0);
+
+        const InstallSettings s = InstallSettings::load(path);
+        EXPECT_EQ(s.conexao.user, c.honoured ? "ROTINA" : "");
+        EXPECT_EQ(s.conexao.password, c.password ? "s3gr3d0" : "");
+        if (!c.honoured) {
+            EXPECT_TRUE(s.erro.startsWith("Arquivo de configuração da instalação ignorado: " + path)) << s.erro.toStdString();
+        }
+        EXPECT_FALSE(s.erro.contains("s3gr3d0"));
+        ::chmod(folderName.constData(), 0700);
+    }
+}
+
+TEST(InstallSettings, OnlyARegularFileIsOpened) {
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path() + "/pasta.ini";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : {fifo, folder, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        auto loading = std::async(std::launch::async, [&] { return InstallSettings::load(path); });
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready && path == fifo) {
+            // A reader blocked on the FIFO: a writer that closes at once lets it go.
+            const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) ::close(w);
+        }
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading";
+            std::abort();   // a thread stuck in read() would keep the test from ending
+        }
+        const InstallSettings s = loading.get();
+        EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + path + " não é um arquivo comum.");
+    }
 }
 
 TEST(InstallSettings, MissingFileIsToldClearly) {

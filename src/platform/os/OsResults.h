@@ -6,7 +6,7 @@ namespace vtq::os {
 enum class InstanceLock {
     Acquired,        // this process now holds the name
     AlreadyExists,   // another holder exists (Windows: ERROR_ALREADY_EXISTS, 183)
-    Failed           // the lock could not be created; start-up goes on
+    Failed           // the lock could not be taken safely: another instance may run, start-up stops
 };
 
 enum class NotifyResult {

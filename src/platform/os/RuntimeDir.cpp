@@ -12,6 +12,12 @@
 
 namespace vtq::os {
 
+#ifndef _WIN32
+QString fallbackRuntimeDirectory() {
+    return QDir::tempPath() + QStringLiteral("/vtq-runtime-") + QString::number(getuid());
+}
+#endif
+
 QString runtimeDirectory() {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir())
@@ -22,7 +28,7 @@ QString runtimeDirectory() {
 #else
     // The temporary directory is shared: the folder must be a real directory of ours that no one
     // else can write to, or it is not used.
-    const QString dir = QDir::tempPath() + QStringLiteral("/vtq-runtime-") + QString::number(getuid());
+    const QString dir = fallbackRuntimeDirectory();
     const QByteArray native = QFile::encodeName(dir);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st {};

@@ -8,4 +8,9 @@ namespace vtq::os {
 // Read at every call, so a test may point XDG_RUNTIME_DIR at a folder of its own.
 QString runtimeDirectory();
 
+#ifndef _WIN32
+// The folder under the temporary directory that runtimeDirectory() uses without XDG_RUNTIME_DIR.
+QString fallbackRuntimeDirectory();
+#endif
+
 }  // namespace vtq::os

@@ -10,7 +10,8 @@
 namespace vtq::os {
 
 // Acquired, AlreadyExists (another process, or an earlier call of this one, holds the name) or
-// Failed (start-up may go on).
-InstanceLock acquireInstanceLock(const QString& name);
+// Failed: no lock could be taken safely (no runtime directory of this user's own, the lock file
+// cannot be opened), so another instance may be running; `why` then says what failed.
+InstanceLock acquireInstanceLock(const QString& name, QString* why = nullptr);
 
 }  // namespace vtq::os

@@ -1,7 +1,8 @@
 // Helper process of the operating-system tests.
 //   os_probe lock NAME          try the instance lock, print the outcome, exit
 //   os_probe hold NAME          try the lock, print the outcome, then sleep until killed
-//   os_probe spawn NAME PROG    take the lock, start PROG ("sleep") detached, print its pid, exit
+//   os_probe spawn NAME PROG    take the lock, start PROG ("sleep") detached with its output
+//                               discarded, print "pid N", exit
 //   os_probe kill               end the routine's processes, print "survived", exit 0
 //   os_probe sleep              print "ready", sleep until killed
 //   os_probe traced             ask to be traced by the parent, print whether a debugger shows
@@ -53,10 +54,14 @@ int main(int argc, char** argv) {
     if (!std::strcmp(mode, "spawn") && argc > 3) {
         if (vtq::os::acquireInstanceLock(QString::fromLocal8Bit(argv[2])) != vtq::os::InstanceLock::Acquired)
             return 3;
+        // The started program must not write into our output: the caller reads only the pid line.
+        QProcess child;
+        child.setProgram(QString::fromLocal8Bit(argv[3]));
+        child.setArguments({QStringLiteral("sleep")});
+        child.setStandardOutputFile(QProcess::nullDevice());
         qint64 pid = 0;
-        if (!QProcess::startDetached(QString::fromLocal8Bit(argv[3]), {QStringLiteral("sleep")}, {}, &pid))
-            return 4;
-        std::printf("%lld\n", static_cast<long long>(pid));
+        if (!child.startDetached(&pid)) return 4;
+        std::printf("pid %lld\n", static_cast<long long>(pid));
         std::fflush(stdout);
         return 0;
     }

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -73,17 +75,70 @@ TEST_F(OsTest, LockTakenTwiceInOneProcessReportsExisting) {
 TEST_F(OsTest, LockIsNotInheritedByStartedPrograms) {
     // The holder starts a long-running program and ends; the program must not keep the lock.
     const QString out = probe({"spawn", "herdado.exe", QStringLiteral(OS_PROBE)});
-    bool ok = false;
-    const qint64 child = out.toLongLong(&ok);
-    ASSERT_TRUE(ok) << out.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^pid (\\d+)$"),
+                                                         QRegularExpression::MultilineOption).match(out);
+    const pid_t child = m.hasMatch() ? pid_t(m.captured(1).toLongLong()) : 0;
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> reaper(&child, [](const pid_t* p) {
+        if (*p > 0) ::kill(*p, SIGKILL);   // whatever the assertions below decide
+    });
+    ASSERT_GT(child, 0) << out.toStdString();
+    EXPECT_EQ(out, QStringLiteral("pid %1").arg(child)) << "only the pid line reaches the caller";
     EXPECT_EQ(probe({"lock", "herdado.exe"}), "Acquired");
-    ::kill(pid_t(child), SIGKILL);
 }
 
 TEST_F(OsTest, LockThatCannotBeCreatedReportsFailure) {
     ASSERT_TRUE(QDir(runtime.path()).mkdir(QStringLiteral("bloqueado.exe.lock")));
     EXPECT_EQ(acquireInstanceLock(QStringLiteral("bloqueado.exe")), InstanceLock::Failed);
     EXPECT_EQ(acquireInstanceLock(QString()), InstanceLock::Failed);
+}
+
+TEST_F(OsTest, LockFallsBackOnlyToAFolderOfThisUsersOwn) {
+    // Without XDG_RUNTIME_DIR the lock lives in a folder under the temporary directory, which
+    // another user may have made first.
+    enum Prepare { Nothing, Private, OpenToAll, OfAnotherUser, LinkToOurs, PlainFile };
+    struct C { const char* name; Prepare prepare; InstanceLock expected; };
+    const C cases[] = {
+        {"made by the lock", Nothing, InstanceLock::Acquired},
+        {"ours, private", Private, InstanceLock::Acquired},
+        {"writable by all", OpenToAll, InstanceLock::Failed},
+        {"another user's", OfAnotherUser, InstanceLock::Failed},
+        {"a link to a folder of ours", LinkToOurs, InstanceLock::Failed},
+        {"a file", PlainFile, InstanceLock::Failed},
+    };
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.prepare == OfAnotherUser && ::getuid() != 0) continue;   // chown needs root
+        QTemporaryDir tmp;
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const QString folder = tmp.path() + "/vtq-runtime-" + QString::number(::getuid());
+        const QByteArray native = QFile::encodeName(folder);
+        if (c.prepare == Private || c.prepare == OpenToAll || c.prepare == OfAnotherUser) {
+            ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+            if (c.prepare == OpenToAll) {
+                ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+            }
+            if (c.prepare == OfAnotherUser) {
+                ASSERT_EQ(::chown(native.constData(), 4242, gid_t(-1)), 0);
+            }
+        } else if (c.prepare == LinkToOurs) {
+            ASSERT_TRUE(QDir(tmp.path()).mkdir("nossa"));
+            ASSERT_EQ(::symlink(QFile::encodeName(tmp.path() + "/nossa").constData(), native.constData()), 0);
+        } else if (c.prepare == PlainFile) {
+            QFile f(folder);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QString why;
+        EXPECT_EQ(acquireInstanceLock(QStringLiteral("reserva-%1.exe").arg(int(c.prepare)), &why), c.expected);
+        if (c.expected == InstanceLock::Failed) {
+            EXPECT_TRUE(why.contains(folder)) << why.toStdString();
+        } else {
+            EXPECT_TRUE(why.isEmpty());
+        }
+    }
+    qputenv("TMPDIR", savedTmp);
+    if (savedTmp.isNull()) qunsetenv("TMPDIR");
 }
 
 TEST_F(OsTest, CopyDataFrameLayout) {

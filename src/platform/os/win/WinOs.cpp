@@ -1,6 +1,8 @@
 #include "platform/os/win/WinOs.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <vector>
 
@@ -70,5 +72,30 @@ std::wstring specialFolder(int csidl) {
 }
 
 bool debuggerPresent() { return IsDebuggerPresent() != FALSE; }
+
+bool readableByBroadGroups(const std::wstring& path) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return true;
+    bool readable = dacl == nullptr;
+    constexpr ACCESS_MASK kRead = FILE_READ_DATA | GENERIC_READ | GENERIC_ALL;
+    for (const WELL_KNOWN_SID_TYPE group : {WinWorldSid, WinBuiltinUsersSid, WinAuthenticatedUserSid}) {
+        if (readable) break;
+        BYTE sid[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof sid;
+        ACCESS_MASK rights = 0;
+        TRUSTEE_W trustee{};
+        if (!CreateWellKnownSid(group, nullptr, sid, &size)) {
+            readable = true;
+            break;
+        }
+        BuildTrusteeWithSidW(&trustee, sid);
+        if (GetEffectiveRightsFromAclW(dacl, &trustee, &rights) != ERROR_SUCCESS || (rights & kRead)) readable = true;
+    }
+    LocalFree(descriptor);
+    return readable;
+}
 
 }  // namespace vtq::os::win

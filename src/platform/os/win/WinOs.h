@@ -28,4 +28,10 @@ std::wstring specialFolder(int csidl);
 
 bool debuggerPresent();
 
+// Whether Everyone, Users or Authenticated Users may read the file, by its access list
+// (GetNamedSecurityInfoW, then GetEffectiveRightsFromAclW for each of those well-known groups).
+// True also when the file has no access list (everyone may do anything) and when the list cannot
+// be read: a secret is kept in the file only when it is known to be private.
+bool readableByBroadGroups(const std::wstring& path);
+
 }  // namespace vtq::os::win
