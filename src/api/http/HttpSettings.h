@@ -10,6 +10,9 @@ struct HttpSettings {
     int connectTimeoutMs = 10000;    // establishing the connection (TCP and TLS)
     int transferTimeoutMs = 60000;   // whole call, from connect to the last byte of the answer
     QString caBundle;                // PEM file of trusted authorities; empty: the system's store
+    // Longest answer body kept; a longer one fails the call. Far above the largest real answer
+    // (the category tree). 0 or less: this default.
+    long long maxBodyBytes = 64LL << 20;
 
     // The hub limits each token to 10 requests per second and answers 429 beyond it. Calls of all
     // threads that share a token are paced under this rate (0 or less: no pacing).

@@ -43,7 +43,15 @@ thread_local HandleDaThread tHandle;
 
 struct Coleta {
     HttpResponse* resposta;
+    std::size_t limite;        // longest body kept
+    bool excedeu = false;
 };
+
+std::size_t limiteCorpo(const HttpSettings& cfg)
+{
+    const long long v = cfg.maxBodyBytes > 0 ? cfg.maxBodyBytes : HttpSettings{}.maxBodyBytes;
+    return static_cast<std::size_t>(v);
+}
 
 bool comecaSemCaixa(const std::string& s, const char* prefixo)
 {
@@ -85,9 +93,14 @@ size_t aoCabecalho(char* dados, size_t tamanho, size_t n, void* userdata)
 
 size_t aoCorpo(char* dados, size_t tamanho, size_t n, void* userdata)
 {
-    auto* r = static_cast<Coleta*>(userdata)->resposta;
-    r->body.append(dados, tamanho * n);
-    return tamanho * n;
+    auto* c = static_cast<Coleta*>(userdata);
+    const std::size_t len = tamanho * n;
+    if (len > c->limite - c->resposta->body.size()) {
+        c->excedeu = true;
+        return 0;   // a short count makes libcurl end the transfer
+    }
+    c->resposta->body.append(dados, len);
+    return len;
 }
 
 Falha classificar(CURLcode c)
@@ -140,7 +153,7 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_reset(h);
 
     char erro[CURL_ERROR_SIZE] = {0};
-    Coleta coleta{&resp};
+    Coleta coleta{&resp, limiteCorpo(cfg)};
     curl_slist* cabecalhos = nullptr;
     curl_mime* form = nullptr;
 
@@ -164,6 +177,8 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &coleta);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, aoCorpo);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &coleta);
+    // Refused before the body when the answer announces a longer one.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(coleta.limite));
 
     for (const auto& linha : req.headers) cabecalhos = curl_slist_append(cabecalhos, linha.c_str());
     cabecalhos = curl_slist_append(cabecalhos, "Expect:");   // no 100-continue round trip
@@ -196,6 +211,12 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     resp.status = status;
     resp.falha = classificar(rc);
     if (rc != CURLE_OK) resp.detalhe = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
+    if (coleta.excedeu || rc == CURLE_FILESIZE_EXCEEDED) {
+        resp.falha = Falha::RespostaGrande;
+        resp.detalhe = "more than " + std::to_string(coleta.limite) + " bytes";
+        resp.body.clear();
+        resp.body.shrink_to_fit();
+    }
 
     // Nothing of this call may stay in the handle: the next one sets its own options.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);

@@ -25,14 +25,14 @@ struct HttpRequest {
     std::string filePath;
 };
 
-enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, Outra };
+enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, RespostaGrande, Outra };
 
 struct HttpResponse {
     Falha falha = Falha::Nenhuma;
     std::string detalhe;      // libcurl's description of the failure
     long status = 0;          // 0 when no status line arrived
     std::string reason;       // reason phrase of the final status line
-    std::string body;
+    std::string body;         // empty when the answer was longer than the settings allow
     std::string retryAfter;   // Retry-After of the final answer, as sent
 };
 

@@ -94,6 +94,7 @@ QString motivoFalha(Falha f)
     case Falha::TempoEsgotado: return QStringLiteral("Tempo esgotado aguardando o servidor");
     case Falha::Tls: return QStringLiteral("Falha na conexão segura (TLS) com o servidor");
     case Falha::Interrompida: return QStringLiteral("Conexão interrompida pelo servidor");
+    case Falha::RespostaGrande: return QStringLiteral("Resposta maior que o limite aceito");
     case Falha::Outra:
     case Falha::Nenhuma: break;
     }
@@ -218,11 +219,12 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
         pacer.adiar(chave, std::chrono::milliseconds(espera));
     }
 
-    r.codretorno = static_cast<qint32>(resp.status);
+    // An answer past the size limit counts as none: its status may not be acted upon.
+    r.codretorno = resp.falha == Falha::RespostaGrande ? 0 : static_cast<qint32>(resp.status);
     r.msgretorno = QString::fromUtf8(resp.reason);
     if (resp.falha != Falha::Nenhuma) {
         // No answer, or an answer cut off: its status (if any) stays, the body does not.
-        r.msgretorno = resp.status ? r.msgretorno : QString();
+        r.msgretorno = r.codretorno ? r.msgretorno : QString();
         r.erroretorno = QStringLiteral("%1 ao chamar \"%2\": %3")
                             .arg(motivoFalha(resp.falha), pURI, QString::fromUtf8(resp.detalhe));
         return;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/http/ParLoopback.h"
 #include "api/http/udmApiNetHTTP.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
@@ -20,6 +21,8 @@
 
 using vtq::sim::Fault;
 using vtq::sim::Simulator;
+using vtq::test::ParLoopback;
+using vtq::test::PedidoRecebido;
 
 namespace {
 
@@ -28,6 +31,7 @@ const QString kTokenQ = QString::fromStdString(kToken);
 
 std::unique_ptr<Simulator> gSim;
 std::unique_ptr<Simulator> gSimTls;
+std::unique_ptr<ParLoopback> gPar;   // a peer that misbehaves as each test tells it
 std::unique_ptr<QTemporaryDir> gDir;
 std::string gCaFile;
 
@@ -41,6 +45,8 @@ void capturar(QtMsgType, const QMessageLogContext&, const QString& msg)
 }
 
 QString base() { return QString::fromStdString(gSim->baseUrl()); }
+
+bool respostaOk(int fd, const PedidoRecebido&) { return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", "{}")); }
 
 vtq::api::HttpSettings rapido()
 {
@@ -88,6 +94,17 @@ public:
         vtq::test::exec(sql, {104, "TesteInativo", brands, "GET", QVariant(), "N"});
         vtq::test::exec(sql, {105, "TesteTls", QString::fromStdString(gSimTls->httpsBaseUrl()) + "/brands?offset=0&limit=100", "GET", QVariant(), "S"});
         vtq::test::exec(sql, {106, "TesteSemServidor", "http://127.0.0.1:1/v2/brands", "GET", QVariant(), "S"});
+
+        // Rows of the misbehaving peer, with tokens of their own: the pacing of one token does not
+        // reach the simulator's calls.
+        gPar = std::make_unique<ParLoopback>();
+        const QString par = QString::fromStdString(gPar->base());
+        const QString sqlPar = "INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
+                               "VALUES (?, ?, ?, ?, 'gumgaToken', NULL, ?, 'S')";
+        vtq::test::exec(sqlPar, {201, "ParGet", par + "/v2/x", "GET", "token-par"});
+        vtq::test::exec(sqlPar, {202, "ParPut", par + "/v2/x/%s", "PUT", "token-par"});
+        vtq::test::exec(sqlPar, {203, "ParDelete", par + "/v2/x/%s", "DELETE", "token-par"});
+        vtq::test::exec(sqlPar, {204, "ParPost", par + "/v2/x", "POST", "token-par"});
         dmPlataforma = new TdmPlataforma;
         dmApiNetHTTP = new TdmApiNetHTTP;
     }
@@ -100,6 +117,7 @@ public:
         dmPlataforma = nullptr;
         delete dmRotina;
         dmRotina = nullptr;
+        gPar.reset();
         gSimTls.reset();
         gSim.reset();
         gDir.reset();
@@ -109,6 +127,7 @@ public:
     void SetUp() override
     {
         gSim->reset();
+        gPar->responder(respostaOk);
         vtq::api::setHttpSettings(rapido());
     }
 
@@ -154,6 +173,8 @@ TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
         QString contentType = "application/json";
         bool tokenOnBody = false;
         QString body;
+        QStringList header = {""};
+        QString motivo = {};   // in erroretorno, when given
     };
     const Caso casos[] = {
         {"two placeholders, one text", "PutSkus", {"1"}, "application/json", false, "{}"},
@@ -169,12 +190,16 @@ TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         gSim->reset();
-        const TRetornoApi r = chamar(c.key, c.params, c.body, {""}, c.contentType, c.tokenOnBody);
+        gPar->responder(respostaOk);
+        const TRetornoApi r = chamar(c.key, c.params, c.body, c.header, c.contentType, c.tokenOnBody);
         EXPECT_EQ(r.codretorno, 0);
         EXPECT_TRUE(r.jsonretorno.isEmpty());
         EXPECT_TRUE(r.msgretorno.isEmpty());
         EXPECT_FALSE(r.erroretorno.isEmpty());
+        EXPECT_TRUE(r.erroretorno.contains(c.motivo)) << r.erroretorno.toStdString();
+        EXPECT_FALSE(r.erroretorno.contains("token-par")) << r.erroretorno.toStdString();
         EXPECT_EQ(enviados(), 0u);
+        EXPECT_EQ(gPar->bytesRecebidos(), 0u);
         EXPECT_EQ(dmApiNetHTTP->retornoApi().erroretorno, r.erroretorno);
     }
     EXPECT_TRUE(chamar("NaoExiste").erroretorno.contains("NaoExiste"));
@@ -321,6 +346,59 @@ TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
     const TRetornoApi semServidor = chamar("TesteSemServidor");
     EXPECT_EQ(semServidor.codretorno, 0);
     EXPECT_TRUE(semServidor.erroretorno.contains("Sem conexão")) << semServidor.erroretorno.toStdString();
+}
+
+TEST_F(Requesitar, AnAnswerLongerThanTheLimitIsRefused)
+{
+    constexpr std::size_t kLimite = 1 << 20;
+    constexpr std::size_t kTeto = 64u << 20;   // what the endless peer writes at most
+    auto s = rapido();
+    s.maxBodyBytes = kLimite;
+    s.transferTimeoutMs = 8000;   // the limit ends these calls, not the time-out
+    vtq::api::setHttpSettings(s);
+    struct Caso {
+        const char* nome;
+        ParLoopback::Resposta resposta;
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"exactly the limit", [](int fd, const PedidoRecebido&) {
+             return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", std::string(kLimite, ' ')));
+         }, true},
+        {"one byte more, length announced", [](int fd, const PedidoRecebido&) {
+             return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", std::string(kLimite + 1, ' ')));
+         }, false},
+        {"endless, up to the close", [](int fd, const PedidoRecebido&) {
+             ParLoopback::corpoSemFim(fd, false, "Connection: close\r\n", kTeto);
+             return false;
+         }, false},
+        {"endless, chunked", [](int fd, const PedidoRecebido&) {
+             ParLoopback::corpoSemFim(fd, true, "", kTeto);
+             return false;
+         }, false},
+        {"a length of 100 GB announced", [](int fd, const PedidoRecebido&) {
+             ParLoopback::corpoSemFim(fd, false, "Content-Length: 100000000000\r\n", kTeto);
+             return false;
+         }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gPar->responder(c.resposta);
+        const TRetornoApi r = chamar("ParGet");
+        if (c.aceita) {
+            EXPECT_EQ(r.codretorno, 200) << r.erroretorno.toStdString();
+            EXPECT_EQ(static_cast<std::size_t>(r.jsonretorno.size()), kLimite);
+            EXPECT_TRUE(r.erroretorno.isEmpty());
+        } else {
+            EXPECT_EQ(r.codretorno, 0);
+            EXPECT_TRUE(r.jsonretorno.isEmpty());
+            EXPECT_TRUE(r.erroretorno.contains("maior que o limite")) << r.erroretorno.toStdString();
+        }
+        EXPECT_EQ(gPar->pedidos().size(), 1u);
+    }
+    // The handle serves the next call as usual.
+    gPar->responder(respostaOk);
+    EXPECT_EQ(chamar("ParGet").codretorno, 200);
 }
 
 TEST_F(Requesitar, CertificatesAreVerified)
