@@ -204,6 +204,10 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos);
     if (req.conexaoNova) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    // One kept connection. libcurl sends a request again when its reused connection closes
+    // before any answer byte, on the next kept one (up to five times) and then a new one: with
+    // one only, a PUT or DELETE goes out twice at most, the second time on a new connection.
+    curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 1L);
 
     const CURLcode rc = curl_easy_perform(h);
     long status = 0;

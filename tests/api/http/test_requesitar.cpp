@@ -401,6 +401,42 @@ TEST_F(Requesitar, AnAnswerLongerThanTheLimitIsRefused)
     EXPECT_EQ(chamar("ParGet").codretorno, 200);
 }
 
+TEST_F(Requesitar, AStaleKeptConnectionCostsAnIdempotentCallOneResendAtMost)
+{
+    struct Caso {
+        const char* nome;
+        QString key;
+        std::string metodo;
+        bool novaTambemMorre;   // the fresh connection of the resend dies as well
+        int status;
+        std::size_t envios;     // times the request reached the peer
+    };
+    const Caso casos[] = {
+        {"PUT", "ParPut", "PUT", false, 200, 2},
+        {"DELETE", "ParDelete", "DELETE", false, 200, 2},
+        {"PUT whose resend dies too", "ParPut", "PUT", true, 0, 2},
+        {"POST, always on a fresh connection", "ParPost", "POST", false, 200, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TdmApiNetHTTP::liberarConexao();
+        gPar->responder(respostaOk);
+        // Several kept connections: a GET's, then one of each POST.
+        ASSERT_EQ(chamar("ParGet").codretorno, 200);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(chamar("ParPost", {""}, "{}").codretorno, 200);
+        // From now on the peer reads a request on a kept connection and closes it unanswered.
+        gPar->responder([c](int fd, const PedidoRecebido& p) {
+            if (p.ordemNaConexao > 1 || c.novaTambemMorre) return false;
+            return respostaOk(fd, p);
+        });
+        const TRetornoApi r = chamar(c.key, {"7"}, "{\"price\":1}");
+        EXPECT_EQ(r.codretorno, c.status) << r.erroretorno.toStdString();
+        std::size_t envios = 0;
+        for (const auto& p : gPar->pedidos()) envios += p.metodo == c.metodo;
+        EXPECT_EQ(envios, c.envios);
+    }
+}
+
 TEST_F(Requesitar, CertificatesAreVerified)
 {
     const TRetornoApi recusado = chamar("TesteTls");
