@@ -108,6 +108,18 @@ std::string cabecalho(const QString& nome, const QString& valor)
     return (nome + QStringLiteral(": ") + valor).toStdString();
 }
 
+// The first header line holding a line break, which would end it and start a header of the
+// text's making; its name goes to `nome`.
+bool cabecalhoComQuebra(const std::vector<std::string>& linhas, QString& nome)
+{
+    for (const auto& l : linhas) {
+        if (l.find_first_of("\r\n") == std::string::npos) continue;
+        nome = QString::fromStdString(l.substr(0, l.find_first_of(":;\r\n")));
+        return true;
+    }
+    return false;
+}
+
 bool metodoValido(const QString& m)
 {
     return m == QLatin1String("GET") || m == QLatin1String("POST") || m == QLatin1String("PUT")
@@ -203,6 +215,11 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
     req.headers.push_back("Accept-Encoding: Utf-8");
     if (!e.tokenType.isEmpty()) req.headers.push_back(cabecalho(e.tokenType, token));
     if (!pHeader.isEmpty() && !pHeader[0].isEmpty()) req.headers.push_back(cabecalho(pHeader[0], pHeader.value(1)));
+    if (QString nome; cabecalhoComQuebra(req.headers, nome)) {
+        r.erroretorno = QStringLiteral("Cabeçalho \"%1\" de \"%2\" com quebra de linha no nome ou no valor; nada foi enviado")
+                            .arg(nome, pURI);
+        return;
+    }
 
     // Pace every thread's calls under this token; a 429 is sent again after its Retry-After.
     auto& pacer = detail::TokenPacer::instancia();

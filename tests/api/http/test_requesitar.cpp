@@ -105,6 +105,7 @@ public:
         vtq::test::exec(sqlPar, {202, "ParPut", par + "/v2/x/%s", "PUT", "token-par"});
         vtq::test::exec(sqlPar, {203, "ParDelete", par + "/v2/x/%s", "DELETE", "token-par"});
         vtq::test::exec(sqlPar, {204, "ParPost", par + "/v2/x", "POST", "token-par"});
+        vtq::test::exec(sqlPar, {205, "ParTokenQuebrado", par + "/v2/x", "GET", "token-par\r\nX-Injetado: 1"});
         dmPlataforma = new TdmPlataforma;
         dmApiNetHTTP = new TdmApiNetHTTP;
     }
@@ -176,6 +177,8 @@ TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
         QStringList header = {""};
         QString motivo = {};   // in erroretorno, when given
     };
+    const QString j = "application/json";
+    const QString quebra = "quebra de linha";
     const Caso casos[] = {
         {"two placeholders, one text", "PutSkus", {"1"}, "application/json", false, "{}"},
         {"two placeholders, no text", "PutSkus", {}, "application/json", false, "{}"},
@@ -184,6 +187,13 @@ TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
         {"key only in an inactive row", "TesteInativo", {""}, "application/json", false, ""},
         {"token on body, two placeholders", "PutFeedOrders", {"1"}, "application/json", true, "{\"a\":\"%s\",\"b\":\"%s\"}"},
         {"upload of a missing file", "PostBrands", {""}, "multipart/form-data", false, "/nao/existe.xml"},
+        // A line break would end a header and start one of the text's making.
+        {"CR LF in a header value", "ParGet", {""}, j, false, "", {"X-Teste", "a\r\nX-Injetado: 1"}, quebra},
+        {"LF in a header value", "ParGet", {""}, j, false, "", {"X-Teste", "a\nX-Injetado: 1"}, quebra},
+        {"CR in a header value", "ParGet", {""}, j, false, "", {"X-Teste", "a\rX-Injetado: 1"}, quebra},
+        {"CR LF in a header name", "ParGet", {""}, j, false, "", {"X-Teste\r\nX-Injetado", "1"}, quebra},
+        {"CR LF in the content type", "ParGet", {""}, "application/json\r\nX-Injetado: 1", false, "", {""}, quebra},
+        {"CR LF in the row's token", "ParTokenQuebrado", {""}, j, false, "", {""}, quebra},
     };
     // A call that fails without an answer right after one that got 200 shows 0, not 200.
     ASSERT_EQ(chamar("GetBrands").codretorno, 200);
