@@ -20,6 +20,9 @@ struct HttpSettings {
     int maxRetries429 = 5;           // resends of a call answered 429
     int maxRetryWaitMs = 10000;      // cap on one Retry-After wait
     int defaultRetryWaitMs = 1000;   // wait when a 429 carries no usable Retry-After
+    // On the user-interface thread (whose events are processed while it waits) the pacing and
+    // 429 waits of one call stay within this; past it the call's 429 is its answer.
+    int maxUiWaitMs = 3000;
 };
 
 // Takes effect for the calls that start afterwards, on every thread.

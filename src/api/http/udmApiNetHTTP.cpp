@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -222,11 +223,22 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
     }
 
     // Pace every thread's calls under this token; a 429 is sent again after its Retry-After.
+    // On the user-interface thread the waits of one call stay within maxUiWaitMs.
     auto& pacer = detail::TokenPacer::instancia();
     const std::string chave = (e.tokenType + QLatin1Char('\n') + token).toStdString();
+    const auto prazo = detail::naThreadDaTela()
+        ? detail::TokenPacer::Clock::now() + std::chrono::milliseconds(std::max(0, cfg.maxUiWaitMs))
+        : detail::TokenPacer::Clock::time_point::max();
     detail::HttpResponse resp;
     for (int tentativa = 0;; ++tentativa) {
-        pacer.aguardarVez(chave, cfg.requestsPerSecond);
+        const auto vez = pacer.reservarVez(chave, cfg.requestsPerSecond, prazo);
+        if (!vez && tentativa > 0) break;   // the last 429 is the answer
+        if (!vez) {
+            r.erroretorno = QStringLiteral("Limite de requisições do token: a vez de \"%1\" passa de %2 ms de espera na tela; nada foi enviado")
+                                .arg(pURI).arg(cfg.maxUiWaitMs);
+            return;
+        }
+        detail::esperarAte(*vez);
         resp = detail::executar(req, cfg);
         if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
         long long espera = detail::retryAfterMs(resp.retryAfter);

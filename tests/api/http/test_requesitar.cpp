@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -105,6 +106,7 @@ public:
         vtq::test::exec(sqlPar, {202, "ParPut", par + "/v2/x/%s", "PUT", "token-par"});
         vtq::test::exec(sqlPar, {203, "ParDelete", par + "/v2/x/%s", "DELETE", "token-par"});
         vtq::test::exec(sqlPar, {204, "ParPost", par + "/v2/x", "POST", "token-par"});
+        vtq::test::exec(sqlPar, {206, "ParAdiado", par + "/v2/x", "GET", "token-par-adiado"});
         vtq::test::exec(sqlPar, {205, "ParTokenQuebrado", par + "/v2/x", "GET", "token-par\r\nX-Injetado: 1"});
         dmPlataforma = new TdmPlataforma;
         dmApiNetHTTP = new TdmApiNetHTTP;
@@ -531,6 +533,57 @@ TEST_F(Requesitar, A429IsSentAgainAfterItsRetryAfter)
     }
     ASSERT_TRUE(recusada.has_value());
     EXPECT_TRUE(recusada->jsonretorno.contains("message"));
+}
+
+TEST_F(Requesitar, WaitsOnTheUserInterfaceThreadKeepItsEventsFlowing)
+{
+    // The tests run on the thread of the application's instance: the user-interface thread.
+    int batidas = 0;   // ticks of a timer of that thread while the calls waited
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(20);
+    const auto recusa = [](const char* retryAfter) {
+        return [retryAfter](int fd, const PedidoRecebido&) {
+            return ParLoopback::enviar(fd, ParLoopback::resposta(429, "Too Many Requests", R"({"code":"429","message":"Limite"})",
+                                                                 std::string("Retry-After: ") + retryAfter + "\r\n"));
+        };
+    };
+    auto s = rapido();
+    s.maxUiWaitMs = 1500;
+    s.maxRetries429 = 5;
+
+    // Paced calls.
+    s.requestsPerSecond = 4;
+    vtq::api::setHttpSettings(s);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(chamar("ParGet").codretorno, 200);
+    EXPECT_GT(batidas, 0);
+
+    // A 429 is sent again while the bound allows, then it is the answer.
+    s.requestsPerSecond = 0;
+    vtq::api::setHttpSettings(s);
+    gPar->responder(recusa("1"));
+    batidas = 0;
+    EXPECT_EQ(chamar("ParGet").codretorno, 429);
+    EXPECT_GT(batidas, 0);
+    EXPECT_GE(gPar->pedidos().size(), 1u);
+    EXPECT_LE(gPar->pedidos().size(), 2u);
+
+    // A worker sleeps and sends again as often as the settings say.
+    gPar->responder(recusa("0"));
+    s.maxRetries429 = 2;
+    vtq::api::setHttpSettings(s);
+    std::thread([] { EXPECT_EQ(chamar("ParGet").codretorno, 429); }).join();
+    EXPECT_EQ(gPar->pedidos().size(), 3u);
+
+    // A turn further away than the bound: the call is not sent.
+    gPar->responder(respostaOk);
+    s.requestsPerSecond = 0.2;
+    vtq::api::setHttpSettings(s);
+    EXPECT_EQ(chamar("ParAdiado").codretorno, 200);
+    const TRetornoApi r = chamar("ParAdiado");
+    EXPECT_EQ(r.codretorno, 0);
+    EXPECT_TRUE(r.erroretorno.contains("nada foi enviado")) << r.erroretorno.toStdString();
+    EXPECT_EQ(gPar->pedidos().size(), 1u);
 }
 
 TEST_F(Requesitar, TheTokenIsNeverWrittenAnywhere)
