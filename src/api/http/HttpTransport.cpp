@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace vtq::api::detail {
@@ -138,6 +139,14 @@ Falha classificar(CURLcode c)
     }
 }
 
+// Seconds in milliseconds; a value too large to hold is the largest wait, not an unusable one.
+long long emMs(double segundos)
+{
+    const double ms = segundos * 1000.0;
+    constexpr auto maximo = std::numeric_limits<long long>::max();
+    return ms < static_cast<double>(maximo) ? static_cast<long long>(ms) : maximo;
+}
+
 }  // namespace
 
 HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
@@ -247,13 +256,21 @@ long long retryAfterMs(const std::string& valor)
         char* fim = nullptr;
         const double s = std::strtod(v.c_str(), &fim);
         if (fim == v.c_str() || s < 0) return -1;
-        return static_cast<long long>(s * 1000.0);
+        return emMs(s);
     }
     const time_t quando = curl_getdate(v.c_str(), nullptr);
     if (quando < 0) return -1;
     const auto agora = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    const long long ms = (static_cast<long long>(quando) - static_cast<long long>(agora)) * 1000;
-    return ms < 0 ? 0 : ms;
+    const double s = static_cast<double>(quando) - static_cast<double>(agora);
+    return s < 0 ? 0 : emMs(s);
+}
+
+long long esperaApos429(const std::string& retryAfter, const HttpSettings& cfg)
+{
+    long long espera = retryAfterMs(retryAfter);
+    if (espera < 0) espera = cfg.defaultRetryWaitMs;
+    if (espera > cfg.maxRetryWaitMs) espera = cfg.maxRetryWaitMs;
+    return espera < 50 ? 50 : espera;
 }
 
 }  // namespace vtq::api::detail

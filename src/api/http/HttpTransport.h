@@ -44,4 +44,8 @@ void liberarHandle();
 // Seconds or HTTP date of a Retry-After value in milliseconds from now; -1 when unusable.
 long long retryAfterMs(const std::string& value);
 
+// Wait before sending again a call answered 429 with `retryAfter`: its value up to the cap of
+// the settings, their default when it is unusable, and never under 50 ms.
+long long esperaApos429(const std::string& retryAfter, const HttpSettings& settings);
+
 }  // namespace vtq::api::detail

@@ -241,11 +241,7 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
         detail::esperarAte(*vez);
         resp = detail::executar(req, cfg);
         if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
-        long long espera = detail::retryAfterMs(resp.retryAfter);
-        if (espera < 0) espera = cfg.defaultRetryWaitMs;
-        if (espera > cfg.maxRetryWaitMs) espera = cfg.maxRetryWaitMs;
-        if (espera < 50) espera = 50;
-        pacer.adiar(chave, std::chrono::milliseconds(espera));
+        pacer.adiar(chave, std::chrono::milliseconds(detail::esperaApos429(resp.retryAfter, cfg)));
     }
 
     // An answer past the size limit counts as none: its status may not be acted upon.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "api/http/HttpTransport.h"
 #include "api/http/udmApiNetHTTP.h"
 
 using M = TdmApiNetHTTP;
@@ -148,4 +149,27 @@ TEST(Funcoes, SaveLogJsonOnTheDesktop)
 
     qputenv("HOME", antigo);
     if (xdg.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", xdg);
+}
+
+TEST(Funcoes, TheWaitAfterA429FollowsRetryAfterWithinTheSettings)
+{
+    vtq::api::HttpSettings cfg;
+    cfg.maxRetryWaitMs = 10000;
+    cfg.defaultRetryWaitMs = 1000;
+    struct Caso { std::string retryAfter; long long espera; };
+    const Caso casos[] = {
+        {"3", 3000},
+        {" 1.5 ", 1500},
+        {"0", 50},
+        {"", 1000},
+        {"logo", 1000},
+        {"-5", 1000},
+        {"11", 10000},
+        {"99999999999999999999", 10000},        // past what the milliseconds can hold
+        {std::string(400, '9'), 10000},          // past what a double can hold
+        {"Wed, 21 Oct 2015 07:28:00 GMT", 50},   // a date gone by
+        {"Fri, 31 Dec 9999 23:59:59 GMT", 10000},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(vtq::api::detail::esperaApos429(c.retryAfter, cfg), c.espera) << c.retryAfter.substr(0, 40);
 }
