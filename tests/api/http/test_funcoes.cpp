@@ -98,6 +98,27 @@ TEST(Funcoes, FormatJSON)
     EXPECT_EQ(M::FormatJSON(R"({"b":1,"a":["ç"]})"),
               QString::fromUtf8("{\n    \"b\": 1,\n    \"a\": [\n        \"ç\"\n    ]\n}"));
     EXPECT_EQ(M::FormatJSON("não é json"), QString("não é json"));
+
+    // Nesting past the limit keeps the text as it is (the writer recurses once per level).
+    const auto aninhado = [](int niveis, const QString& abre, const QString& fecha, const QString& meio = "1") {
+        return abre.repeated(niveis) + meio + fecha.repeated(niveis);
+    };
+    struct Caso { const char* nome; QString json; bool formatado; };
+    const Caso casos[] = {
+        {"arrays at the limit", aninhado(512, "[", "]"), true},
+        {"arrays one level past it", aninhado(513, "[", "]"), false},
+        {"objects at the limit", aninhado(512, "{\"a\":", "}"), true},
+        {"100,000 levels of arrays", aninhado(100000, "[", "]"), false},
+        {"100,000 levels of objects", aninhado(100000, "{\"a\":", "}"), false},
+        {"100,000 levels of mixed", aninhado(50000, "[{\"a\":", "}]"), false},
+        {"brackets inside a text do not count", "{\"a\":\"" + aninhado(100000, "[{", "}]", "\\\"") + "\"}", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString r = M::FormatJSON(c.json);
+        EXPECT_EQ(r != c.json, c.formatado);
+        EXPECT_EQ(r.contains(QLatin1Char('\n')), c.formatado);
+    }
 }
 
 TEST(Funcoes, NvlAndIsEmpty)
