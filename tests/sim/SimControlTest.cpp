@@ -1,4 +1,5 @@
-// Authentication, armed faults, rate limits, the per-call marker and the journal.
+// Authentication, armed faults, rate limits, the per-call marker, the journal, the limits on
+// bodies and who may use the control interface.
 
 #include "SimApi.h"
 
@@ -68,11 +69,18 @@ TEST_F(SimControl, TheTokenHeaderIsCheckedAndNeverJournalled) {
             EXPECT_EQ(body(r)["code"], std::to_string(c.status));
             EXPECT_FALSE(body(r)["message"].get<std::string>().empty());
         }
-        const auto entry = sim_->journal().back();
+        // Only authenticated calls are journalled.
+        const auto journal = sim_->journal();
+        if (c.auth != "ok") {
+            EXPECT_TRUE(journal.empty());
+            continue;
+        }
+        ASSERT_FALSE(journal.empty());
+        const auto& entry = journal.back();
         EXPECT_EQ(entry.auth, c.auth);
         EXPECT_EQ(entry.key, "GetOrdersID");
         EXPECT_EQ(entry.status, c.status);
-        EXPECT_EQ(entry.header("gumgatoken"), c.token.empty() ? "" : "***");
+        EXPECT_EQ(entry.header("gumgatoken"), "***");
     }
     // a refused call changes nothing
     Api(*sim_, "token-errado").put("/products/5/skus/6", {{"price", 99}});
@@ -191,6 +199,102 @@ TEST_F(SimControl, BadControlRequestsAreRefused) {
     sim_->armFault("GetOrdersID", Fault::drop());
     sim_->clearFaults();
     EXPECT_EQ(api.get("/orders/42")->status, 200);
+}
+
+TEST_F(SimControl, ADeeplyNestedBodyIsRefusedAndTheSimulatorCarriesOn) {
+    const auto aninhado = [](int levels, const std::string& open, const std::string& close) {
+        std::string t;
+        for (int i = 0; i < levels; ++i) t += open;
+        t += "1";
+        for (int i = 0; i < levels; ++i) t += close;
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string method, path, body;
+        bool refused = true;
+    };
+    const Case cases[] = {
+        {"stocks, arrays", "PUT", "/stocks", aninhado(100000, "[", "]")},
+        {"product patch, objects", "PATCH", "/products/5", "{\"title\":" + aninhado(100000, "{\"a\":", "}") + "}"},
+        {"invoice, mixed", "PUT", "/orders/42/nfe", "{\"x\":" + aninhado(50000, "[{\"a\":", "}]") + "}"},
+        {"stocks, one level past the limit", "PUT", "/stocks", aninhado(65, "[", "]")},
+        {"stocks, at the limit", "PUT", "/stocks", aninhado(64, "[", "]"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = api.send(c.method, c.path, c.body);
+        ASSERT_TRUE(r) << httplib::to_string(r.error());
+        const bool nesting = body(r)["message"].get<std::string>().find("aninhamento") != std::string::npos;
+        EXPECT_EQ(nesting, c.refused) << r->body;
+        if (c.refused) {
+            EXPECT_EQ(r->status, 400);
+        }
+        ASSERT_EQ(api.get("/orders/42")->status, 200);
+    }
+    EXPECT_THROW(sim_->seed(Json::parse("{\"brands\":[{\"name\":\"x\",\"y\":" + aninhado(2000, "[", "]") + "}]}")),
+                 std::runtime_error);
+    EXPECT_EQ(api.get("/orders/42")->status, 200);
+    // An ordinary body still goes through.
+    EXPECT_EQ(api.send("PATCH", "/products/5", R"({"title": "Caneca grande"})")->status, 200);
+}
+
+TEST_F(SimControl, TheJournalIsCappedByBytesAndKeepsTheNewest) {
+    constexpr std::size_t kCap = 64u << 20;
+    const std::string big(8u << 20, 'x');
+    // Large unauthenticated bodies leave no trace.
+    for (const std::string token : {"", "token-errado"}) {
+        Api caller(*sim_, token);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(caller.send("PUT", "/stocks", big));
+    }
+    EXPECT_TRUE(sim_->journal().empty());
+
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(api.send("PUT", "/stocks", big, "application/json", {{"X-Echo", std::to_string(i)}}));
+    api.get("/orders/42");
+    const auto journal = sim_->journal();
+    std::size_t bytes = 0;
+    for (const auto& e : journal) bytes += e.body.size();
+    EXPECT_LE(bytes, kCap);
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_LT(journal.size(), 11u);
+    EXPECT_EQ(journal.back().key, "GetOrdersID");
+    EXPECT_EQ(journal[journal.size() - 2].header("X-Echo"), "9");
+}
+
+TEST_F(SimControl, TheControlInterfaceTakesJsonFromLoopbackPagesOnly) {
+    struct Case {
+        const char* name;
+        std::string contentType, origin;
+        int status;
+    };
+    const Case cases[] = {
+        {"text/plain", "text/plain", "", 415},
+        {"no content type", "", "", 415},
+        {"form", "application/x-www-form-urlencoded", "", 415},
+        {"page elsewhere", "application/json", "http://exemplo.com.br", 403},
+        {"opaque page", "application/json", "null", 403},
+        {"host that starts like loopback", "application/json", "http://127.0.0.1.exemplo.com.br", 403},
+        {"loopback page", "application/json", "http://127.0.0.1:8080", 204},
+        {"localhost page", "application/json", "http://localhost:3000", 204},
+        {"JSON with a charset", "Application/JSON; charset=utf-8", "", 204},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        httplib::Client raw("127.0.0.1", sim_->port());
+        httplib::Headers headers;
+        if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+        const auto r = c.contentType.empty() ? raw.Post("/_control/reset", headers)
+                                             : raw.Post("/_control/reset", headers, "", c.contentType.c_str());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+        EXPECT_EQ(sim_->state()["orders"].empty(), c.status == 204);   // refused: nothing was reset
+    }
+    httplib::Client raw("127.0.0.1", sim_->port());
+    const auto r = raw.Get("/_control/journal", {{"Origin", "http://exemplo.com.br"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403);
 }
 
 TEST_F(SimControl, BeyondTheRateLimitCallsGet429WithRetryAfter) {

@@ -10,6 +10,9 @@ struct HttpSettings {
     int connectTimeoutMs = 10000;    // establishing the connection (TCP and TLS)
     int transferTimeoutMs = 60000;   // whole call, from connect to the last byte of the answer
     QString caBundle;                // PEM file of trusted authorities; empty: the system's store
+    // Longest answer body kept; a longer one fails the call. Far above the largest real answer
+    // (the category tree). 0 or less: this default.
+    long long maxBodyBytes = 64LL << 20;
 
     // The hub limits each token to 10 requests per second and answers 429 beyond it. Calls of all
     // threads that share a token are paced under this rate (0 or less: no pacing).
@@ -17,6 +20,9 @@ struct HttpSettings {
     int maxRetries429 = 5;           // resends of a call answered 429
     int maxRetryWaitMs = 10000;      // cap on one Retry-After wait
     int defaultRetryWaitMs = 1000;   // wait when a 429 carries no usable Retry-After
+    // On the user-interface thread (whose events are processed while it waits) the pacing and
+    // 429 waits of one call stay within this; past it the call's 429 is its answer.
+    int maxUiWaitMs = 3000;
 };
 
 // Takes effect for the calls that start afterwards, on every thread.

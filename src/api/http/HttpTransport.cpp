@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace vtq::api::detail {
@@ -43,7 +44,15 @@ thread_local HandleDaThread tHandle;
 
 struct Coleta {
     HttpResponse* resposta;
+    std::size_t limite;        // longest body kept
+    bool excedeu = false;
 };
+
+std::size_t limiteCorpo(const HttpSettings& cfg)
+{
+    const long long v = cfg.maxBodyBytes > 0 ? cfg.maxBodyBytes : HttpSettings{}.maxBodyBytes;
+    return static_cast<std::size_t>(v);
+}
 
 bool comecaSemCaixa(const std::string& s, const char* prefixo)
 {
@@ -85,9 +94,14 @@ size_t aoCabecalho(char* dados, size_t tamanho, size_t n, void* userdata)
 
 size_t aoCorpo(char* dados, size_t tamanho, size_t n, void* userdata)
 {
-    auto* r = static_cast<Coleta*>(userdata)->resposta;
-    r->body.append(dados, tamanho * n);
-    return tamanho * n;
+    auto* c = static_cast<Coleta*>(userdata);
+    const std::size_t len = tamanho * n;
+    if (len > c->limite - c->resposta->body.size()) {
+        c->excedeu = true;
+        return 0;   // a short count makes libcurl end the transfer
+    }
+    c->resposta->body.append(dados, len);
+    return len;
 }
 
 Falha classificar(CURLcode c)
@@ -125,6 +139,14 @@ Falha classificar(CURLcode c)
     }
 }
 
+// Seconds in milliseconds; a value too large to hold is the largest wait, not an unusable one.
+long long emMs(double segundos)
+{
+    const double ms = segundos * 1000.0;
+    constexpr auto maximo = std::numeric_limits<long long>::max();
+    return ms < static_cast<double>(maximo) ? static_cast<long long>(ms) : maximo;
+}
+
 }  // namespace
 
 HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
@@ -140,7 +162,7 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_reset(h);
 
     char erro[CURL_ERROR_SIZE] = {0};
-    Coleta coleta{&resp};
+    Coleta coleta{&resp, limiteCorpo(cfg)};
     curl_slist* cabecalhos = nullptr;
     curl_mime* form = nullptr;
 
@@ -164,6 +186,8 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &coleta);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, aoCorpo);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &coleta);
+    // Refused before the body when the answer announces a longer one.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(coleta.limite));
 
     for (const auto& linha : req.headers) cabecalhos = curl_slist_append(cabecalhos, linha.c_str());
     cabecalhos = curl_slist_append(cabecalhos, "Expect:");   // no 100-continue round trip
@@ -189,6 +213,10 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos);
     if (req.conexaoNova) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    // One kept connection. libcurl sends a request again when its reused connection closes
+    // before any answer byte, on the next kept one (up to five times) and then a new one: with
+    // one only, a PUT or DELETE goes out twice at most, the second time on a new connection.
+    curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 1L);
 
     const CURLcode rc = curl_easy_perform(h);
     long status = 0;
@@ -196,6 +224,12 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     resp.status = status;
     resp.falha = classificar(rc);
     if (rc != CURLE_OK) resp.detalhe = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
+    if (coleta.excedeu || rc == CURLE_FILESIZE_EXCEEDED) {
+        resp.falha = Falha::RespostaGrande;
+        resp.detalhe = "more than " + std::to_string(coleta.limite) + " bytes";
+        resp.body.clear();
+        resp.body.shrink_to_fit();
+    }
 
     // Nothing of this call may stay in the handle: the next one sets its own options.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
@@ -222,13 +256,21 @@ long long retryAfterMs(const std::string& valor)
         char* fim = nullptr;
         const double s = std::strtod(v.c_str(), &fim);
         if (fim == v.c_str() || s < 0) return -1;
-        return static_cast<long long>(s * 1000.0);
+        return emMs(s);
     }
     const time_t quando = curl_getdate(v.c_str(), nullptr);
     if (quando < 0) return -1;
     const auto agora = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    const long long ms = (static_cast<long long>(quando) - static_cast<long long>(agora)) * 1000;
-    return ms < 0 ? 0 : ms;
+    const double s = static_cast<double>(quando) - static_cast<double>(agora);
+    return s < 0 ? 0 : emMs(s);
+}
+
+long long esperaApos429(const std::string& retryAfter, const HttpSettings& cfg)
+{
+    long long espera = retryAfterMs(retryAfter);
+    if (espera < 0) espera = cfg.defaultRetryWaitMs;
+    if (espera > cfg.maxRetryWaitMs) espera = cfg.maxRetryWaitMs;
+    return espera < 50 ? 50 : espera;
 }
 
 }  // namespace vtq::api::detail

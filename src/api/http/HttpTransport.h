@@ -25,14 +25,14 @@ struct HttpRequest {
     std::string filePath;
 };
 
-enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, Outra };
+enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, RespostaGrande, Outra };
 
 struct HttpResponse {
     Falha falha = Falha::Nenhuma;
     std::string detalhe;      // libcurl's description of the failure
     long status = 0;          // 0 when no status line arrived
     std::string reason;       // reason phrase of the final status line
-    std::string body;
+    std::string body;         // empty when the answer was longer than the settings allow
     std::string retryAfter;   // Retry-After of the final answer, as sent
 };
 
@@ -43,5 +43,9 @@ void liberarHandle();
 
 // Seconds or HTTP date of a Retry-After value in milliseconds from now; -1 when unusable.
 long long retryAfterMs(const std::string& value);
+
+// Wait before sending again a call answered 429 with `retryAfter`: its value up to the cap of
+// the settings, their default when it is unusable, and never under 50 ms.
+long long esperaApos429(const std::string& retryAfter, const HttpSettings& settings);
 
 }  // namespace vtq::api::detail

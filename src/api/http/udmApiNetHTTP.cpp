@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -93,6 +94,7 @@ QString motivoFalha(Falha f)
     case Falha::TempoEsgotado: return QStringLiteral("Tempo esgotado aguardando o servidor");
     case Falha::Tls: return QStringLiteral("Falha na conexão segura (TLS) com o servidor");
     case Falha::Interrompida: return QStringLiteral("Conexão interrompida pelo servidor");
+    case Falha::RespostaGrande: return QStringLiteral("Resposta maior que o limite aceito");
     case Falha::Outra:
     case Falha::Nenhuma: break;
     }
@@ -104,6 +106,18 @@ std::string cabecalho(const QString& nome, const QString& valor)
     // "Name;" is libcurl's form for a header with an empty value.
     if (valor.isEmpty()) return (nome + QLatin1Char(';')).toStdString();
     return (nome + QStringLiteral(": ") + valor).toStdString();
+}
+
+// The first header line holding a line break, which would end it and start a header of the
+// text's making; its name goes to `nome`.
+bool cabecalhoComQuebra(const std::vector<std::string>& linhas, QString& nome)
+{
+    for (const auto& l : linhas) {
+        if (l.find_first_of("\r\n") == std::string::npos) continue;
+        nome = QString::fromStdString(l.substr(0, l.find_first_of(":;\r\n")));
+        return true;
+    }
+    return false;
 }
 
 bool metodoValido(const QString& m)
@@ -202,27 +216,40 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
     req.headers.push_back("Accept-Encoding: Utf-8");
     if (!e.tokenType.isEmpty()) req.headers.push_back(cabecalho(e.tokenType, token));
     if (!pHeader.isEmpty() && !pHeader[0].isEmpty()) req.headers.push_back(cabecalho(pHeader[0], pHeader.value(1)));
-
-    // Pace every thread's calls under this token; a 429 is sent again after its Retry-After.
-    auto& pacer = detail::TokenPacer::instancia();
-    const std::string chave = (e.tokenType + QLatin1Char('\n') + token).toStdString();
-    detail::HttpResponse resp;
-    for (int tentativa = 0;; ++tentativa) {
-        pacer.aguardarVez(chave, cfg.requestsPerSecond);
-        resp = detail::executar(req, cfg);
-        if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
-        long long espera = detail::retryAfterMs(resp.retryAfter);
-        if (espera < 0) espera = cfg.defaultRetryWaitMs;
-        if (espera > cfg.maxRetryWaitMs) espera = cfg.maxRetryWaitMs;
-        if (espera < 50) espera = 50;
-        pacer.adiar(chave, std::chrono::milliseconds(espera));
+    if (QString nome; cabecalhoComQuebra(req.headers, nome)) {
+        r.erroretorno = QStringLiteral("Cabeçalho \"%1\" de \"%2\" com quebra de linha no nome ou no valor; nada foi enviado")
+                            .arg(nome, pURI);
+        return;
     }
 
-    r.codretorno = static_cast<qint32>(resp.status);
+    // Pace every thread's calls under this token; a 429 is sent again after its Retry-After.
+    // On the user-interface thread the waits of one call stay within maxUiWaitMs.
+    auto& pacer = detail::TokenPacer::instancia();
+    const std::string chave = (e.tokenType + QLatin1Char('\n') + token).toStdString();
+    const auto prazo = detail::naThreadDaTela()
+        ? detail::TokenPacer::Clock::now() + std::chrono::milliseconds(std::max(0, cfg.maxUiWaitMs))
+        : detail::TokenPacer::Clock::time_point::max();
+    detail::HttpResponse resp;
+    for (int tentativa = 0;; ++tentativa) {
+        const auto vez = pacer.reservarVez(chave, cfg.requestsPerSecond, prazo);
+        if (!vez && tentativa > 0) break;   // the last 429 is the answer
+        if (!vez) {
+            r.erroretorno = QStringLiteral("Limite de requisições do token: a vez de \"%1\" passa de %2 ms de espera na tela; nada foi enviado")
+                                .arg(pURI).arg(cfg.maxUiWaitMs);
+            return;
+        }
+        detail::esperarAte(*vez);
+        resp = detail::executar(req, cfg);
+        if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
+        pacer.adiar(chave, std::chrono::milliseconds(detail::esperaApos429(resp.retryAfter, cfg)));
+    }
+
+    // An answer past the size limit counts as none: its status may not be acted upon.
+    r.codretorno = resp.falha == Falha::RespostaGrande ? 0 : static_cast<qint32>(resp.status);
     r.msgretorno = QString::fromUtf8(resp.reason);
     if (resp.falha != Falha::Nenhuma) {
         // No answer, or an answer cut off: its status (if any) stays, the body does not.
-        r.msgretorno = resp.status ? r.msgretorno : QString();
+        r.msgretorno = r.codretorno ? r.msgretorno : QString();
         r.erroretorno = QStringLiteral("%1 ao chamar \"%2\": %3")
                             .arg(motivoFalha(resp.falha), pURI, QString::fromUtf8(resp.detalhe));
         return;

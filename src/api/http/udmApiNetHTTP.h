@@ -64,6 +64,7 @@ public:
     static QString normalizarTexto(const QString& Str);
     static QString GetStrNumber(const QString& S);
     QString saveLogJson(const QString& pJson, const QString& pNomeJason) const;
+    // Indented by four; the text as it is when it is not JSON or nests over 512 levels deep.
     static QString FormatJSON(const QString& json);
     static QString EscapeString(const QString& AValue);
     // Wall-clock time in the zone the text carries; invalid when the text holds no date.

@@ -31,6 +31,27 @@ const ojson* acharMembro(const ojson& j, const std::string& nome)
     return nullptr;
 }
 
+// Whether the arrays and objects of a JSON text nest `teto` levels deep at most (texts skipped).
+bool aninhamentoAte(const std::string& t, int teto)
+{
+    int nivel = 0;
+    bool emTexto = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (emTexto) {
+            if (c == '\\') ++i;
+            else if (c == '"') emTexto = false;
+        } else if (c == '"') {
+            emTexto = true;
+        } else if (c == '[' || c == '{') {
+            if (++nivel > teto) return false;
+        } else if (c == ']' || c == '}') {
+            --nivel;
+        }
+    }
+    return true;
+}
+
 int hexa(QChar c)
 {
     const char16_t u = c.unicode();
@@ -159,7 +180,12 @@ QString TdmApiNetHTTP::saveLogJson(const QString& pJson, const QString& pNomeJas
 
 QString TdmApiNetHTTP::FormatJSON(const QString& json)
 {
-    const ojson j = ojson::parse(json.toStdString(), nullptr, false);
+    // The writer recurses once per level: a text nested deeper is kept as it is, like one that
+    // is not JSON.
+    constexpr int kNiveis = 512;
+    const std::string texto = json.toStdString();
+    if (!aninhamentoAte(texto, kNiveis)) return json;
+    const ojson j = ojson::parse(texto, nullptr, false);
     if (j.is_discarded()) return json;   // not JSON: the text is kept as it is
     return QString::fromStdString(j.dump(4, ' ', false, ojson::error_handler_t::replace));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "api/http/HttpTransport.h"
 #include "api/http/udmApiNetHTTP.h"
 
 using M = TdmApiNetHTTP;
@@ -97,6 +98,27 @@ TEST(Funcoes, FormatJSON)
     EXPECT_EQ(M::FormatJSON(R"({"b":1,"a":["ç"]})"),
               QString::fromUtf8("{\n    \"b\": 1,\n    \"a\": [\n        \"ç\"\n    ]\n}"));
     EXPECT_EQ(M::FormatJSON("não é json"), QString("não é json"));
+
+    // Nesting past the limit keeps the text as it is (the writer recurses once per level).
+    const auto aninhado = [](int niveis, const QString& abre, const QString& fecha, const QString& meio = "1") {
+        return abre.repeated(niveis) + meio + fecha.repeated(niveis);
+    };
+    struct Caso { const char* nome; QString json; bool formatado; };
+    const Caso casos[] = {
+        {"arrays at the limit", aninhado(512, "[", "]"), true},
+        {"arrays one level past it", aninhado(513, "[", "]"), false},
+        {"objects at the limit", aninhado(512, "{\"a\":", "}"), true},
+        {"100,000 levels of arrays", aninhado(100000, "[", "]"), false},
+        {"100,000 levels of objects", aninhado(100000, "{\"a\":", "}"), false},
+        {"100,000 levels of mixed", aninhado(50000, "[{\"a\":", "}]"), false},
+        {"brackets inside a text do not count", "{\"a\":\"" + aninhado(100000, "[{", "}]", "\\\"") + "\"}", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString r = M::FormatJSON(c.json);
+        EXPECT_EQ(r != c.json, c.formatado);
+        EXPECT_EQ(r.contains(QLatin1Char('\n')), c.formatado);
+    }
 }
 
 TEST(Funcoes, NvlAndIsEmpty)
@@ -148,4 +170,27 @@ TEST(Funcoes, SaveLogJsonOnTheDesktop)
 
     qputenv("HOME", antigo);
     if (xdg.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", xdg);
+}
+
+TEST(Funcoes, TheWaitAfterA429FollowsRetryAfterWithinTheSettings)
+{
+    vtq::api::HttpSettings cfg;
+    cfg.maxRetryWaitMs = 10000;
+    cfg.defaultRetryWaitMs = 1000;
+    struct Caso { std::string retryAfter; long long espera; };
+    const Caso casos[] = {
+        {"3", 3000},
+        {" 1.5 ", 1500},
+        {"0", 50},
+        {"", 1000},
+        {"logo", 1000},
+        {"-5", 1000},
+        {"11", 10000},
+        {"99999999999999999999", 10000},        // past what the milliseconds can hold
+        {std::string(400, '9'), 10000},          // past what a double can hold
+        {"Wed, 21 Oct 2015 07:28:00 GMT", 50},   // a date gone by
+        {"Fri, 31 Dec 9999 23:59:59 GMT", 10000},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(vtq::api::detail::esperaApos429(c.retryAfter, cfg), c.espera) << c.retryAfter.substr(0, 40);
 }

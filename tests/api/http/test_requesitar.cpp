@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/http/ParLoopback.h"
 #include "api/http/udmApiNetHTTP.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
@@ -21,6 +23,8 @@
 
 using vtq::sim::Fault;
 using vtq::sim::Simulator;
+using vtq::test::ParLoopback;
+using vtq::test::PedidoRecebido;
 
 namespace {
 
@@ -30,6 +34,7 @@ const QString kTokenQ = QString::fromStdString(kToken);
 std::unique_ptr<Simulator> gSim;
 std::unique_ptr<Simulator> gSimTls;
 std::unique_ptr<vtq::test::RoutineModules> gModulos;
+std::unique_ptr<ParLoopback> gPar;   // a peer that misbehaves as each test tells it
 std::unique_ptr<QTemporaryDir> gDir;
 std::string gCaFile;
 
@@ -43,6 +48,8 @@ void capturar(QtMsgType, const QMessageLogContext&, const QString& msg)
 }
 
 QString base() { return QString::fromStdString(gSim->baseUrl()); }
+
+bool respostaOk(int fd, const PedidoRecebido&) { return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", "{}")); }
 
 vtq::api::HttpSettings rapido()
 {
@@ -88,12 +95,26 @@ public:
         vtq::test::exec(sql, {104, "TesteInativo", brands, "GET", QVariant(), "N"});
         vtq::test::exec(sql, {105, "TesteTls", QString::fromStdString(gSimTls->httpsBaseUrl()) + "/brands?offset=0&limit=100", "GET", QVariant(), "S"});
         vtq::test::exec(sql, {106, "TesteSemServidor", "http://127.0.0.1:1/v2/brands", "GET", QVariant(), "S"});
+
+        // Rows of the misbehaving peer, with tokens of their own: the pacing of one token does not
+        // reach the simulator's calls.
+        gPar = std::make_unique<ParLoopback>();
+        const QString par = QString::fromStdString(gPar->base());
+        const QString sqlPar = "INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
+                               "VALUES (?, ?, ?, ?, 'gumgaToken', NULL, ?, 'S')";
+        vtq::test::exec(sqlPar, {201, "ParGet", par + "/v2/x", "GET", "token-par"});
+        vtq::test::exec(sqlPar, {202, "ParPut", par + "/v2/x/%s", "PUT", "token-par"});
+        vtq::test::exec(sqlPar, {203, "ParDelete", par + "/v2/x/%s", "DELETE", "token-par"});
+        vtq::test::exec(sqlPar, {204, "ParPost", par + "/v2/x", "POST", "token-par"});
+        vtq::test::exec(sqlPar, {206, "ParAdiado", par + "/v2/x", "GET", "token-par-adiado"});
+        vtq::test::exec(sqlPar, {205, "ParTokenQuebrado", par + "/v2/x", "GET", "token-par\r\nX-Injetado: 1"});
         gModulos = std::make_unique<vtq::test::RoutineModules>();
     }
 
     static void TearDownTestSuite()
     {
         gModulos.reset();
+        gPar.reset();
         gSimTls.reset();
         gSim.reset();
         gDir.reset();
@@ -103,6 +124,7 @@ public:
     void SetUp() override
     {
         gSim->reset();
+        gPar->responder(respostaOk);
         vtq::api::setHttpSettings(rapido());
     }
 
@@ -148,7 +170,11 @@ TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
         QString contentType = "application/json";
         bool tokenOnBody = false;
         QString body;
+        QStringList header = {""};
+        QString motivo = {};   // in erroretorno, when given
     };
+    const QString j = "application/json";
+    const QString quebra = "quebra de linha";
     const Caso casos[] = {
         {"two placeholders, one text", "PutSkus", {"1"}, "application/json", false, "{}"},
         {"two placeholders, no text", "PutSkus", {}, "application/json", false, "{}"},
@@ -157,18 +183,29 @@ TEST_F(Requesitar, NothingIsSentWhenTheCallCannotBeMade)
         {"key only in an inactive row", "TesteInativo", {""}, "application/json", false, ""},
         {"token on body, two placeholders", "PutFeedOrders", {"1"}, "application/json", true, "{\"a\":\"%s\",\"b\":\"%s\"}"},
         {"upload of a missing file", "PostBrands", {""}, "multipart/form-data", false, "/nao/existe.xml"},
+        // A line break would end a header and start one of the text's making.
+        {"CR LF in a header value", "ParGet", {""}, j, false, "", {"X-Teste", "a\r\nX-Injetado: 1"}, quebra},
+        {"LF in a header value", "ParGet", {""}, j, false, "", {"X-Teste", "a\nX-Injetado: 1"}, quebra},
+        {"CR in a header value", "ParGet", {""}, j, false, "", {"X-Teste", "a\rX-Injetado: 1"}, quebra},
+        {"CR LF in a header name", "ParGet", {""}, j, false, "", {"X-Teste\r\nX-Injetado", "1"}, quebra},
+        {"CR LF in the content type", "ParGet", {""}, "application/json\r\nX-Injetado: 1", false, "", {""}, quebra},
+        {"CR LF in the row's token", "ParTokenQuebrado", {""}, j, false, "", {""}, quebra},
     };
     // A call that fails without an answer right after one that got 200 shows 0, not 200.
     ASSERT_EQ(chamar("GetBrands").codretorno, 200);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         gSim->reset();
-        const TRetornoApi r = chamar(c.key, c.params, c.body, {""}, c.contentType, c.tokenOnBody);
+        gPar->responder(respostaOk);
+        const TRetornoApi r = chamar(c.key, c.params, c.body, c.header, c.contentType, c.tokenOnBody);
         EXPECT_EQ(r.codretorno, 0);
         EXPECT_TRUE(r.jsonretorno.isEmpty());
         EXPECT_TRUE(r.msgretorno.isEmpty());
         EXPECT_FALSE(r.erroretorno.isEmpty());
+        EXPECT_TRUE(r.erroretorno.contains(c.motivo)) << r.erroretorno.toStdString();
+        EXPECT_FALSE(r.erroretorno.contains("token-par")) << r.erroretorno.toStdString();
         EXPECT_EQ(enviados(), 0u);
+        EXPECT_EQ(gPar->bytesRecebidos(), 0u);
         EXPECT_EQ(dmApiNetHTTP->retornoApi().erroretorno, r.erroretorno);
     }
     EXPECT_TRUE(chamar("NaoExiste").erroretorno.contains("NaoExiste"));
@@ -317,6 +354,95 @@ TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
     EXPECT_TRUE(semServidor.erroretorno.contains("Sem conexão")) << semServidor.erroretorno.toStdString();
 }
 
+TEST_F(Requesitar, AnAnswerLongerThanTheLimitIsRefused)
+{
+    constexpr std::size_t kLimite = 1 << 20;
+    constexpr std::size_t kTeto = 64u << 20;   // what the endless peer writes at most
+    auto s = rapido();
+    s.maxBodyBytes = kLimite;
+    s.transferTimeoutMs = 8000;   // the limit ends these calls, not the time-out
+    vtq::api::setHttpSettings(s);
+    struct Caso {
+        const char* nome;
+        ParLoopback::Resposta resposta;
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"exactly the limit", [](int fd, const PedidoRecebido&) {
+             return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", std::string(kLimite, ' ')));
+         }, true},
+        {"one byte more, length announced", [](int fd, const PedidoRecebido&) {
+             return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", std::string(kLimite + 1, ' ')));
+         }, false},
+        {"endless, up to the close", [](int fd, const PedidoRecebido&) {
+             ParLoopback::corpoSemFim(fd, false, "Connection: close\r\n", kTeto);
+             return false;
+         }, false},
+        {"endless, chunked", [](int fd, const PedidoRecebido&) {
+             ParLoopback::corpoSemFim(fd, true, "", kTeto);
+             return false;
+         }, false},
+        {"a length of 100 GB announced", [](int fd, const PedidoRecebido&) {
+             ParLoopback::corpoSemFim(fd, false, "Content-Length: 100000000000\r\n", kTeto);
+             return false;
+         }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gPar->responder(c.resposta);
+        const TRetornoApi r = chamar("ParGet");
+        if (c.aceita) {
+            EXPECT_EQ(r.codretorno, 200) << r.erroretorno.toStdString();
+            EXPECT_EQ(static_cast<std::size_t>(r.jsonretorno.size()), kLimite);
+            EXPECT_TRUE(r.erroretorno.isEmpty());
+        } else {
+            EXPECT_EQ(r.codretorno, 0);
+            EXPECT_TRUE(r.jsonretorno.isEmpty());
+            EXPECT_TRUE(r.erroretorno.contains("maior que o limite")) << r.erroretorno.toStdString();
+        }
+        EXPECT_EQ(gPar->pedidos().size(), 1u);
+    }
+    // The handle serves the next call as usual.
+    gPar->responder(respostaOk);
+    EXPECT_EQ(chamar("ParGet").codretorno, 200);
+}
+
+TEST_F(Requesitar, AStaleKeptConnectionCostsAnIdempotentCallOneResendAtMost)
+{
+    struct Caso {
+        const char* nome;
+        QString key;
+        std::string metodo;
+        bool novaTambemMorre;   // the fresh connection of the resend dies as well
+        int status;
+        std::size_t envios;     // times the request reached the peer
+    };
+    const Caso casos[] = {
+        {"PUT", "ParPut", "PUT", false, 200, 2},
+        {"DELETE", "ParDelete", "DELETE", false, 200, 2},
+        {"PUT whose resend dies too", "ParPut", "PUT", true, 0, 2},
+        {"POST, always on a fresh connection", "ParPost", "POST", false, 200, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TdmApiNetHTTP::liberarConexao();
+        gPar->responder(respostaOk);
+        // Several kept connections: a GET's, then one of each POST.
+        ASSERT_EQ(chamar("ParGet").codretorno, 200);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(chamar("ParPost", {""}, "{}").codretorno, 200);
+        // From now on the peer reads a request on a kept connection and closes it unanswered.
+        gPar->responder([c](int fd, const PedidoRecebido& p) {
+            if (p.ordemNaConexao > 1 || c.novaTambemMorre) return false;
+            return respostaOk(fd, p);
+        });
+        const TRetornoApi r = chamar(c.key, {"7"}, "{\"price\":1}");
+        EXPECT_EQ(r.codretorno, c.status) << r.erroretorno.toStdString();
+        std::size_t envios = 0;
+        for (const auto& p : gPar->pedidos()) envios += p.metodo == c.metodo;
+        EXPECT_EQ(envios, c.envios);
+    }
+}
+
 TEST_F(Requesitar, CertificatesAreVerified)
 {
     const TRetornoApi recusado = chamar("TesteTls");
@@ -401,6 +527,57 @@ TEST_F(Requesitar, A429IsSentAgainAfterItsRetryAfter)
     }
     ASSERT_TRUE(recusada.has_value());
     EXPECT_TRUE(recusada->jsonretorno.contains("message"));
+}
+
+TEST_F(Requesitar, WaitsOnTheUserInterfaceThreadKeepItsEventsFlowing)
+{
+    // The tests run on the thread of the application's instance: the user-interface thread.
+    int batidas = 0;   // ticks of a timer of that thread while the calls waited
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(20);
+    const auto recusa = [](const char* retryAfter) {
+        return [retryAfter](int fd, const PedidoRecebido&) {
+            return ParLoopback::enviar(fd, ParLoopback::resposta(429, "Too Many Requests", R"({"code":"429","message":"Limite"})",
+                                                                 std::string("Retry-After: ") + retryAfter + "\r\n"));
+        };
+    };
+    auto s = rapido();
+    s.maxUiWaitMs = 1500;
+    s.maxRetries429 = 5;
+
+    // Paced calls.
+    s.requestsPerSecond = 4;
+    vtq::api::setHttpSettings(s);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(chamar("ParGet").codretorno, 200);
+    EXPECT_GT(batidas, 0);
+
+    // A 429 is sent again while the bound allows, then it is the answer.
+    s.requestsPerSecond = 0;
+    vtq::api::setHttpSettings(s);
+    gPar->responder(recusa("1"));
+    batidas = 0;
+    EXPECT_EQ(chamar("ParGet").codretorno, 429);
+    EXPECT_GT(batidas, 0);
+    EXPECT_GE(gPar->pedidos().size(), 1u);
+    EXPECT_LE(gPar->pedidos().size(), 2u);
+
+    // A worker sleeps and sends again as often as the settings say.
+    gPar->responder(recusa("0"));
+    s.maxRetries429 = 2;
+    vtq::api::setHttpSettings(s);
+    std::thread([] { EXPECT_EQ(chamar("ParGet").codretorno, 429); }).join();
+    EXPECT_EQ(gPar->pedidos().size(), 3u);
+
+    // A turn further away than the bound: the call is not sent.
+    gPar->responder(respostaOk);
+    s.requestsPerSecond = 0.2;
+    vtq::api::setHttpSettings(s);
+    EXPECT_EQ(chamar("ParAdiado").codretorno, 200);
+    const TRetornoApi r = chamar("ParAdiado");
+    EXPECT_EQ(r.codretorno, 0);
+    EXPECT_TRUE(r.erroretorno.contains("nada foi enviado")) << r.erroretorno.toStdString();
+    EXPECT_EQ(gPar->pedidos().size(), 1u);
 }
 
 TEST_F(Requesitar, TheTokenIsNeverWrittenAnywhere)

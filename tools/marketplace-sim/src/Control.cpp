@@ -74,6 +74,9 @@ void RateLimiter::clear() {
 }
 
 void Journal::add(JournalEntry e) {
+    // What the entry holds, roughly: its texts and a little for the rest.
+    const std::size_t bytes = e.method.size() + e.path.size() + e.key.size() + e.body.size() +
+                              dump(e.headers).size() + 128;
     std::lock_guard lock(mutex_);
     Json j;
     j["seq"] = ++seq_;
@@ -85,21 +88,26 @@ void Journal::add(JournalEntry e) {
     j["auth"] = std::move(e.auth);
     j["status"] = e.status;
     if (!e.fault.empty()) j["fault"] = std::move(e.fault);
-    entries_.push_back(std::move(j));
-    if (entries_.size() > kMaxEntries) entries_.pop_front();
+    entries_.push_back({std::move(j), bytes});
+    bytes_ += bytes;
+    while (entries_.size() > 1 && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
+        bytes_ -= entries_.front().bytes;
+        entries_.pop_front();
+    }
 }
 
 Json Journal::list(const std::string& key) const {
     std::lock_guard lock(mutex_);
     Json out = Json::array();
-    for (const auto& e : entries_)
-        if (key.empty() || e["key"] == key) out.push_back(e);
+    for (const auto& k : entries_)
+        if (key.empty() || k.entry["key"] == key) out.push_back(k.entry);
     return out;
 }
 
 void Journal::clear() {
     std::lock_guard lock(mutex_);
     entries_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace sim

@@ -65,9 +65,16 @@ public:
     void clear();
 
 private:
-    static constexpr std::size_t kMaxEntries = 20000;  // the oldest go first
+    // The oldest go first beyond either limit; the newest entry always stays.
+    static constexpr std::size_t kMaxEntries = 20000;
+    static constexpr std::size_t kMaxBytes = 64u << 20;
+    struct Kept {
+        Json entry;
+        std::size_t bytes;
+    };
     mutable std::mutex mutex_;
-    std::deque<Json> entries_;
+    std::deque<Kept> entries_;
+    std::size_t bytes_ = 0;
     std::uint64_t seq_ = 0;
 };
 

@@ -30,4 +30,14 @@ std::string dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+Json parseBodyText(const std::string& text) {
+    // The parser itself does not recurse; it stops at the first level too deep.
+    // `depth` counts the arrays and objects around the event.
+    return Json::parse(text, [](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxNesting) throw NestingError("nesting deeper than " + std::to_string(kMaxNesting));
+        return true;
+    });
+}
+
 }  // namespace sim

@@ -1,10 +1,12 @@
 #pragma once
-// One answer of the simulator, before it is written to the wire.
+// One answer of the simulator, before it is written to the wire, and the JSON reading and
+// writing around it.
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,5 +33,15 @@ struct Reply {
 
 // Text of a JSON value that never throws on bad UTF-8 (journal bodies are whatever arrived).
 std::string dump(const Json& value);
+
+// Deepest nesting of arrays and objects a request body may have: copying and writing a JSON
+// value recurse once per level, and a deeper document would exhaust the stack.
+inline constexpr int kMaxNesting = 64;
+struct NestingError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A request body as JSON; throws NestingError past kMaxNesting and Json::parse_error when the
+// text is not JSON.
+Json parseBodyText(const std::string& text);
 
 }  // namespace sim

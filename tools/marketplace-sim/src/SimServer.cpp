@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,6 +23,36 @@ constexpr const char* kTokenHeader = "gumgaToken";
 
 bool isLoopback(const std::string& addr) {
     return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A browser names the page behind a request in Origin: a page served from elsewhere must not
+// drive the control interface (it could post to it, though it cannot read the answer).
+bool fromLoopbackPage(const httplib::Request& req) {
+    if (!req.has_header("Origin")) return true;
+    const std::string origin = lower(req.get_header_value("Origin"));
+    const auto sep = origin.find("://");
+    if (sep == std::string::npos) return false;  // "null" and the like
+    const std::string scheme = origin.substr(0, sep);
+    if (scheme != "http" && scheme != "https") return false;
+    const std::string rest = origin.substr(sep + 3);
+    const std::string host = rest.rfind("[", 0) == 0 ? rest.substr(0, rest.find(']') + 1)
+                                                      : rest.substr(0, rest.find_first_of(":/"));
+    if (host == "localhost" || host == "[::1]") return true;
+    in_addr v4{};
+    return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+// A page may post text/plain or a form to any address without asking first; JSON it may not.
+bool isJsonBody(const httplib::Request& req) {
+    std::string type = lower(req.get_header_value("Content-Type"));
+    type = type.substr(0, type.find(';'));
+    type.erase(type.find_last_not_of(" \t") + 1);
+    return type == "application/json";
 }
 
 int portOf(const sockaddr_storage& a) {
@@ -80,7 +111,9 @@ void write(Reply& reply, httplib::Response& res) {
 Json parseControlBody(const httplib::Request& req) {
     if (req.body.empty()) return Json::object();
     try {
-        return Json::parse(req.body);
+        return parseBodyText(req.body);
+    } catch (const NestingError&) {
+        throw std::invalid_argument("o corpo passa de " + std::to_string(kMaxNesting) + " níveis de aninhamento");
     } catch (const std::exception&) {
         throw std::invalid_argument("o corpo não é um JSON válido");
     }
@@ -257,7 +290,8 @@ void SimServer::api(const httplib::Request& req, httplib::Response& res) {
     const bool drop = fault && fault->kind == Fault::Kind::Drop;
     entry.status = drop ? 0 : reply.status;
     if (fault) entry.fault = Fault::nameOf(fault->kind);
-    journal_.add(std::move(entry));
+    // Unauthenticated calls are answered and forgotten: anyone may send them, of any size.
+    if (entry.auth == "ok") journal_.add(std::move(entry));
 
     // A delayed call is processed at once and answered late, as a slow hub does.
     if (fault && fault->kind == Fault::Kind::Delay) wait(fault->delayMs);
@@ -269,6 +303,10 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
     try {
         if (!isLoopback(req.remote_addr)) {
             reply = Reply::error(403, "Interface de controle restrita ao loopback.");
+        } else if (!fromLoopbackPage(req)) {
+            reply = Reply::error(403, "Interface de controle recusa chamadas de páginas de outra origem.");
+        } else if (req.method == "POST" && !isJsonBody(req)) {
+            reply = Reply::error(415, "Interface de controle aceita apenas corpos application/json.");
         } else if (req.method == "POST" && req.path == "/_control/reset") {
             store_.reset();
             faults_.clear();

@@ -84,7 +84,11 @@ Body parseBody(const std::string& text, bool objectOnly = true) {
         return b;
     }
     try {
-        b.json = Json::parse(text);
+        b.json = parseBodyText(text);
+    } catch (const NestingError&) {
+        b.error = Reply::error(400, "O corpo da requisição passa de " + std::to_string(kMaxNesting) +
+                                        " níveis de aninhamento.");
+        return b;
     } catch (const std::exception&) {
         b.error = Reply::error(400, "O corpo da requisição não é um JSON válido.");
         return b;
