@@ -54,6 +54,7 @@ void aplicarConfiguracaoHttp(const InstallSettings& cfg) {
     http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
     http.caBundle = cfg.httpCaBundle;
     http.requestsPerSecond = cfg.httpRequestsPerSecond;
+    http.maxBodyBytes = qint64(cfg.httpMaxBodyMb) << 20;
     vtq::api::setHttpSettings(http);
 }
 

@@ -21,6 +21,7 @@ struct InstallSettings {
     int httpTransferTimeoutMs = 60000;
     QString httpCaBundle;
     double httpRequestsPerSecond = 9.5;
+    int httpMaxBodyMb = 64;   // answers longer than this fail the call
 
     QString arquivo;   // the file read
     QString erro;        // why the file (or its password) was not used; empty when all is well

@@ -60,6 +60,7 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
     const Get rate = [](const InstallSettings& s) { return s.httpRequestsPerSecond; };
     const Get dbTimeout = [](const InstallSettings& s) { return double(s.conexao.connectTimeoutSeconds); };
     const Get port = [](const InstallSettings& s) { return double(s.conexao.port); };
+    const Get maxBody = [](const InstallSettings& s) { return double(s.httpMaxBodyMb); };
     struct C { QByteArray lines; Get get; double expected; bool told; };
     const C cases[] = {
         {"[http]\ntransfer_timeout_ms=60s", transfer, 60000, true},
@@ -84,6 +85,9 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
         {"[database]\nconnect_timeout=10s", dbTimeout, 10, true},
         {"[database]\nconnect_timeout=30", dbTimeout, 30, false},
         {"[database]\nport=70000", port, 0, true},
+        {"[http]\nmax_body_mb=0", maxBody, 64, true},
+        {"[http]\nmax_body_mb=64MB", maxBody, 64, true},
+        {"[http]\nmax_body_mb=128", maxBody, 128, false},
         {"[database]\nport=1521/ERP", port, 0, true},
         {"[database]\nport=1521", port, 1521, false},
     };
