@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sim {
+namespace vtq::sim {
 
 namespace {
 constexpr std::pair<Fault::Kind, const char*> kKinds[] = {
@@ -110,4 +110,4 @@ void Journal::clear() {
     bytes_ = 0;
 }
 
-}  // namespace sim
+}  // namespace vtq::sim

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace sim {
+namespace vtq::sim {
 
 struct Fault {
     enum class Kind { Status, Delay, Drop, Malformed, Empty, Redirect };
@@ -78,4 +78,4 @@ private:
     std::uint64_t seq_ = 0;
 };
 
-}  // namespace sim
+}  // namespace vtq::sim

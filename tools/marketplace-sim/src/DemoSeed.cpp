@@ -1,6 +1,6 @@
 #include "SimServer.h"
 
-namespace sim {
+namespace vtq::sim {
 
 // Texts carry accents, apostrophes and double quotes on purpose: the demo shows them end to end.
 Json demoSeed() {
@@ -139,4 +139,4 @@ Json demoSeed() {
     return Json::parse(text);
 }
 
-}  // namespace sim
+}  // namespace vtq::sim

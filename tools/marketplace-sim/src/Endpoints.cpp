@@ -1,6 +1,6 @@
 #include "Endpoints.h"
 
-namespace sim {
+namespace vtq::sim {
 
 const std::vector<Route>& routes() {
     // Order matters where patterns overlap: /orders/feeds before /orders/{id}.
@@ -66,4 +66,4 @@ bool isEndpointKey(const std::string& key) {
     return false;
 }
 
-}  // namespace sim
+}  // namespace vtq::sim

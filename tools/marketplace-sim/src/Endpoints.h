@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace vtq::sim {
 
 struct Route {
     std::string key;
@@ -26,4 +26,4 @@ const std::vector<Route>& routes();
 RouteMatch matchRoute(const std::string& method, const std::string& path);
 bool isEndpointKey(const std::string& key);
 
-}  // namespace sim
+}  // namespace vtq::sim

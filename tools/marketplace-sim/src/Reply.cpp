@@ -1,6 +1,6 @@
 #include "Reply.h"
 
-namespace sim {
+namespace vtq::sim {
 
 Reply Reply::ok(Json document, int status) {
     Reply r;
@@ -40,4 +40,4 @@ Json parseBodyText(const std::string& text) {
     });
 }
 
-}  // namespace sim
+}  // namespace vtq::sim

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace sim {
+namespace vtq::sim {
 
 using Json = nlohmann::ordered_json;
 
@@ -44,4 +44,4 @@ struct NestingError : std::runtime_error {
 // text is not JSON.
 Json parseBodyText(const std::string& text);
 
-}  // namespace sim
+}  // namespace vtq::sim

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace sim {
+namespace vtq::sim {
 
 namespace {
 
@@ -361,4 +361,4 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
     write(reply, res);
 }
 
-}  // namespace sim
+}  // namespace vtq::sim

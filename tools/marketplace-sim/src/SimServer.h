@@ -17,7 +17,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace sim {
+namespace vtq::sim {
 
 struct RouteMatch;
 
@@ -63,4 +63,4 @@ private:
 // The demo account: a small catalogue and a few orders.
 Json demoSeed();
 
-}  // namespace sim
+}  // namespace vtq::sim

@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace sim {
+namespace vtq::sim {
 
 namespace {
 
@@ -1071,4 +1071,4 @@ Json Store::state() {
     return s;
 }
 
-}  // namespace sim
+}  // namespace vtq::sim

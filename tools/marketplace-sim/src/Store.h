@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace vtq::sim {
 
 // What an endpoint handler gets from the request.
 struct Call {
@@ -153,4 +153,4 @@ private:
     std::mt19937_64 random_;
 };
 
-}  // namespace sim
+}  // namespace vtq::sim

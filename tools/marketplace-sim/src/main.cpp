@@ -45,7 +45,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    sim::ServerOptions options;
+    vtq::sim::ServerOptions options;
     bool watchStdin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
 
     try {
         // Left to the end of the process: the signal and stdin threads may still reach it.
-        auto& server = *new sim::SimServer(options);
+        auto& server = *new vtq::sim::SimServer(options);
         const int port = server.bind();
         std::thread([&server, stopSignals] {
             int sig = 0;
