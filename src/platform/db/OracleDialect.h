@@ -28,7 +28,8 @@ QString joinTokens(const std::vector<SqlToken>& tokens);
 QString toPostgres(const QString& oracleSql);
 
 // Adds `condition` to the statement's top-level WHERE clause (AND with what is there), or adds a
-// WHERE clause before ORDER BY / GROUP BY / HAVING / UNION or at the end.
-QString addWhereCondition(const QString& sql, const QString& condition);
+// WHERE clause before ORDER BY / GROUP BY / HAVING / UNION or at the end. `paramsBefore`, when
+// given, receives how many '?' placeholders of the statement come before the added condition.
+QString addWhereCondition(const QString& sql, const QString& condition, int* paramsBefore = nullptr);
 
 }  // namespace vtq::db
