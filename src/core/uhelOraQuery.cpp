@@ -241,34 +241,43 @@ void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QString& pValo
 }
 
 void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas) {
+    if (pLista.isEmpty()) return;
+    // Values are bound: texts when quoted, numbers when unquoted (anything else is dropped).
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    QVariantList values;
+    for (const QString& raw : pLista) {
+        const QString v = raw.trimmed();
+        if (v.isEmpty()) continue;
+        if (pUsarAspas) {
+            values << v;
+        } else if (number.match(v).hasMatch()) {
+            bool whole = false;
+            const qlonglong n = v.toLongLong(&whole);
+            values << (whole ? QVariant(n) : QVariant(v.toDouble()));
+        }
+    }
     try {
         checkIdent(pCampo);
-        // Values travel only as literals the server cannot misread: quoted text, or plain
-        // numbers when unquoted (anything else is dropped).
-        static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-        QStringList values;
-        for (const QString& raw : pLista) {
-            const QString v = raw.trimmed();
-            if (v.isEmpty()) continue;
-            if (pUsarAspas) values << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-            else if (number.match(v).hasMatch()) values << v;
-        }
-        if (values.isEmpty()) return;
+        // A filter whose values were all dropped matches nothing: leaving it out would widen the query.
+        if (values.isEmpty()) return q_.addWhere(QStringLiteral("(1 = 0)"));
         QStringList chunks;
         QString chunk;
-        for (const QString& v : values) {
-            if (chunk.isEmpty()) chunk = v;
-            else if (chunk.size() + 1 + v.size() <= 999) chunk += QLatin1Char(',') + v;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (chunk.isEmpty()) chunk = QStringLiteral("?");
+            else if (chunk.size() + 2 <= 999) chunk += QStringLiteral(",?");
             else {
                 chunks << chunk;
-                chunk = v;
+                chunk = QStringLiteral("?");
             }
         }
         chunks << chunk;
         QString cond;
         for (int i = 0; i < chunks.size(); ++i)
             cond += (i == 0 ? QStringLiteral("%1 IN ( %2 )") : QStringLiteral("\r    OR %1 IN ( %2 )")).arg(pCampo, chunks[i]);
-        q_.addWhere(QLatin1Char('(') + cond + QLatin1Char(')'));
+        q_.addWhere(QLatin1Char('(') + cond + QLatin1Char(')'), values);
+    } catch (const std::invalid_argument&) {
+        // not a column name: no condition on it can be built, and none may be left out
+        q_.addWhere(QStringLiteral("(1 = 0)"));
     } catch (const std::exception&) {
     }
 }

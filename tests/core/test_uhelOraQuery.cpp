@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "support/TestDatabase.h"
@@ -94,40 +96,78 @@ TEST_F(HelperTest, TextsWithQuotesAccentsAndPlaceholdersRoundTrip) {
     EXPECT_EQ((*row)[0].asString(), texto);
 }
 
-TEST_F(HelperTest, AdicionarFiltroINAndRestaurar) {
+TEST_F(HelperTest, AdicionarFiltroINBindsItsValues) {
+    struct Case {
+        const char* name;
+        const char* sql;          // design text of the query
+        QVariantList params;      // its own bound values
+        const char* campo;
+        std::variant<QString, QStringList> valores;
+        bool aspas;
+        const char* filtered;     // text after the filter
+        QVariantList bound;       // all bound values after it
+        QStringList rows;         // TXT of the rows it then reads
+    };
+    const Case cases[] = {
+        {"numbers from a delimited text", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID", QString("3;1, 2,2"), false,
+         "SELECT TXT FROM T_HEL WHERE (ID IN ( ?,?,? )) ORDER BY ID", {1, 2, 3}, {"um", "dois", "três"}},
+        {"texts with quotes", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "TXT", QStringList{"um", "O'Neil", " três "}, true,
+         "SELECT TXT FROM T_HEL WHERE (TXT IN ( ?,?,? )) ORDER BY ID", {"um", "O'Neil", "três"}, {"um", "três"}},
+        {"decimal and negative numbers", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID", QStringList{"2.0", "-1", "3.5"},
+         false, "SELECT TXT FROM T_HEL WHERE (ID IN ( ?,?,? )) ORDER BY ID", {2.0, -1, 3.5}, {"dois"}},
+        {"what is no number is dropped, never written", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID",
+         QString("1,2) OR (1=1"), false, "SELECT TXT FROM T_HEL WHERE (ID IN ( ? )) ORDER BY ID", {1}, {"um"}},
+        {"every value dropped matches nothing", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID",
+         QStringList{"um", "1) OR (1=1", " "}, false, "SELECT TXT FROM T_HEL WHERE (1 = 0) ORDER BY ID", {}, {}},
+        {"every value dropped, with a WHERE of its own", "SELECT TXT FROM T_HEL WHERE ID > ?", {0}, "ID",
+         QString("dois"), false, "SELECT TXT FROM T_HEL WHERE (ID > ?) AND (1 = 0)", {0}, {}},
+        {"a field that is no column name matches nothing", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID) OR (1=1",
+         QStringList{"1"}, false, "SELECT TXT FROM T_HEL WHERE (1 = 0) ORDER BY ID", {}, {}},
+        {"an empty list adds no filter", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID", QStringList{}, false,
+         "SELECT TXT FROM T_HEL ORDER BY ID", {}, {"um", "dois", "três"}},
+        {"an empty text adds no filter", "SELECT TXT FROM T_HEL ORDER BY ID", {}, "ID", QString(), false,
+         "SELECT TXT FROM T_HEL ORDER BY ID", {}, {"um", "dois", "três"}},
+        {"placed among the query's own values", "SELECT TXT FROM T_HEL WHERE TXT <> ? GROUP BY ID, TXT HAVING ID < ? ORDER BY ID",
+         {"dois", 3}, "ID", QString("1 2 3"), false,
+         "SELECT TXT FROM T_HEL WHERE (TXT <> ?) AND (ID IN ( ?,?,? )) GROUP BY ID, TXT HAVING ID < ? ORDER BY ID",
+         {"dois", 1, 2, 3, 3}, {"um"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OraQuery q(&s, "qry", c.sql);
+        q.setParams(c.params);
+        std::visit([&](const auto& v) { hel(q).AdicionarFiltroIN(c.campo, v, c.aspas); }, c.valores);
+        EXPECT_EQ(q.sqlText().toStdString(), c.filtered);
+        EXPECT_EQ(q.params(), c.bound);
+        hel(q).Abrir();
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next()) rows << q.fieldByName("TXT").asString();
+        EXPECT_EQ(rows, c.rows);
+
+        hel(q).Restaurar();
+        EXPECT_EQ(q.sqlText(), q.designSql());
+        EXPECT_EQ(q.params(), c.params) << "the filter's values leave with it";
+    }
+}
+
+TEST_F(HelperTest, AdicionarFiltroINSplitsLongLists) {
     OraQuery q(&s, "qry", "SELECT ID FROM T_HEL ORDER BY ID");
-    hel(q).AdicionarFiltroIN("ID", QString("3;1, 2,2"), false);
-    EXPECT_EQ(q.sqlText().toStdString(), "SELECT ID FROM T_HEL WHERE (ID IN ( 1,2,3 )) ORDER BY ID");
-    EXPECT_TRUE(hel(q).Abrir());
-    EXPECT_EQ(q.recordCount(), 3);
-
-    hel(q).Restaurar();
-    EXPECT_EQ(q.sqlText(), q.designSql());
-
-    // Unquoted values must be numbers: anything else is dropped, so no text reaches the SQL.
-    hel(q).AdicionarFiltroIN("ID", QString("1,2) OR (1=1"), false);
-    EXPECT_EQ(q.sqlText().toStdString(), "SELECT ID FROM T_HEL WHERE (ID IN ( 1 )) ORDER BY ID");
-    hel(q).Restaurar();
-    hel(q).AdicionarFiltroIN("TXT", QStringList{"um", "O'Neil"}, true);
-    EXPECT_TRUE(q.sqlText().contains("TXT IN ( 'um','O''Neil' )"));
-    EXPECT_TRUE(hel(q).Abrir());
-    EXPECT_EQ(q.recordCount(), 1);
-
-    hel(q).Restaurar();
     QStringList codes;
-    for (int i = 0; i < 400; ++i) codes << QString::number(10000 + i);
+    for (int i = 0; i < 1200; ++i) codes << QString::number(i);
     hel(q).AdicionarFiltroIN("ID", codes, false);
     const QString where = q.sqlText().section("WHERE ", 1).section(" ORDER BY", 0, 0);
     const QStringList chunks = where.mid(1, where.size() - 2).split("\r    OR ");
-    EXPECT_GT(chunks.size(), 1);
+    EXPECT_EQ(chunks.size(), 3);
     int total = 0;
     for (const QString& c : chunks) {
         const QString list = c.section("ID IN ( ", 1).section(" )", 0, 0);
         EXPECT_LE(list.size(), 999);
         total += int(list.split(',').size());
     }
-    EXPECT_EQ(total, 400);
-    EXPECT_TRUE(hel(q).Abrir() || q.isOpen()) << "the long filter is valid SQL";
+    EXPECT_EQ(total, 1200);
+    EXPECT_EQ(q.params().size(), 1200);
+    EXPECT_TRUE(hel(q).Abrir()) << "the long filter is valid SQL";
+    EXPECT_EQ(q.recordCount(), 3);
 }
 
 TEST(ListaDeValores, CleanSortedDistinct) {

@@ -12,7 +12,7 @@ namespace vtq::json {
 
 namespace {
 
-// Deeper nesting than any document has is refused before it can exhaust the stack.
+// A member nested deeper than any document goes is skipped before it can exhaust the stack.
 constexpr int kMaxDepth = 256;
 
 std::string asciiLower(std::string s) {
@@ -23,10 +23,6 @@ std::string asciiLower(std::string s) {
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-std::string join(const std::string& path, const std::string& name) {
-    return path.empty() ? name : path + "." + name;
-}
-
 QString shortText(const Json& v) {
     if (v.is_object()) return QStringLiteral("an object");
     if (v.is_array()) return QStringLiteral("an array");
@@ -35,13 +31,9 @@ QString shortText(const Json& v) {
     return t;
 }
 
-[[noreturn]] void badValue(const std::string& path, const char* expected, const Json& v) {
-    throw EConversionError(QStringLiteral("Invalid value for member \"%1\": expected %2, got %3")
-                               .arg(q(path), QLatin1String(expected), shortText(v)));
-}
-
-// Whole numbers: JSON integers, floating-point numbers holding a whole value (the dataset export
-// writes NUMBER columns that way) and texts of such numbers.
+// Whole numbers: JSON integers, other numbers rounded to the nearest whole number (halves away
+// from zero: 2.9999999 stays 3, and the dataset export writes NUMBER columns as 4.0), and texts of
+// such numbers. False for any other value and for a number outside the 64-bit range.
 bool wholeNumber(const Json& v, qint64& out) {
     if (v.is_number_integer() && !v.is_number_unsigned()) {
         out = v.get<qint64>();
@@ -70,8 +62,8 @@ bool wholeNumber(const Json& v, qint64& out) {
     } else {
         return false;
     }
-    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return false;
+    d = std::round(d);
+    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return false;
     out = static_cast<qint64>(d);
     return true;
 }
@@ -83,8 +75,10 @@ bool realNumber(const Json& v, double& out) {
     }
     if (v.is_string()) {
         bool ok = false;
-        out = q(v.get_ref<const std::string&>()).trimmed().toDouble(&ok);
-        return ok;
+        const double d = q(v.get_ref<const std::string&>()).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(d)) return false;   // "nan" and "inf" are no numbers here
+        out = d;
+        return true;
     }
     return false;
 }
@@ -155,32 +149,26 @@ const MemberInfo* ClassInfo::target(const std::string& name) const {
     return it == byFieldName_.end() ? nullptr : it->second;
 }
 
-void checkObject(const ClassInfo& ci, const Json& v, const std::string& path, int depth) {
-    if (v.is_null()) return;
-    if (!v.is_object()) badValue(path, "an object", v);
-    if (depth > kMaxDepth) throw EConversionError(QStringLiteral("JSON nesting too deep"));
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (it.value().is_null()) continue;
-        if (const MemberInfo* m = ci.target(it.key())) m->check(it.value(), join(path, it.key()), depth);
-    }
+Reading Reading::member(const std::string& name) const {
+    return {skipped, path.empty() ? name : path + "." + name, depth + 1};
 }
 
-void checkArray(const ClassInfo& element, const Json& v, const std::string& path, int depth) {
-    if (v.is_null()) return;
-    if (!v.is_array()) badValue(path, "an array", v);
-    std::size_t i = 0;
-    for (const Json& el : v) {
-        std::string at = path + "[" + std::to_string(i++) + "]";
-        if (!el.is_null() && !el.is_object()) badValue(at, "an object", el);
-        checkObject(element, el, at, depth + 1);
-    }
+Reading Reading::element(std::size_t index) const {
+    return {skipped, path + "[" + std::to_string(index) + "]", depth + 1};
 }
 
-void readObject(const ClassInfo& ci, void* obj, const Json& v) {
-    if (!v.is_object()) return;
+void Reading::skip(const char* expected, const Json& got) const {
+    skip(QStringLiteral("expected %1, got %2").arg(QLatin1String(expected), shortText(got)));
+}
+
+void Reading::skip(const QString& reason) const { skipped->push_back({q(path), reason}); }
+
+void readObject(const ClassInfo& ci, void* obj, const Json& v, const Reading& at) {
+    if (!v.is_object()) return at.skip("an object", v);
+    if (at.depth > kMaxDepth) return at.skip(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
     for (auto it = v.begin(); it != v.end(); ++it) {
         if (it.value().is_null()) continue;   // null leaves the member as it is
-        if (const MemberInfo* m = ci.target(it.key())) m->read(obj, it.value());
+        if (const MemberInfo* m = ci.target(it.key())) m->read(obj, it.value(), at.member(it.key()));
     }
 }
 
@@ -195,21 +183,18 @@ QString dumpCompact(const Json& v) {
     return QString::fromStdString(v.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void loadJson(const ClassInfo& ci, void* obj, const QString& text) {
+SkippedMembers loadJson(const ClassInfo& ci, void* obj, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     Json v = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (v.is_discarded() || v.is_null()) return;
+    SkippedMembers skipped;
+    if (v.is_discarded() || v.is_null()) return skipped;
     if (v.is_array()) {
-        const MemberInfo* items = ci.itemsMember();
-        if (!items) return;
-        items->check(v, "Items", 0);
-        items->read(obj, v);
-        return;
+        if (const MemberInfo* items = ci.itemsMember()) items->read(obj, v, Reading{&skipped, "Items", 0});
+        return skipped;
     }
     if (!v.is_object()) throw EConversionError(QStringLiteral("The input value is not a valid Object"));
-    // Every member is checked before any is stored, so a refused text leaves the document as it was.
-    checkObject(ci, v, std::string(), 0);
-    readObject(ci, obj, v);
+    readObject(ci, obj, v, Reading{&skipped, std::string(), 0});
+    return skipped;
 }
 
 // ---- dates ----
@@ -261,56 +246,49 @@ bool readDate(const QString& text, QDateTime& out) {
     return true;
 }
 
-void DateTraits::check(const Json& v, const std::string& path) {
+bool DateTraits::read(QDateTime& m, const Json& v) {
     QDateTime d;
-    if (!v.is_string() || !readDate(q(v.get_ref<const std::string&>()), d)) badValue(path, "an ISO 8601 date", v);
+    if (!v.is_string() || !readDate(q(v.get_ref<const std::string&>()), d)) return false;
+    m = d;
+    return true;
 }
-void DateTraits::read(QDateTime& m, const Json& v) { readDate(q(v.get_ref<const std::string&>()), m); }
 
 // ---- scalar kinds ----
 
-void ValueTraits<QString>::check(const Json& v, const std::string& path) {
-    if (!v.is_string() && !v.is_number() && !v.is_boolean()) badValue(path, "a text", v);
-}
-void ValueTraits<QString>::read(QString& m, const Json& v) {
-    m = v.is_string() ? q(v.get_ref<const std::string&>()) : dumpCompact(v);
+// A number or a flag becomes its JSON text ("12.5", "true"); objects and arrays have no text.
+bool ValueTraits<QString>::read(QString& m, const Json& v) {
+    if (v.is_string())
+        m = q(v.get_ref<const std::string&>());
+    else if (v.is_number() || v.is_boolean())
+        m = dumpCompact(v);
+    else
+        return false;
+    return true;
 }
 Json ValueTraits<QString>::write(const QString& m) { return m.toStdString(); }
 
-void ValueTraits<qint32>::check(const Json& v, const std::string& path) {
+bool ValueTraits<qint32>::read(qint32& m, const Json& v) {
     qint64 n = 0;
     if (!wholeNumber(v, n) || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        badValue(path, "a 32-bit whole number", v);
-}
-void ValueTraits<qint32>::read(qint32& m, const Json& v) {
-    qint64 n = 0;
-    wholeNumber(v, n);
+        return false;   // out of range: a clamped value would be a wrong number, so it is not stored
     m = static_cast<qint32>(n);
+    return true;
 }
 
-void ValueTraits<qint64>::check(const Json& v, const std::string& path) {
-    qint64 n = 0;
-    if (!wholeNumber(v, n)) badValue(path, "a whole number", v);
-}
-void ValueTraits<qint64>::read(qint64& m, const Json& v) { wholeNumber(v, m); }
+bool ValueTraits<qint64>::read(qint64& m, const Json& v) { return wholeNumber(v, m); }
 
-void ValueTraits<double>::check(const Json& v, const std::string& path) {
-    double d = 0;
-    if (!realNumber(v, d)) badValue(path, "a number", v);
-}
-void ValueTraits<double>::read(double& m, const Json& v) { realNumber(v, m); }
+bool ValueTraits<double>::read(double& m, const Json& v) { return realNumber(v, m); }
 
-void ValueTraits<bool>::check(const Json& v, const std::string& path) {
-    bool b = false;
-    if (!flag(v, b)) badValue(path, "true or false", v);
-}
-void ValueTraits<bool>::read(bool& m, const Json& v) { flag(v, m); }
+bool ValueTraits<bool>::read(bool& m, const Json& v) { return flag(v, m); }
 
 // ---- TJsonDTO ----
 
 QString TJsonDTO::GetAsJson() const { return dumpCompact(writeObject(jsonClassInfo(), jsonObject())); }
 
-void TJsonDTO::SetAsJson(const QString& aValue) { loadJson(jsonClassInfo(), jsonObject(), aValue); }
+void TJsonDTO::SetAsJson(const QString& aValue) {
+    skipped_.clear();
+    skipped_ = loadJson(jsonClassInfo(), jsonObject(), aValue);
+}
 
 QString TJsonDTO::PrettyPrintJSON(const QString& aJson) {
     const QByteArray utf8 = aJson.toUtf8();

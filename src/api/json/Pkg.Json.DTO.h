@@ -2,6 +2,9 @@
 // Base of every JSON document (queue rows, requests, answers, searches) and the table-driven mapper
 // behind it. A class describes its members once, in declaration order, in a member table; loading
 // and writing walk that table. See the rules at loadJson() and writeJson().
+// A load stores every member whose value can be converted to the member's type and skips the
+// others one by one, naming each in the load's list of skipped members; only text that does not
+// parse (ignored) and a top-level scalar (refused) act on the document as a whole.
 
 #include <QDateTime>
 #include <QString>
@@ -21,7 +24,7 @@ namespace vtq::json {
 
 using Json = nlohmann::ordered_json;
 
-// A text that cannot become the document (a bare scalar, a value of the wrong kind for its member).
+// A text that cannot become the document at all (a bare scalar at the top level).
 class EConversionError : public std::runtime_error {
 public:
     explicit EConversionError(const QString& message);
@@ -30,6 +33,14 @@ public:
 private:
     QString message_;
 };
+
+// A member that a load left as it was because its value could not be converted to its type.
+struct SkippedMember {
+    QString member;   // where it is in the text: "resources", "skus[1].amount"
+    QString reason;   // "expected an object, got an array"
+    QString text() const { return member + QLatin1String(": ") + reason; }
+};
+using SkippedMembers = std::vector<SkippedMember>;
 
 // Member attributes, written in the member table next to the member they describe.
 struct JSONMarshalled {
@@ -143,6 +154,18 @@ concept Mapped = requires {
     { T::jsonClass() } -> std::same_as<const ClassInfo&>;
 };
 
+// Where a load is in the text, and the list of what it skipped.
+struct Reading {
+    SkippedMembers* skipped;
+    std::string path;   // of the value being read: "skus[1].amount"
+    int depth = 0;
+
+    Reading member(const std::string& name) const;
+    Reading element(std::size_t index) const;
+    void skip(const char* expected, const Json& got) const;
+    void skip(const QString& reason) const;
+};
+
 // One entry of a member table.
 class MemberInfo {
 public:
@@ -160,10 +183,9 @@ public:
 
     QString writtenName() const;   // the JSON name, else the field name without F, first letter lower
 
-    // Throws EConversionError when `v` cannot go into this member; `path` names it in the message.
-    virtual void check(const Json& v, const std::string& path, int depth) const = 0;
-    // Stores a value that passed check().
-    virtual void read(void* obj, const Json& v) const = 0;
+    // Stores `v` (never null) converted to this member's type; a value that cannot be converted
+    // leaves the member as it is and is recorded in `at`.
+    virtual void read(void* obj, const Json& v, const Reading& at) const = 0;
     virtual Json write(const void* obj) const = 0;
 };
 
@@ -189,10 +211,11 @@ private:
 
 // ---- engine entry points (Pkg.Json.DTO.cpp) ----
 
-void checkObject(const ClassInfo& ci, const Json& v, const std::string& path, int depth);
-void readObject(const ClassInfo& ci, void* obj, const Json& v);
+// Fills `obj` from the JSON object `v`, member by member (`v` of another kind is recorded in `at`).
+void readObject(const ClassInfo& ci, void* obj, const Json& v, const Reading& at);
 Json writeObject(const ClassInfo& ci, const void* obj);
-void loadJson(const ClassInfo& ci, void* obj, const QString& text);
+// Returns the members the load skipped; throws EConversionError for a top-level scalar.
+SkippedMembers loadJson(const ClassInfo& ci, void* obj, const QString& text);
 QString dumpCompact(const Json& v);
 
 QString writeDate(const QDateTime& v);
@@ -201,43 +224,45 @@ QString writeDate(const QDateTime& v);
 bool readDate(const QString& text, QDateTime& out);
 
 // ---- value kinds ----
+// read() converts a JSON value (never null) into the member and returns false, leaving the member
+// as it is, when no conversion exists; `expected` names the member's kind in the skip reason.
 
 template <class M, class = void>
 struct ValueTraits;   // no entry for a type the mapper does not handle
 
 template <>
 struct ValueTraits<QString> {
-    static void check(const Json& v, const std::string& path);
-    static void read(QString& m, const Json& v);
+    static constexpr const char* expected = "a text";
+    static bool read(QString& m, const Json& v);
     static Json write(const QString& m);
 };
 template <>
 struct ValueTraits<qint32> {
-    static void check(const Json& v, const std::string& path);
-    static void read(qint32& m, const Json& v);
+    static constexpr const char* expected = "a 32-bit whole number";
+    static bool read(qint32& m, const Json& v);
     static Json write(qint32 m) { return m; }
 };
 template <>
 struct ValueTraits<qint64> {
-    static void check(const Json& v, const std::string& path);
-    static void read(qint64& m, const Json& v);
+    static constexpr const char* expected = "a 64-bit whole number";
+    static bool read(qint64& m, const Json& v);
     static Json write(qint64 m) { return m; }
 };
 template <>
 struct ValueTraits<double> {
-    static void check(const Json& v, const std::string& path);
-    static void read(double& m, const Json& v);
+    static constexpr const char* expected = "a number";
+    static bool read(double& m, const Json& v);
     static Json write(double m) { return m; }
 };
 template <>
 struct ValueTraits<bool> {
-    static void check(const Json& v, const std::string& path);
-    static void read(bool& m, const Json& v);
+    static constexpr const char* expected = "true or false";
+    static bool read(bool& m, const Json& v);
     static Json write(bool m) { return m; }
 };
 struct DateTraits {
-    static void check(const Json& v, const std::string& path);
-    static void read(QDateTime& m, const Json& v);
+    static constexpr const char* expected = "an ISO 8601 date";
+    static bool read(QDateTime& m, const Json& v);
     static Json write(const QDateTime& m) { return writeDate(m).toStdString(); }
 };
 
@@ -251,8 +276,9 @@ class ValueMember final : public MemberInfo {
 public:
     ValueMember(M T::*pm, QString f, QString j, bool marsh)
         : MemberInfo(Kind::Value, std::move(f), std::move(j), marsh), pm_(pm) {}
-    void check(const Json& v, const std::string& path, int) const override { Traits::check(v, path); }
-    void read(void* obj, const Json& v) const override { Traits::read(static_cast<T*>(obj)->*pm_, v); }
+    void read(void* obj, const Json& v, const Reading& at) const override {
+        if (!Traits::read(static_cast<T*>(obj)->*pm_, v)) at.skip(Traits::expected, v);
+    }
     Json write(const void* obj) const override { return Traits::write(static_cast<const T*>(obj)->*pm_); }
 
 private:
@@ -264,11 +290,8 @@ class ObjectMember final : public MemberInfo {
 public:
     ObjectMember(S T::*pm, QString f, QString j, bool marsh)
         : MemberInfo(Kind::Object, std::move(f), std::move(j), marsh), pm_(pm) {}
-    void check(const Json& v, const std::string& path, int depth) const override {
-        checkObject(S::jsonClass(), v, path, depth + 1);
-    }
-    void read(void* obj, const Json& v) const override {
-        readObject(S::jsonClass(), static_cast<void*>(&(static_cast<T*>(obj)->*pm_)), v);
+    void read(void* obj, const Json& v, const Reading& at) const override {
+        readObject(S::jsonClass(), static_cast<void*>(&(static_cast<T*>(obj)->*pm_)), v, at);
     }
     Json write(const void* obj) const override {
         return writeObject(S::jsonClass(), static_cast<const void*>(&(static_cast<const T*>(obj)->*pm_)));
@@ -278,24 +301,35 @@ private:
     S T::*pm_;
 };
 
-void checkArray(const ClassInfo& element, const Json& v, const std::string& path, int depth);
+// The elements of the JSON array `v`, each read into a new T; null elements are left out, and so
+// are elements that are no object (recorded in `at`). False when `v` is no array.
+template <Mapped E>
+bool readElements(TObjectList<E>& out, const Json& v, const Reading& at) {
+    if (!v.is_array()) return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& el = v[i];
+        if (el.is_null()) continue;
+        const Reading here = at.element(i);
+        if (!el.is_object()) {
+            here.skip("an object", el);
+            continue;
+        }
+        readObject(E::jsonClass(), static_cast<void*>(&out.Add()), el, here);
+    }
+    return true;
+}
 
 template <class T, Mapped E>
 class ArrayHalfMember final : public MemberInfo {
 public:
     ArrayHalfMember(TListPair<E> T::*pm, QString f, QString j)
         : MemberInfo(Kind::ArrayHalf, std::move(f), std::move(j), false), pm_(pm) {}
-    void check(const Json& v, const std::string& path, int depth) const override {
-        checkArray(E::jsonClass(), v, path, depth + 1);
-    }
-    void read(void* obj, const Json& v) const override {
+    void read(void* obj, const Json& v, const Reading& at) const override {
         TObjectList<E> fresh;
-        for (const Json& el : v) {
-            if (el.is_null()) continue;
-            E& e = fresh.Add();
-            readObject(E::jsonClass(), static_cast<void*>(&e), el);
-        }
-        ListAccess::load(static_cast<T*>(obj)->*pm_, std::move(fresh));
+        if (readElements(fresh, v, at))
+            ListAccess::load(static_cast<T*>(obj)->*pm_, std::move(fresh));
+        else
+            at.skip("an array", v);
     }
     Json write(const void*) const override { return Json(); }   // never written
 
@@ -309,8 +343,7 @@ public:
     ListHalfMember(TListPair<E> T::*pm, QString f, bool marsh)
         : MemberInfo(Kind::ListHalf, std::move(f), QString(), marsh), pm_(pm) {}
     // Loading never fills the list half directly.
-    void check(const Json&, const std::string&, int) const override {}
-    void read(void*, const Json&) const override {}
+    void read(void*, const Json&, const Reading&) const override {}
     Json write(const void* obj) const override {
         Json out = Json::array();
         for (const E& e : (static_cast<const T*>(obj)->*pm_).list())
@@ -382,7 +415,9 @@ Json toJsonValue(const T& obj) { return writeObject(T::jsonClass(), static_cast<
 template <Mapped T>
 QString toJson(const T& obj) { return dumpCompact(toJsonValue(obj)); }
 template <Mapped T>
-void fromJson(T& obj, const QString& text) { loadJson(T::jsonClass(), static_cast<void*>(&obj), text); }
+SkippedMembers fromJson(T& obj, const QString& text) {
+    return loadJson(T::jsonClass(), static_cast<void*>(&obj), text);
+}
 
 // Base of every JSON document.
 class TJsonDTO {
@@ -395,8 +430,11 @@ public:
     // The whole document as compact JSON, members in declaration order.
     QString AsJson() const { return GetAsJson(); }
     // Loads the document: an object fills its members, a top-level array its "Items"; text that
-    // does not parse, and null, change nothing; a bare scalar raises EConversionError.
+    // does not parse, and null, change nothing; a bare scalar raises EConversionError. A member
+    // whose value cannot be converted keeps its value and is listed in Skipped().
     void setAsJson(const QString& aValue) { SetAsJson(aValue); }
+    // The members the last load left out, in text order; empty when it stored everything.
+    const SkippedMembers& Skipped() const { return skipped_; }
     QString ToString() const { return AsJson(); }
 
     // Re-indented JSON text (two blanks per level); "" for text that does not parse.
@@ -409,6 +447,9 @@ protected:
     virtual const ClassInfo& jsonClassInfo() const = 0;
     virtual void* jsonObject() = 0;
     virtual const void* jsonObject() const = 0;
+
+private:
+    SkippedMembers skipped_;
 };
 
 }  // namespace vtq::json

@@ -1,5 +1,6 @@
 #include "platform/db/OraQuery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -117,16 +118,25 @@ int OraQuery::sqlLineCount() const {
     return int(sql_.count(QLatin1Char('\n'))) + 1;
 }
 
-void OraQuery::addWhere(const QString& condition) {
+void OraQuery::addWhere(const QString& condition, const QVariantList& values) {
     if (!hasSaved_) {
         savedSql_ = sql_;
+        savedParams_ = params_;
         hasSaved_ = true;
     }
-    sql_ = addWhereCondition(sql_, condition);
+    int before = 0;
+    sql_ = addWhereCondition(sql_, condition, &before);
+    const qsizetype at = std::min<qsizetype>(before, params_.size());
+    for (qsizetype i = 0; i < values.size(); ++i) params_.insert(at + i, values[i]);
 }
 
 void OraQuery::restoreSql() {
-    sql_ = hasSaved_ ? savedSql_ : design_;
+    if (hasSaved_) {
+        sql_ = savedSql_;
+        params_ = savedParams_;
+    } else {
+        sql_ = design_;
+    }
     hasSaved_ = false;
 }
 

@@ -70,7 +70,9 @@ public:
     void addSqlLine(const QString& line);
     int sqlLineCount() const;
     const QString& designSql() const { return design_; }
-    void addWhere(const QString& condition);
+    // `values` are the condition's own bound values, placed among the others by position.
+    void addWhere(const QString& condition, const QVariantList& values = {});
+    // Back to the text before the first added condition (with its bound values), or the design text.
     void restoreSql();
 
     // Bound values, in the order of the '?' placeholders
@@ -125,6 +127,7 @@ private:
     QString design_;
     QString sql_;
     QString savedSql_;
+    QVariantList savedParams_;
     bool hasSaved_ = false;
     QVariantList params_;
     bool open_ = false;

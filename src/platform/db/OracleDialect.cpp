@@ -589,7 +589,7 @@ QString toPostgres(const QString& oracleSql) {
     return joinTokens(out);
 }
 
-QString addWhereCondition(const QString& sql, const QString& condition) {
+QString addWhereCondition(const QString& sql, const QString& condition, int* paramsBefore) {
     if (condition.trimmed().isEmpty()) return sql;
     Tokens g = tokenizeSql(sql);
     const auto top = topLevel(g);
@@ -610,6 +610,9 @@ QString addWhereCondition(const QString& sql, const QString& condition) {
         }
     }
     while (end > 0 && !significant(g[end - 1])) --end;
+    if (paramsBefore)
+        *paramsBefore = int(std::count_if(g.begin(), g.begin() + long(end),
+                                          [](const SqlToken& t) { return t.kind == SqlToken::Param; }));
     const Tokens cond = {{SqlToken::Word, condition}};
     if (where) {
         const size_t from = top[*where] + 1;

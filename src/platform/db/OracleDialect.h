@@ -39,6 +39,7 @@ QString toPostgres(const QString& oracleSql);
 // Adds `condition` to the statement's top-level WHERE clause (AND with what is there), or adds a
 // WHERE clause before GROUP BY / HAVING / START WITH / CONNECT BY / ORDER BY / FOR UPDATE or at
 // the end. A compound query (UNION, INTERSECT, MINUS) has no single WHERE: refused (OraError).
-QString addWhereCondition(const QString& sql, const QString& condition);
+// `paramsBefore`, when given, receives how many '?' placeholders come before the added condition.
+QString addWhereCondition(const QString& sql, const QString& condition, int* paramsBefore = nullptr);
 
 }  // namespace vtq::db

@@ -95,6 +95,135 @@ TEST(ErrorDocuments, SevenWithResources) {
     EXPECT_EQ(stocks.ToString(), u8(R"({"code":"400","message":"Estoque inválido"})"));
 }
 
+// Answers with members of another type than the document declares: what converts is stored, what
+// cannot is skipped and named, and the rest of the answer is kept (a product answer keeps its id).
+TEST(AnswerDocuments, MistypedMembersConvertOrAreSkippedAlone) {
+    using Probe = std::function<std::pair<QString, QStringList>(const QString&)>;
+    auto skippedOf = [](const TJsonDTO& d) {
+        QStringList out;
+        for (const vtq::json::SkippedMember& s : d.Skipped()) out << s.text();
+        return out;
+    };
+    // The members the product queue writes back and the ones around them.
+    const Probe product = [&](const QString& text) {
+        TSaveProductsResponseOk d;
+        d.FCategory.FName = "keep";
+        d.setAsJson(text);
+        QStringList skus;
+        for (auto& s : d.Skus()) skus << QStringLiteral("%1:%2:%3").arg(s.FId).arg(s.FAmount).arg(s.FPrice);
+        return std::make_pair(QStringLiteral("id=%1 priceFactor=%2 height=%3 title=%4 hasVariations=%5 "
+                                             "category=%6/%7 brand=%8 skus=%9")
+                                  .arg(d.FId).arg(d.FPriceFactor).arg(d.FHeight).arg(d.FTitle)
+                                  .arg(d.FHasVariations ? "true" : "false").arg(d.FCategory.FId).arg(d.FCategory.FName)
+                                  .arg(d.FBrand.FId).arg(skus.join(',')),
+                              skippedOf(d));
+    };
+    auto written = [&](auto tag) -> Probe {
+        return [&](const QString& text) {
+            typename decltype(tag)::type d;
+            d.setAsJson(text);
+            return std::make_pair(d.ToString(), skippedOf(d));
+        };
+    };
+    const Probe category = written(std::type_identity<TSaveCategoriesResponseOk>{});
+    const Probe categoryError = written(std::type_identity<TSaveCategoriesResponseErrors>{});
+    const Probe productError = written(std::type_identity<TSaveProductsResponseErrors>{});
+    const Probe tree = [&](const QString& text) {
+        TGetCategoriesFull d;
+        d.setAsJson(text);
+        QStringList items;
+        for (auto& i : d.Items()) {
+            QStringList children;
+            for (auto& c : i.Children()) children << QStringLiteral("%1(%2)").arg(c.FId).arg(c.Children().Count());
+            items << QStringLiteral("%1:%2[%3]").arg(i.FId).arg(i.FPriceFactor).arg(children.join(','));
+        }
+        return std::make_pair(items.join(' '), skippedOf(d));
+    };
+
+    struct Case {
+        const char* name;
+        const Probe& probe;
+        const char* in;
+        const char* out;
+        QStringList skipped;
+    };
+    const Case cases[] = {
+        // decimals into whole-number members are rounded to the nearest, halves away from zero
+        {"product, decimal price factor", product,
+         R"({"id": 4401122, "title": "Camiseta", "priceFactor": 1.5, "height": 2.5,
+             "skus": [{"id": 990001, "amount": 9.6, "price": 59.9}, {"id": 990002, "amount": 2.4999, "price": 10}]})",
+         "id=4401122 priceFactor=2 height=2.5 title=Camiseta hasVariations=false category=0/keep brand=0 "
+         "skus=990001:10:59.9,990002:2:10",
+         {}},
+        {"product, negative halves", product, R"({"id": 4401122, "priceFactor": -2.5})",
+         "id=4401122 priceFactor=-3 height=0 title= hasVariations=false category=0/keep brand=0 skus=", {}},
+        {"product, numbers as text and text as number", product,
+         R"({"id": "4401122", "priceFactor": " 3 ", "height": "2.75", "title": 12345, "hasVariations": "true",
+             "skus": [{"id": "990001", "amount": "4.0", "price": "59.90"}]})",
+         "id=4401122 priceFactor=3 height=2.75 title=12345 hasVariations=true category=0/keep brand=0 "
+         "skus=990001:4:59.9",
+         {}},
+        {"product, array and number where objects are declared", product,
+         R"({"id": 4401122, "category": [], "brand": 31, "title": "Camiseta", "priceFactor": 1})",
+         "id=4401122 priceFactor=1 height=0 title=Camiseta hasVariations=false category=0/keep brand=0 skus=",
+         {"category: expected an object, got an array", "brand: expected an object, got 31"}},
+        {"product, object where the SKU list is declared", product,
+         R"({"id": 4401122, "skus": {"id": 990001}, "title": "Camiseta"})",
+         "id=4401122 priceFactor=0 height=0 title=Camiseta hasVariations=false category=0/keep brand=0 skus=",
+         {"skus: expected an array, got an object"}},
+        {"product, SKU list with a stray element", product,
+         R"({"id": 4401122, "skus": [{"id": 990001, "amount": 1, "price": 5}, 990002, {"id": 990003, "price": [1]}]})",
+         "id=4401122 priceFactor=0 height=0 title= hasVariations=false category=0/keep brand=0 "
+         "skus=990001:1:5,990003:0:0",
+         {"skus[1]: expected an object, got 990002", "skus[2].price: expected a number, got an array"}},
+        {"product, numbers that do not fit and texts that are no numbers", product,
+         R"({"id": 18446744073709551615, "priceFactor": 3000000000, "height": "alto", "hasVariations": 1,
+             "title": ["Camiseta"], "skus": [{"id": 1e300, "amount": -2147483649, "price": "nan"}]})",
+         "id=0 priceFactor=0 height=0 title= hasVariations=false category=0/keep brand=0 skus=0:0:0",
+         {"id: expected a 64-bit whole number, got 18446744073709551615",
+          "priceFactor: expected a 32-bit whole number, got 3000000000", "height: expected a number, got \"alto\"",
+          "hasVariations: expected true or false, got 1", "title: expected a text, got an array",
+          "skus[0].id: expected a 64-bit whole number, got 1e+300",
+          "skus[0].amount: expected a 32-bit whole number, got -2147483649",
+          "skus[0].price: expected a number, got \"nan\""}},
+        {"category, decimal factor and list for parent", category,
+         R"({"id": 120, "name": "Calçados", "parent": [], "partnerId": 4, "priceFactor": 1.5})",
+         R"({"definitionPriceScope":"","id":120,"name":"Calçados","parent":{"id":0,"partnerId":""},)"
+         R"("partnerId":"4","path":"","priceFactor":2})",
+         {"parent: expected an object, got an array"}},
+        {"category, parent id that is no number", category,
+         R"({"id": 120, "parent": {"id": "onze", "partnerId": true}})",
+         R"({"definitionPriceScope":"","id":120,"name":"","parent":{"id":0,"partnerId":"true"},)"
+         R"("partnerId":"","path":"","priceFactor":0})",
+         {"parent.id: expected a 64-bit whole number, got \"onze\""}},
+        {"category tree, stray values at every level", tree,
+         R"([{"id": 1, "priceFactor": 1.5, "children": [{"id": 2, "children": "nenhum"}, {"id": 3, "children": []}]},
+             7, {"id": 5, "children": {"id": 6}}])",
+         "1:2[2(0),3(0)] 5:0[]",
+         {"Items[0].children[0].children: expected an array, got \"nenhum\"", "Items[1]: expected an object, got 7",
+          "Items[2].children: expected an array, got an object"}},
+        {"category tree, an object in place of the list", tree, R"({"Items": {"id": 1}})", "",
+         {"Items: expected an array, got an object"}},
+        {"category error, empty list for resources", categoryError,
+         R"({"code": 422, "message": "Categoria já existe", "resources": []})",
+         R"({"code":"422","message":"Categoria já existe","resources":{"id_category":0}})",
+         {"resources: expected an object, got an array"}},
+        {"category error, id as decimal", categoryError,
+         R"({"code": "422", "message": "Categoria já existe", "resources": {"id_category": 77.0}})",
+         R"({"code":"422","message":"Categoria já existe","resources":{"id_category":77}})", {}},
+        {"product error, number for resources and object for message", productError,
+         R"({"code": "400", "message": {"pt": "Produto inválido"}, "resources": 5, "Message": "Produto inválido"})",
+         R"({"code":"400","message":"Produto inválido","resources":{"id_product":0}})",
+         {"message: expected a text, got an object", "resources: expected an object, got 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [out, skipped] = c.probe(u8(c.in));
+        EXPECT_EQ(out.toStdString(), c.out);
+        EXPECT_EQ(skipped.join('\n').toStdString(), c.skipped.join('\n').toStdString());
+    }
+}
+
 TEST(SuccessDocuments, ProductWithSkus) {
     const QString answer = u8(R"({
         "id": 4401122, "title": "Camiseta \"Básica\" Algodão", "description": "<p>Descrição com acentuação</p>",

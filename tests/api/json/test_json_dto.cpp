@@ -187,37 +187,6 @@ TEST(JsonDtoReading, TopLevelValues) {
     EXPECT_EQ(order.Items().Count(), 0);
 }
 
-TEST(JsonDtoReading, RefusedValuesLeaveTheDocumentUnchanged) {
-    const char* cases[] = {
-        R"({"message": "novo", "count": "abc"})",
-        R"({"message": "novo", "count": 12.5})",
-        R"({"message": "novo", "count": 3000000000})",
-        R"({"message": "novo", "NUMPEDRCA": 1e300})",
-        R"({"message": {"a": 1}})",
-        R"({"message": "novo", "ativo": 1})",
-        R"({"message": "novo", "sub": [1]})",
-        R"({"message": "novo", "sub": {"id": "x"}})",
-        R"({"message": "novo", "Items": {"id": 1}})",
-        R"({"message": "novo", "Items": [{"id": 1}, 5]})",
-        R"({"message": "novo", "DTINCLUSAO": "31/12/2024"})",
-        R"({"message": "novo", "DTINCLUSAO": 0})",
-    };
-    for (const char* text : cases) {
-        SCOPED_TRACE(text);
-        TDoc d;
-        d.FMessage = "keep";
-        EXPECT_THROW(d.setAsJson(QString::fromUtf8(text)), EConversionError);
-        EXPECT_EQ(d.FMessage, "keep");
-        EXPECT_EQ(d.Items().Count(), 0);
-    }
-    TDoc d;
-    try {
-        d.setAsJson(R"({"sub": {"id": "x"}})");
-    } catch (const EConversionError& e) {
-        EXPECT_TRUE(e.message().contains("sub.id")) << e.message().toStdString();
-    }
-}
-
 TEST(JsonDtoDates, ReadAndWrite) {
     struct Case {
         const char* in;
@@ -247,8 +216,14 @@ TEST(JsonDtoDates, ReadAndWrite) {
                             "05/03/2024", "2024-03-05T10:00:00 UTC", "agora"}) {
         SCOPED_TRACE(bad);
         TRow r;
-        EXPECT_THROW(vtq::json::fromJson(r, QStringLiteral(R"({"DTPROCESSAMENTO": "%1"})").arg(QString::fromUtf8(bad))),
-                     EConversionError);
+        r.FCodfila = 1;
+        const vtq::json::SkippedMembers skipped = vtq::json::fromJson(
+            r, QStringLiteral(R"({"CODFILA": 2, "DTPROCESSAMENTO": "%1"})").arg(QString::fromUtf8(bad)));
+        EXPECT_EQ(r.FCodfila, 2);
+        EXPECT_FALSE(r.FDtprocessamento.isValid());
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_EQ(skipped[0].member, "DTPROCESSAMENTO");
+        EXPECT_TRUE(skipped[0].reason.startsWith("expected an ISO 8601 date")) << skipped[0].reason.toStdString();
     }
 
     TRow r;
@@ -342,12 +317,17 @@ TEST(JsonDtoLists, NestedOwnershipAndOneLoad) {
     ASSERT_EQ(fresh.Children().Count(), 2);
     EXPECT_EQ(fresh.Children()[0].FId, 9);
 
-    // Nesting beyond any real document is refused, not followed down the stack.
-    QString deep;
+    // Nesting beyond any real document is skipped, not followed down the stack.
+    QString deep = R"({"id": 1, "children":[)";
     for (int i = 0; i < 5000; ++i) deep += R"({"children":[)";
     for (int i = 0; i < 5000; ++i) deep += "]}";
+    deep += "]}";
     TNode n;
-    EXPECT_THROW(n.setAsJson(deep), EConversionError);
+    EXPECT_NO_THROW(n.setAsJson(deep));
+    EXPECT_EQ(n.FId, 1);
+    ASSERT_EQ(n.Skipped().size(), 1u);
+    EXPECT_TRUE(n.Skipped()[0].reason.startsWith("nested deeper than")) << n.Skipped()[0].reason.toStdString();
+    EXPECT_TRUE(n.Skipped()[0].member.startsWith("children[0].children[0].children[0]"));
     EXPECT_EQ(TJsonDTO::PrettyPrintJSON(deep), "");
 }
 
