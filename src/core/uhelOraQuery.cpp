@@ -278,8 +278,9 @@ void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QStringList& p
     } catch (const std::invalid_argument&) {
         // not a column name: no condition on it can be built, and none may be left out
         q_.addWhere(QStringLiteral("(1 = 0)"));
-    } catch (const std::exception&) {
     }
+    // Any other failure (a statement with no single WHERE, such as a UNION) reaches the caller:
+    // swallowing it would run the query unfiltered.
 }
 
 int THelOraQuery::CodigoErroOracle(const QString& pMensagem) {

@@ -150,6 +150,12 @@ TEST_F(HelperTest, AdicionarFiltroINBindsItsValues) {
     }
 }
 
+TEST_F(HelperTest, AdicionarFiltroINOnAQueryWithNoSingleWhereFails) {
+    OraQuery q(&s, "qry", "SELECT TXT FROM T_HEL WHERE ID = 1 UNION SELECT TXT FROM T_HEL WHERE ID = 2");
+    EXPECT_THROW(hel(q).AdicionarFiltroIN("ID", QStringList{"3"}, false), std::exception);
+    EXPECT_EQ(q.sqlText(), q.designSql()) << "never left to run unfiltered";
+}
+
 TEST_F(HelperTest, AdicionarFiltroINSplitsLongLists) {
     OraQuery q(&s, "qry", "SELECT ID FROM T_HEL ORDER BY ID");
     QStringList codes;
