@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +27,25 @@ namespace {
 const char* const kCodigosConexaoPerdida[] = {"ORA-00028", "ORA-12170", "ORA-12571", "ORA-03113"};
 
 std::atomic<bool> g_encerrando{false};
+
+// While this thread holds the routine log's lock, a lost connection it meets is shown only once the
+// lock is released: the box waits for the user-interface thread, which may be waiting for the lock.
+thread_local bool t_segurandoLog = false;
+thread_local bool t_conexaoPerdidaAdiada = false;
+
+class TravaLog {
+public:
+    explicit TravaLog(std::mutex& m) : l_(m) { t_segurandoLog = true; }
+    ~TravaLog() { liberar(); }
+    void liberar() {
+        if (!l_.owns_lock()) return;
+        t_segurandoLog = false;
+        l_.unlock();
+    }
+
+private:
+    std::unique_lock<std::mutex> l_;
+};
 
 // Where a log row goes when the database does not take it.
 void gravarLogLocal(const QString& tabela, const QString& processo, const QString& mensagem) {
@@ -79,7 +99,7 @@ TdmRotina::TdmRotina(const vtq::db::ConnectionSettings& pConexao)
 TdmRotina::~TdmRotina() = default;
 
 QString TdmRotina::gerarLogRotina(const QString& pProcesso, const QString& pMensagem) {
-    std::lock_guard l(logMutex_);
+    TravaLog trava(logMutex_);
     QString result;
     try {
         const BoundSql sql = preencherSQL(QStringLiteral("INSERT INTO %s (PROCESSO, MENSAGEM) VALUES(%s, %s)"),
@@ -92,11 +112,13 @@ QString TdmRotina::gerarLogRotina(const QString& pProcesso, const QString& pMens
         result = QStringLiteral("Erro ao gerar log de processamento da rotina");
     }
     qryLogClassError.close();
+    trava.liberar();
+    avisarConexaoPerdidaAdiada();
     return result;
 }
 
 QString TdmRotina::gerarLogServico(const QString& pProcesso, const QString& pMensagem) {
-    std::lock_guard l(logMutex_);
+    TravaLog trava(logMutex_);
     const SqlIdent tabela{QStringLiteral("VTQTBL_LOGSERVICO_ANYMARKET")};
     const QString modelo = QStringLiteral("INSERT INTO %s (PROCESSO, MENSAGEM) VALUES(%s, %s)");
     QString result;
@@ -112,6 +134,8 @@ QString TdmRotina::gerarLogServico(const QString& pProcesso, const QString& pMen
     }
     qryLogClassError.close();
     qryExec.close();
+    trava.liberar();
+    avisarConexaoPerdidaAdiada();
     return result;
 }
 
@@ -187,10 +211,22 @@ void TdmRotina::tratarErroSessao(const QString& message) {
     if (!perdida) return;
     // One message and one ending per process, whichever thread meets the error first.
     if (g_encerrando.exchange(true)) return;
+    if (t_segurandoLog) {
+        t_conexaoPerdidaAdiada = true;   // the log call fails as usual, then ends the routine
+        return;
+    }
+    avisarConexaoPerdida();
+}
+
+void TdmRotina::avisarConexaoPerdida() {
     vtq::erp::messages().erro(QStringLiteral("A comunicação com o servidor foi perdida ou finalizada manualmente pelo administrador!") +
                                   QLatin1Char('\r') + QStringLiteral("A rotina será fechada."),
                               QStringLiteral("Erro"));
     encerrarRotina();
+}
+
+void TdmRotina::avisarConexaoPerdidaAdiada() {
+    if (std::exchange(t_conexaoPerdidaAdiada, false)) avisarConexaoPerdida();
 }
 
 void TdmRotina::enviarMensagemGerenciador(const QString& message) {

@@ -51,8 +51,11 @@ private:
     void dbLoginError(const QString& message);
     void tratarErroSessao(const QString& message);
     void enviarMensagemGerenciador(const QString& message);
+    [[noreturn]] void avisarConexaoPerdida();
+    void avisarConexaoPerdidaAdiada();
     [[noreturn]] void encerrarRotina();
 
+    // Held for one log insert at a time, and never across a call into another thread.
     std::mutex logMutex_;
 };
 

@@ -1,7 +1,14 @@
 // Routine data module (log, session errors, lost-connection ending) and configuration module.
+#include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -11,6 +18,7 @@
 #include "platform/erp/MessageService.h"
 #include "platform/os/MonitorNotifier.h"
 #include "support/RoutineModules.h"
+#include "ui/DialogMessageService.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -132,6 +140,73 @@ TEST_F(RotinaTest, LostConnectionShowsMessageKillsAndEndsWithZero) {
     EXPECT_EXIT(killSessionAndUseIt(), ::testing::ExitedWithCode(0),
                 "monitor: ORA-0(0028|3113)\n\\[erro\\] Erro: A comunicação com o servidor foi perdida ou finalizada "
                 "manualmente pelo administrador!\nA rotina será fechada.\ntaskkill\n$");
+}
+
+// Runs in a child process. A worker's log insert and the user-interface thread meet the lost
+// connection at once; the worker meets it first, the user-interface thread then logs its own
+// failure. The box is the real one, closed by a timer on the user-interface thread.
+void workerAndUserInterfaceLoseTheConnection() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        fprintf(stderr, "hang\n");
+        std::_Exit(4);
+    }).detach();
+    static vtq::ui::DialogMessageService dialogos;   // the real boxes, as the program installs them
+    vtq::erp::setMessageService(&dialogos);
+    const std::thread::id ui = std::this_thread::get_id();
+    std::promise<void> workerMet;
+    TdmRotina::notificarMonitor = [&](const QString& t) {
+        fprintf(stderr, "monitor: %s\n", qPrintable(t.left(9)));
+        if (std::this_thread::get_id() != ui) workerMet.set_value();
+    };
+    TdmRotina::finalizarProcessos = [] { fprintf(stderr, "taskkill\n"); };
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            fprintf(stderr, "box: %s: %s\n", qPrintable(box->windowTitle()), qPrintable(box->text().replace('\r', '\n')));
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(20);
+
+    vtq::db::OraQuery q(&dmRotina->dbLogin, "q", "SELECT 1 FROM DUAL");
+    q.open();
+    std::promise<void> workerConnected, terminated;
+    std::thread worker([&] {
+        vtq::db::OraQuery wq(&dmRotina->dbLogin, "wq", "SELECT 1 FROM DUAL");
+        wq.open();   // a connection of its own
+        workerConnected.set_value();
+        terminated.get_future().wait();
+        dmRotina->gerarLogRotina("TQueueProducts.sincronizar", "falha");
+        fprintf(stderr, "worker went on\n");
+    });
+    worker.detach();
+    workerConnected.get_future().wait();
+    vtq::test::terminateRoutineConnections();
+    terminated.set_value();
+    workerMet.get_future().wait();
+    try {
+        q.open();
+    } catch (const std::exception& e) {
+        dmRotina->gerarLogRotina("TfrmPrincipal.atualizar", QString::fromUtf8(e.what()));
+    }
+    QEventLoop().exec();
+    fprintf(stderr, "still running\n");
+    std::exit(3);
+}
+
+TEST_F(RotinaTest, LostConnectionOnAWorkerAndTheUserInterfaceAtOnceEndsOnce) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string box = "box: Erro: A comunicação com o servidor foi perdida ou finalizada manualmente pelo "
+                            "administrador!\nA rotina será fechada.\ntaskkill\n";
+    // Both threads notify the monitor; one box, and the ending right after it.
+    EXPECT_EXIT(workerAndUserInterfaceLoseTheConnection(), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(::testing::StartsWith("monitor: ORA-0"), ::testing::EndsWith(box),
+                                 ::testing::Truly([&](const std::string& err) {
+                                     return err.find("box: ") == err.size() - box.size();
+                                 })));
 }
 
 // ---- configuration ---------------------------------------------------------------------------
