@@ -25,9 +25,19 @@ QString TGetBrandsFull::obter() {
             return QString();
         }
         setAsJson(lista.jsonretorno);
+        if (!Skipped().empty()) {
+            QStringList ignorados;
+            for (const auto& m : Skipped()) ignorados << m.text();
+            dmRotina->gerarLogRotina(processo, QStringLiteral("Membros ignorados na resposta de \"GetBrands\": %1")
+                                                   .arg(ignorados.join(QStringLiteral("; "))));
+        }
 
         QStringList recusadas;
         for (TContent& marca : Content()) {
+            if (marca.FId <= 0) {   // its id could not be read: nothing to address
+                recusadas << QStringLiteral("%1: sem id legível na resposta; não enviada").arg(marca.FName);
+                continue;
+            }
             const TRetornoApi r = dmApiNetHTTP->requesitar(QStringLiteral("DelBrands"), {QString::number(marca.FId)},
                                                            {QString()}, QString(), false, json, false, false);
             if (!chamadaAceita(r))

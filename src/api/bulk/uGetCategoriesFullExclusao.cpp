@@ -26,11 +26,21 @@ QString TGetCategoriesFull::obter() {
             return QString();
         }
         setAsJson(lista.jsonretorno);
+        if (!Skipped().empty()) {
+            QStringList ignorados;
+            for (const auto& m : Skipped()) ignorados << m.text();
+            dmRotina->gerarLogRotina(processo, QStringLiteral("Membros ignorados na resposta de \"GetCategoriesFull\": %1")
+                                                   .arg(ignorados.join(QStringLiteral("; "))));
+        }
 
         int total = 0;
         QStringList recusadas;
         auto excluir = [&](qint64 id, const QString& nome) {
             ++total;
+            if (id <= 0) {   // its id could not be read: nothing to address
+                recusadas << QStringLiteral("%1: sem id legível na resposta; não enviada").arg(nome);
+                return;
+            }
             const TRetornoApi r = dmApiNetHTTP->requesitar(QStringLiteral("DelCategories"), {QString::number(id)},
                                                            {QString()}, QString(), false, json, false, false);
             if (!chamadaAceita(r))

@@ -118,6 +118,18 @@ TEST_F(BulkDeletes, Brands) {
     EXPECT_EQ(deleted("DelBrands").size(), 4u);
 }
 
+// An answer member that cannot be read is logged, and a brand without a readable id is not
+// addressed as id 0.
+TEST_F(BulkDeletes, BrandWithAnUnreadableIdIsNotSent) {
+    sim_->armFault("GetBrands", Fault::withStatus(200, R"({"content": [{"id": "abc", "name": "Sem Id"},
+        {"id": 7, "name": "Sete"}], "page": {"totalElements": 2}})", "application/json").times(1));
+    TGetBrandsFull doc;
+    const QString result = doc.obter();
+    EXPECT_EQ(deleted("DelBrands"), std::vector<std::string>{"7"});
+    EXPECT_TRUE(result.contains("Sem Id: sem id legível na resposta; não enviada")) << result.toStdString();
+    EXPECT_TRUE(routineLog("uGetBrandsFull.TGetBrandsFull.obter").contains("content[0].id")) << routineLog("uGetBrandsFull.TGetBrandsFull.obter").toStdString();
+}
+
 TEST_F(BulkDeletes, BrandsBeyondTheAnswerAreReported) {
     // One page of two brands out of three.
     vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'limit=100', 'limit=2') "
