@@ -19,7 +19,6 @@ TdmStocks* dmStocks = nullptr;
 TdmPrices* dmPrices = nullptr;
 TdmOrders* dmOrders = nullptr;
 TdmOrdersPay* dmOrdersPay = nullptr;
-TdmCategories* dmCategories = nullptr;
 
 TModo TAplicacao::modoDe(const QStringList& argumentos) {
     return !argumentos.isEmpty() && argumentos.first() == QLatin1String("-i") ? TModo::Automatico : TModo::Interativo;

@@ -151,6 +151,7 @@ void OraQuery::open() {
     OraSession& s = requireSession();
     ResultSet rs = s.run(sql_, params_, true);
     columns_ = std::move(rs.columns);
+    types_ = std::move(rs.types);
     rows_ = std::move(rs.rows);
     rowsProcessed_ = rs.rowsAffected;
     open_ = true;
@@ -169,6 +170,7 @@ void OraQuery::close() {
     open_ = false;
     rows_.clear();
     columns_.clear();
+    types_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
 }

@@ -105,6 +105,8 @@ public:
     OraField fieldByName(const QString& name) const { return fields().fieldByName(name); }
     QVariant value(int row, int col) const;
     const QStringList& columnNames() const { return columns_; }
+    // Per column, the type its values arrive as (also known for a query with no rows).
+    const std::vector<QMetaType>& columnTypes() const { return types_; }
 
     // Bookmarks
     Bookmark bookmark() const;
@@ -132,6 +134,7 @@ private:
     QVariantList params_;
     bool open_ = false;
     QStringList columns_;
+    std::vector<QMetaType> types_;
     std::vector<QVector<QVariant>> rows_;
     int cur_ = -1;
     bool eof_ = true;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
 #include <libpq-fe.h>
@@ -237,6 +238,16 @@ std::optional<qint64> wholeNumber(const char* raw) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+// The type a column's values arrive as (the type of its null values).
+QMetaType pgType(Oid type) {
+    switch (type) {
+    case 20: case 21: case 23: case 26: case 1700: case 700: case 701: return QMetaType::fromType<double>();
+    case 16: return QMetaType::fromType<bool>();
+    case 1082: case 1114: case 1184: return QMetaType::fromType<QDateTime>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
 QVariant pgValue(const PGresult* r, int row, int col) {
     const Oid type = PQftype(r, col);
     const bool null = PQgetisnull(r, row, col);
@@ -294,7 +305,10 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     if (!ok) failWith(q.lastError());
     if (fetchRows && q.isSelect()) {
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) rs.columns << rec.fieldName(i).toUpper();
+        for (int i = 0; i < rec.count(); ++i) {
+            rs.columns << rec.fieldName(i).toUpper();
+            rs.types.push_back(rec.field(i).metaType());
+        }
         while (q.next()) {
             QVector<QVariant> row(rec.count());
             for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
@@ -359,7 +373,10 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
     if (PQresultStatus(r.r) == PGRES_TUPLES_OK) {
         const int cols = PQnfields(r.r), rows = PQntuples(r.r);
         if (fetchRows) {
-            for (int i = 0; i < cols; ++i) rs.columns << QString::fromUtf8(PQfname(r.r, i)).toUpper();
+            for (int i = 0; i < cols; ++i) {
+                rs.columns << QString::fromUtf8(PQfname(r.r, i)).toUpper();
+                rs.types.push_back(pgType(PQftype(r.r, i)));
+            }
             rs.rows.reserve(size_t(rows));
             for (int row = 0; row < rows; ++row) {
                 QVector<QVariant> v(cols);

@@ -38,6 +38,7 @@ struct ConnectionSettings {
 
 struct ResultSet {
     QStringList columns;
+    std::vector<QMetaType> types;   // per column: qint64/double, bool, QDateTime or QString
     std::vector<QVector<QVariant>> rows;
     int rowsAffected = 0;
 };

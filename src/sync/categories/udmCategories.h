@@ -1,11 +1,23 @@
 #pragma once
-// Data module of the categories queue: holds its queue, log and write-back statements.
+// Data module of the categories queue: its queue, log and write-back statements on the routine's
+// session. The templates keep their %s placeholders; the queue fills them on twins of its own.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmCategories : public TDataModule {
 public:
-    TdmCategories() : TDataModule(QStringLiteral("TdmCategories")) {}
+    TdmCategories();   // after dmRotina
+
+    vtq::db::OraQuery qryCategoriaFilaValid;
+    vtq::db::OraQuery qryCategoriaFila;
+    vtq::db::OraQuery qryCategoriaFilaLogEmpty;
+    vtq::db::OraQuery qryCategoriaRemoverFila, qryCategoriaRemoverFilaExec;
+    vtq::db::OraQuery qryDeptoUpdateId, qryDeptoUpdateIdExec;
+    vtq::db::OraQuery qrySecUpdateId, qrySecUpdateIdExec;
+    vtq::db::OraQuery qryCatUpdateId, qryCatUpdateIdExec;
+    vtq::db::OraQuery qrySubCatUpdateId, qrySubCatUpdateIdExec;
+    vtq::db::OraQuery qryCategoriaFilaLog;
 };
 
 extern TdmCategories* dmCategories;

@@ -1,0 +1,122 @@
+#include "platform/dataset/DataSetSerialize.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/db/OraError.h"
+
+namespace vtq::dataset {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json toJson(const QVariant& v) {
+    if (v.isNull()) return nullptr;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Int: return v.toInt();
+    case QMetaType::Double: return v.toDouble();
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    default: return v.toString().toStdString();
+    }
+}
+
+QString tableOf(const QString& sql) {
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(sql);
+    if (!m.hasMatch()) throw std::invalid_argument("dataset insert: the query names no table: " + sql.toStdString());
+    return m.captured(1).toUpper();
+}
+
+QDateTime dateFrom(const QString& text, const QString& column) {
+    QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        throw std::invalid_argument(QStringLiteral("dataset insert: \"%1\" is no date for %2").arg(text, column).toStdString());
+    return d.timeSpec() == Qt::LocalTime ? d : d.toLocalTime();
+}
+
+QVariant boundValue(const Json& v, QMetaType type, const QString& column) {
+    if (v.is_null()) return QVariant(type);
+    if (v.is_string()) {
+        const QString text = QString::fromStdString(v.get<std::string>());
+        if (text.isEmpty()) return QVariant(type);   // empty text is NULL
+        if (type == QMetaType::fromType<QDateTime>()) return dateFrom(text, column);
+        return text;
+    }
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) return QVariant(qint64(v.get<std::int64_t>()));
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max())) return QVariant(double(u));
+        return QVariant(qint64(u));
+    }
+    if (v.is_number_float()) return v.get<double>();
+    throw std::invalid_argument(QStringLiteral("dataset insert: member for %1 is an array or object").arg(column).toStdString());
+}
+
+}  // namespace
+
+QString lowerCamel(const QString& column) {
+    QString out;
+    out.reserve(column.size());
+    bool upper = false;
+    for (const QChar c : column) {
+        if (c == QLatin1Char('_')) {
+            upper = true;
+            continue;
+        }
+        out += upper ? c.toUpper() : c.toLower();
+        upper = false;
+    }
+    return out;
+}
+
+QString toJsonArray(const vtq::db::OraQuery& query) {
+    if (query.recordCount() == 0) return QString();
+    const QStringList& columns = query.columnNames();
+    std::vector<std::string> names;
+    for (const QString& c : columns) names.push_back(lowerCamel(c).toStdString());
+    Json rows = Json::array();
+    for (int r = 0; r < query.recordCount(); ++r) {
+        Json row = Json::object();
+        for (int c = 0; c < columns.size(); ++c) row[names[size_t(c)]] = toJson(query.value(r, c));
+        rows.push_back(std::move(row));
+    }
+    return QString::fromStdString(rows.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
+    const QByteArray text = jsonObject.toUtf8();
+    const Json doc = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (!doc.is_object()) throw std::invalid_argument("dataset insert: the text is no JSON object");
+    const QString table = tableOf(emptyQuery.sqlText());
+    const QStringList& columns = emptyQuery.columnNames();
+    const auto& types = emptyQuery.columnTypes();
+
+    QStringList names, marks;
+    QVariantList values;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const QString member = QString::fromStdString(it.key());
+        const qsizetype c = columns.indexOf(member.toUpper());
+        if (c < 0 || names.contains(columns[c])) continue;
+        names << columns[c];
+        marks << QStringLiteral("?");
+        const QMetaType type = size_t(c) < types.size() ? types[size_t(c)] : QMetaType::fromType<QString>();
+        values << boundValue(it.value(), type, columns[c]);
+    }
+    if (names.isEmpty()) throw std::invalid_argument("dataset insert: no member matches a column of " + table.toStdString());
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")),
+                                                                             marks.join(QStringLiteral(", ")));
+    if (!emptyQuery.session()) throw vtq::db::OraError(0, QStringLiteral("dataset insert: no session"));
+    emptyQuery.session()->run(sql, values, false);
+}
+
+}  // namespace vtq::dataset

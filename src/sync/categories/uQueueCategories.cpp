@@ -1,0 +1,111 @@
+#include "sync/categories/uQueueCategories.h"
+
+#include "api/documents/uSaveCategoriesResponseErrors.h"
+#include "api/documents/uSaveCategoriesResponseOk.h"
+#include "sync/categories/udmCategories.h"
+
+namespace uQueueCategories {
+
+VTQ_JSON_MAP(TItems,
+             .field(VTQ_F(FAlteracoescadastro), "ALTERACOESCADASTRO")
+             .field(VTQ_F(FCategoria), "CATEGORIA")
+             .field(VTQ_F(FCodcategoria), "CODCATEGORIA")
+             .field(VTQ_F(FCodepto), "CODEPTO")
+             .field(VTQ_F(FCodfila), "CODFILA")
+             .field(VTQ_F(FCodsec), "CODSEC")
+             .field(VTQ_F(FCodsubcategoria), "CODSUBCATEGORIA")
+             .field(VTQ_F(FDepartamento), "DEPARTAMENTO")
+             .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
+             .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
+             .field(VTQ_F(FIdanymarket), "IDANYMARKET")
+             .field(VTQ_F(FJsonpost), "JSONPOST")
+             .field(VTQ_F(FJsonpostavoid), "JSONPOSTAVOID")
+             .field(VTQ_F(FJsonresponse), "JSONRESPONSE")
+             .field(VTQ_F(FMetodo), "METODO")
+             .field(VTQ_F(FNivel), "NIVEL")
+             .field(VTQ_F(FOperacao), "OPERACAO")
+             .field(VTQ_F(FRetornoapi), "RETORNOAPI")
+             .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
+             .field(VTQ_F(FSecao), "SECAO")
+             .field(VTQ_F(FSubcategoria), "SUBCATEGORIA")
+             .field(VTQ_F(FTabela), "TABELA"))
+
+VTQ_FILA_MAP(TQueueCategories)
+
+TQueueCategories::TQueueCategories() : TFilaCatalogo(QStringLiteral("TQueueCategories"), comandosCategorias) {}
+
+vtq::sync::TComandosFila TQueueCategories::comandosCategorias() {
+    return {
+        &dmCategories->qryCategoriaFilaValid, &dmCategories->qryCategoriaFila, &dmCategories->qryCategoriaFilaLogEmpty,
+        {&dmCategories->qryCategoriaFila, &dmCategories->qryCategoriaFilaLog, &dmCategories->qryCategoriaFilaValid,
+         &dmCategories->qryCategoriaFilaLogEmpty}};
+}
+
+bool TQueueCategories::retirarDaFila(TItems& pLinha) {
+    return motor().executar(dmCategories->qryCategoriaRemoverFila, {QVariant(pLinha.FCodfila)});
+}
+
+void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
+    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    const QString id = vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket);
+    if (pLinha.FMetodo == QLatin1String("POST"))
+        pEstado.retorno = motor().chamar(QStringLiteral("PostCategories"), {QString()}, pLinha.FJsonpost);
+    else if (pLinha.FMetodo == QLatin1String("PUT"))
+        pEstado.retorno = motor().chamar(QStringLiteral("PutCategories"), {id}, pLinha.FJsonpost);
+    else if (pLinha.FMetodo == QLatin1String("DELETE"))
+        pEstado.retorno = motor().chamar(QStringLiteral("DelCategories"), {id}, QString());
+    else
+        return;   // no request: the outcome columns stay as queued
+    pEstado.enviada = true;
+
+    const TRetornoApi& r = pEstado.retorno;
+    if (r.codretorno == 200) {
+        TSaveCategoriesResponseOk ok;
+        if (!lerResposta(ok, r)) return;
+        pLinha.FJsonresponse = ok.AsJson();
+        pLinha.FIdanymarket = ok.FId;
+        pLinha.FRetornoapi = QStringLiteral("Ok.");
+    } else if (r.codretorno == 204) {
+        pLinha.FIdanymarket = 0;
+        pLinha.FRetornoapi = QStringLiteral("Ok.");
+    } else {
+        TSaveCategoriesResponseErrors erro;
+        if (!lerResposta(erro, r)) {
+            pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, QString());
+            return;
+        }
+        pLinha.FJsonresponse = erro.AsJson();
+        pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, erro.FMessage);
+        pLinha.FIdanymarket = r.codretorno == 400 ? erro.FResources.FIdCategory : 0;
+    }
+}
+
+void TQueueCategories::atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) {
+    const bool excluir = pLinha.FMetodo == QLatin1String("DELETE");
+    if (pLinha.FIdanymarket == 0 && !excluir) return;
+    if (excluir) {
+        // 0 goes back only when the marketplace confirms the category is gone.
+        const int s = pEstado.retorno.codretorno;
+        if (!pEstado.enviada || !(s == 200 || s == 204 || s == 404)) return;
+    }
+    const QVariant id(pLinha.FIdanymarket);
+    switch (pLinha.FNivel) {
+    case 1:
+        motor().executar(dmCategories->qryDeptoUpdateId, {id, QVariant(pLinha.FCodepto)});
+        break;
+    case 2:
+        motor().executar(dmCategories->qrySecUpdateId, {id, QVariant(pLinha.FCodepto), QVariant(pLinha.FCodsec)});
+        break;
+    case 3:
+        motor().executar(dmCategories->qryCatUpdateId, {id, QVariant(pLinha.FCodsec), QVariant(pLinha.FCodcategoria)});
+        break;
+    case 4:
+        motor().executar(dmCategories->qrySubCatUpdateId, {id, QVariant(pLinha.FCodsec), QVariant(pLinha.FCodcategoria),
+                                                            QVariant(pLinha.FCodsubcategoria)});
+        break;
+    default:
+        break;   // no ERP table at this level
+    }
+}
+
+}  // namespace uQueueCategories

@@ -1,0 +1,56 @@
+#pragma once
+// The categories queue (VTQTBL_FILACATEGORIA_ANYMARKET): departments, sections, categories and
+// subcategories sent to the marketplace's category tree, their ids written back into PCDEPTO,
+// PCSECAO, PCCATEGORIA or PCSUBCATEGORIA by level, each row logged in
+// VTQTBL_LOGFILACATEGORIA_ANYMARKET. A refused call never overwrites an id in the ERP: a DELETE
+// clears it only when the marketplace confirms the category is gone (200, 204, 404).
+
+#include <QDateTime>
+
+#include "sync/engine/TFilaCatalogo.h"
+
+namespace uQueueCategories {
+
+// One queue row; JSON names are the columns.
+class TItems {
+public:
+    QString FAlteracoescadastro;
+    QString FCategoria;
+    qint32 FCodcategoria = 0;
+    qint32 FCodepto = 0;
+    qint32 FCodfila = 0;
+    qint32 FCodsec = 0;
+    qint32 FCodsubcategoria = 0;
+    QString FDepartamento;
+    QDateTime FDtinclusao;
+    QDateTime FDtprocessamento;
+    qint64 FIdanymarket = 0;
+    QString FJsonpost;
+    QString FJsonpostavoid;
+    QString FJsonresponse;
+    QString FMetodo;
+    qint32 FNivel = 0;
+    QString FOperacao;
+    QString FRetornoapi;
+    QString FRetornovodavuz;
+    QString FSecao;
+    QString FSubcategoria;
+    QString FTabela;
+    VTQ_JSON_CLASS
+};
+
+class TQueueCategories : public vtq::sync::TFilaCatalogo<TItems> {
+public:
+    TQueueCategories();
+    VTQ_JSON_DTO
+
+protected:
+    static vtq::sync::TComandosFila comandosCategorias();
+    bool retirarDaFila(TItems& pLinha) override;
+    void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
+    void atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) override;
+};
+
+}  // namespace uQueueCategories
+
+using uQueueCategories::TQueueCategories;

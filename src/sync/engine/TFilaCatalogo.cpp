@@ -1,0 +1,92 @@
+#include "sync/engine/TFilaCatalogo.h"
+
+#include <stdexcept>
+
+#include "core/udmRotina.h"
+#include "platform/dataset/DataSetSerialize.h"
+#include "platform/db/OraError.h"
+
+namespace vtq::sync {
+
+namespace {
+
+// A query of the pass's own with the component's session, name and text.
+vtq::db::OraQuery copia(const vtq::db::OraQuery& pComponente, const QString& pSufixo = {}) {
+    return vtq::db::OraQuery(pComponente.session(), pComponente.name() + pSufixo, pComponente.designSql());
+}
+
+}  // namespace
+
+qint32 TMotorFila::contar(const TComandosFila& c) const {
+    vtq::db::OraQuery q = copia(*c.contagem);
+    if (!hel(q).Abrir(false)) return 0;
+    const qint32 n = q.fieldByName(QStringLiteral("QTREGS")).asInteger();
+    q.close();
+    return n;
+}
+
+QString TMotorFila::ler(const TComandosFila& c) const {
+    vtq::db::OraQuery q = copia(*c.fila);
+    const QString json = hel(q).Abrir(false) ? vtq::dataset::toJsonArray(q) : QString();
+    q.close();
+    return json;
+}
+
+bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
+    vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
+    const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false);
+    exec.close();
+    return tocou;
+}
+
+void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const {
+    vtq::db::OraQuery q = copia(*c.logVazio);
+    q.open();
+    vtq::db::OraSession& sessao = *q.session();
+    try {
+        vtq::dataset::insertJsonObject(q, pLinhaJson);
+        sessao.commit();
+    } catch (...) {
+        try {
+            sessao.rollback();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    q.close();
+}
+
+TRetornoApi TMotorFila::chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo) const {
+    if (!dmApiNetHTTP) {
+        TRetornoApi r;
+        r.erroretorno = QStringLiteral("Módulo HTTP indisponível; \"%1\" não foi enviado").arg(pChave);
+        return r;
+    }
+    return dmApiNetHTTP->requesitar(pChave, pParametros.isEmpty() ? QStringList{QString()} : pParametros,
+                                    {QString()}, pCorpo, false, QStringLiteral("application/json"), false, false);
+}
+
+void TMotorFila::registrar(const QString& pOperacao, const QString& pMensagem) const {
+    if (dmRotina) dmRotina->gerarLogRotina(processo(pOperacao), pMensagem);
+}
+
+void TMotorFila::passo(const QString& pOperacao, const std::function<void()>& pCorpo) const {
+    try {
+        pCorpo();
+    } catch (const EConversionError& e) {
+        registrar(pOperacao, e.message());
+    } catch (const std::exception& e) {
+        registrar(pOperacao, QString::fromUtf8(e.what()));
+    }
+}
+
+QString TMotorFila::textoRecusa(const TRetornoApi& pRetorno, const QString& pMensagem) {
+    if (!pMensagem.isEmpty()) return pMensagem;
+    if (pRetorno.codretorno == 0)
+        return pRetorno.erroretorno.isEmpty() ? QStringLiteral("Sem resposta do marketplace.") : pRetorno.erroretorno;
+    const QString status = QString::number(pRetorno.codretorno);
+    return pRetorno.msgretorno.isEmpty() ? QStringLiteral("Recusado pelo marketplace (status %1).").arg(status)
+                                         : QStringLiteral("Recusado pelo marketplace (status %1 %2).").arg(status, pRetorno.msgretorno);
+}
+
+}  // namespace vtq::sync

@@ -1,0 +1,180 @@
+#pragma once
+// One pass over a catalogue queue, written once for every queue: read the waiting rows, and for
+// each row, in order, take it off the queue, send it, write the marketplace's ids back into the
+// ERP, and copy it with its outcome into the log table. Each step catches and logs its own failure
+// (routine log, process "<class>.<step>") and the pass goes on with the next step and row.
+//
+// A queue declares only what differs: its row class, its statements (in its data module), its
+// request per METODO with the outcome per status, and its write-backs. The rules it relies on:
+// - a row is sent, written back and logged only when this pass's removal removed it (a row that
+//   another runner took, or that could not be removed, stays for whoever has it);
+// - a row whose log insert fails leaves its whole content in the routine log;
+// - every outcome is visible: a refusal or a call with no answer never stores an empty RETORNOAPI.
+// Statements run on the routine's session, on query objects of the pass's own (the data module's
+// components keep the texts), so a pass may run on any thread.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "api/http/udmApiNetHTTP.h"
+#include "api/json/Pkg.Json.DTO.h"
+#include "core/uhelOraQuery.h"
+#include "platform/db/OraQuery.h"
+
+namespace vtq::sync {
+
+// The statements of a queue, as its data module holds them.
+struct TComandosFila {
+    const vtq::db::OraQuery* contagem = nullptr;   // one row, column QTREGS
+    const vtq::db::OraQuery* fila = nullptr;       // the waiting rows, in their order
+    const vtq::db::OraQuery* logVazio = nullptr;   // "SELECT * FROM <log table> WHERE 0 = 1"
+    // Closed when a document is destroyed.
+    std::vector<vtq::db::OraQuery*> fechar;
+};
+
+// What one row's steps know about each other.
+struct TEstadoLinha {
+    bool retirada = false;   // this pass removed it from the queue
+    bool enviada = false;    // a request went out
+    TRetornoApi retorno;     // its answer (status 0 when none came)
+};
+
+// The non-template half of the engine.
+class TMotorFila {
+public:
+    explicit TMotorFila(QString pClasse) : classe_(std::move(pClasse)) {}
+
+    const QString& classe() const { return classe_; }
+    QString processo(const QString& pOperacao) const { return classe_ + QLatin1Char('.') + pOperacao; }
+
+    qint32 contar(const TComandosFila& c) const;
+    QString ler(const TComandosFila& c) const;
+    // Fills a template of the data module and runs it on a twin; true when rows were touched.
+    bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
+    // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
+    void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
+    // One marketplace call as every queue makes it.
+    TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo) const;
+    void registrar(const QString& pOperacao, const QString& pMensagem) const;
+    // Runs one step, catching and logging what it raises.
+    void passo(const QString& pOperacao, const std::function<void()>& pCorpo) const;
+
+    // RETORNOAPI of a refusal: the error document's message, else why no answer came or the status.
+    static QString textoRecusa(const TRetornoApi& pRetorno, const QString& pMensagem);
+    // Ids into URLs: plain digits.
+    static QString digitos(qint64 pId) { return QString::number(pId); }
+
+private:
+    QString classe_;
+};
+
+// The queue document: rows of one pass in Items, and the four operations.
+template <class TItems>
+class TFilaCatalogo : public TJsonDTO {
+public:
+    using Linha = TItems;
+    TListPair<TItems> FItems;
+    TObjectList<TItems>& Items() { return FItems.list(); }
+
+    ~TFilaCatalogo() override {
+        for (vtq::db::OraQuery* q : comandos_().fechar)
+            if (q) q->close();
+    }
+
+    // Rows waiting in the queue table; 0 when the count cannot be read.
+    qint32 validar() {
+        try {
+            return motor_.contar(comandos());
+        } catch (const std::exception& e) {
+            motor_.registrar(QStringLiteral("validar"), QString::fromUtf8(e.what()));
+        }
+        return 0;
+    }
+
+    // The waiting rows as a JSON array; "" when there are none or they cannot be read.
+    QString obter() {
+        try {
+            return motor_.ler(comandos());
+        } catch (const std::exception& e) {
+            motor_.registrar(QStringLiteral("obter"), QString::fromUtf8(e.what()));
+        }
+        return QString();
+    }
+
+    // One pass. "Ok." when it ran through its rows (single rows may have failed); "" when the
+    // rows read could not be loaded.
+    QString sincronizar() {
+        try {
+            setAsJson(obter());
+        } catch (const std::exception& e) {
+            motor_.registrar(QStringLiteral("sincronizar"), QString::fromUtf8(e.what()));
+            return QString();
+        }
+        const qsizetype total = Items().Count();
+        for (qsizetype i = 0; i < total; ++i) {
+            TItems& linha = Items()[i];
+            TEstadoLinha estado;
+            motor_.passo(QStringLiteral("retirarDaFila"), [&] { estado.retirada = retirarDaFila(linha); });
+            if (!estado.retirada) continue;
+            motor_.passo(QStringLiteral("salvar"), [&] { salvar(linha, estado); });
+            motor_.passo(QStringLiteral("atualizarID"), [&] { atualizarID(linha, estado); });
+            motor_.passo(QStringLiteral("gerarLog"), [&] { gerarLog(linha); });
+        }
+        return QStringLiteral("Ok.");
+    }
+
+protected:
+    using ObterComandos = TComandosFila (*)();   // read from the data module at each use
+    TFilaCatalogo(const QString& pClasse, ObterComandos pComandos) : motor_(pClasse), comandos_(pComandos) {}
+
+    TComandosFila comandos() const { return comandos_(); }
+    // Removes the row from the queue; true when this call removed it.
+    virtual bool retirarDaFila(TItems& pLinha) = 0;
+    virtual void salvar(TItems& pLinha, TEstadoLinha& pEstado) = 0;
+    virtual void atualizarID(TItems&, const TEstadoLinha&) {}
+
+    // The log-row convention: the row object goes into the log table as it is. A primary-key
+    // failure removes the queue row once more; every failure keeps the row in the routine log.
+    virtual void gerarLog(TItems& pLinha) {
+        const QString json = vtq::json::toJson(pLinha);
+        try {
+            motor_.inserirLog(comandos(), json);
+        } catch (const std::exception& e) {
+            const QString erro = QString::fromUtf8(e.what());
+            if (erro.contains(QLatin1String("PK"))) {
+                try {
+                    retirarDaFila(pLinha);
+                } catch (const std::exception&) {
+                }
+            }
+            motor_.registrar(QStringLiteral("gerarLog"), erro + QStringLiteral("\nLinha: ") + json);
+        }
+    }
+
+    const TMotorFila& motor() const { return motor_; }
+
+    // Reads an answer document; false (failure logged under salvar) when the body cannot be one.
+    template <class TDoc>
+    bool lerResposta(TDoc& pDoc, const TRetornoApi& pRetorno) const {
+        try {
+            pDoc.setAsJson(pRetorno.jsonretorno);
+            return true;
+        } catch (const std::exception& e) {
+            motor_.registrar(QStringLiteral("salvar"), QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+
+private:
+    TMotorFila motor_;
+    ObterComandos comandos_;
+};
+
+}  // namespace vtq::sync
+
+// The member table of a queue document: its rows, read from a top-level array ("Items") and not
+// written under a name of their own.
+#define VTQ_FILA_MAP(Class) \
+    VTQ_JSON_MAP(Class, .list("FItems", static_cast<TListPair<Class::Linha> Class::*>(&Class::FItems), "Items", \
+                              JSONMarshalled(false)))
