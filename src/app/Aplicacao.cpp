@@ -12,14 +12,6 @@
 #include "sync/stocks/udmStocks.h"
 #include "sync/variations/udmVariations.h"
 
-TdmBrands* dmBrands = nullptr;
-TdmVariations* dmVariations = nullptr;
-TdmProducts* dmProducts = nullptr;
-TdmStocks* dmStocks = nullptr;
-TdmPrices* dmPrices = nullptr;
-TdmOrders* dmOrders = nullptr;
-TdmOrdersPay* dmOrdersPay = nullptr;
-
 TModo TAplicacao::modoDe(const QStringList& argumentos) {
     return !argumentos.isEmpty() && argumentos.first() == QLatin1String("-i") ? TModo::Automatico : TModo::Interativo;
 }

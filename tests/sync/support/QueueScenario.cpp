@@ -3,7 +3,12 @@
 #include <QSqlQuery>
 
 #include "core/udmRotina.h"
+#include "sync/brands/udmBrands.h"
 #include "sync/categories/udmCategories.h"
+#include "sync/prices/udmPrices.h"
+#include "sync/products/udmProducts.h"
+#include "sync/stocks/udmStocks.h"
+#include "sync/variations/udmVariations.h"
 
 namespace vtq::test {
 
@@ -11,11 +16,24 @@ QStringList QueueScenario::tablesToClear;
 
 namespace {
 
+// One data module in place of its global, which gets its old value back at the end.
+template <class T>
+struct Own {
+    explicit Own(T*& global) : global_(global), saved_(global), own_(std::make_unique<T>()) { global_ = own_.get(); }
+    ~Own() { global_ = saved_; }
+    T*& global_;
+    T* saved_;
+    std::unique_ptr<T> own_;
+};
+
+// The catalogue queues' data modules, created after dmRotina as the program does.
 struct DataModules {
-    TdmCategories* savedCategories = dmCategories;
-    std::unique_ptr<TdmCategories> categories = std::make_unique<TdmCategories>();
-    DataModules() { dmCategories = categories.get(); }
-    ~DataModules() { dmCategories = savedCategories; }
+    Own<TdmBrands> brands{dmBrands};
+    Own<TdmVariations> variations{dmVariations};
+    Own<TdmProducts> products{dmProducts};
+    Own<TdmStocks> stocks{dmStocks};
+    Own<TdmPrices> prices{dmPrices};
+    Own<TdmCategories> categories{dmCategories};
 };
 
 std::unique_ptr<RoutineModules> modules_;

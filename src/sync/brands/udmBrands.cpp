@@ -1,0 +1,3 @@
+#include "sync/brands/udmBrands.h"
+
+TdmBrands* dmBrands = nullptr;

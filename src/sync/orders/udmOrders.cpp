@@ -1,0 +1,3 @@
+#include "sync/orders/udmOrders.h"
+
+TdmOrders* dmOrders = nullptr;

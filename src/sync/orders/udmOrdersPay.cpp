@@ -1,0 +1,3 @@
+#include "sync/orders/udmOrdersPay.h"
+
+TdmOrdersPay* dmOrdersPay = nullptr;

@@ -1,0 +1,3 @@
+#include "sync/prices/udmPrices.h"
+
+TdmPrices* dmPrices = nullptr;

@@ -1,0 +1,3 @@
+#include "sync/products/udmProducts.h"
+
+TdmProducts* dmProducts = nullptr;

@@ -1,0 +1,3 @@
+#include "sync/stocks/udmStocks.h"
+
+TdmStocks* dmStocks = nullptr;

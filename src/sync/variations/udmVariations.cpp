@@ -1,0 +1,3 @@
+#include "sync/variations/udmVariations.h"
+
+TdmVariations* dmVariations = nullptr;
