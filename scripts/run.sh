@@ -13,6 +13,9 @@ export VTQ_PG_USER=$(grep '^VTQ_PG_USER:' "$build/CMakeCache.txt" | cut -d= -f2)
 export VTQ_PG_PASSWORD=$(grep '^VTQ_PG_PASSWORD:' "$build/CMakeCache.txt" | cut -d= -f2)
 bash "$root/scripts/pgcluster.sh" start
 bash "$root/scripts/pgcluster.sh" createdb vtq_demo
+# The demo catalogue, read from standard input: as root psql runs as the server's user, who may
+# not reach a file in the checkout.
+bash "$root/scripts/pgcluster.sh" psql -d vtq_demo -f - <"$root/db/demo/catalogo.sql"
 
 demo="$build/demo"
 mkdir -p "$demo"
