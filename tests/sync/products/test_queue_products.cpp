@@ -209,10 +209,11 @@ TEST_F(Products, EachMethodLevelAndAnswer) {
     }
 }
 
-// The procedure queues a parent and its two children; a MOVERLOG row waits too. One pass moves the
-// MOVERLOG row to the log, sends the parent, writes its ids into its packaging, and sends both
-// children under that id.
+// The procedure queues a product without grade, a parent and its two children; a MOVERLOG row
+// waits too. One pass moves the MOVERLOG row to the log, sends the parent, writes its ids into its
+// packaging, sends both children under that id, and then the product without grade (queued first).
 TEST_F(Products, AParentAndItsChildrenInOnePass) {
+    erp(50, QVariant(), 7890000000501LL, 0, 0, "S");
     erp(100, QVariant(), 7890000001001LL, 0, 0, "S");
     erp(101, 100, 7890000001011LL, 0, 0, "S");
     erp(102, 100, 7890000001021LL, 0, 0, "S");
@@ -220,12 +221,15 @@ TEST_F(Products, AParentAndItsChildrenInOnePass) {
            {"METODO", "POST"}, {"JSONPOST", R"({"title":"Antigo"})"}});
 
     TQueueProducts doc;
-    EXPECT_EQ(doc.validar(), 4) << "validar fills the queue first";
+    EXPECT_EQ(doc.validar(), 5) << "validar fills the queue first";
     EXPECT_EQ(doc.sincronizar(), "Ok.");
 
     const auto calls = sim().journal();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].key, "PostProducts");
+    EXPECT_NE(calls[0].body.find(R"("partnerId":"100")"), std::string::npos) << calls[0].body;
+    EXPECT_EQ(calls[3].key, "PostProducts");
+    EXPECT_NE(calls[3].body.find(R"("partnerId":"50")"), std::string::npos) << calls[3].body;
     const QVariantMap parent = packaging("1", 7890000001001LL);
     const qint64 pid = parent["IDANYMARKET"].toLongLong();
     ASSERT_NE(pid, 0);
@@ -238,8 +242,10 @@ TEST_F(Products, AParentAndItsChildrenInOnePass) {
     EXPECT_NE(calls[2].body.find(R"("partnerId":"102")"), std::string::npos) << calls[2].body;
 
     const Json state = sim().state();
-    ASSERT_EQ(state["products"].size(), 1u);
-    const Json product = state["products"][0];
+    ASSERT_EQ(state["products"].size(), 2u);
+    Json product;
+    for (const auto& p : state["products"])
+        if (p["id"].get<qint64>() == pid) product = p;
     ASSERT_EQ(product["skus"].size(), 3u);
     EXPECT_EQ(product["id"].get<qint64>(), pid);
     EXPECT_EQ(parent["IDSKUANYMARKET"].toLongLong(), product["skus"][0]["id"].get<qint64>());
@@ -258,7 +264,7 @@ TEST_F(Products, AParentAndItsChildrenInOnePass) {
     EXPECT_TRUE(moved["RETORNOAPI"].toString().isEmpty());
     EXPECT_EQ(moved["JSONPOST"].toString(), R"({"title":"Antigo"})");
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILAPRODUTO_ANYMARKET"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILAPRODUTO_ANYMARKET"), 5);
 
     EXPECT_EQ(pass<TQueueProducts>(), "-") << "logged products are not queued again until they change";
 }
