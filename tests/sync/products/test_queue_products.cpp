@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "sync/products/uQueueProducts.h"
+#include "sync/products/udmProducts.h"
 #include "sync/support/QueueScenario.h"
 
 namespace {
@@ -310,6 +311,26 @@ TEST_F(Products, RowsQueuedAfterThePassReadTheQueueStayForTheNext) {
     EXPECT_EQ(pass<TQueueProducts>(), "Ok.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILAPRODUTO_ANYMARKET"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A procedure that fails: the count gives 0 (logged), so the pass ends without reading.
+TEST_F(Products, AFailingProcedureEndsThePassBeforeReading) {
+    queue({{"METODO", "POST"}, {"JSONPOST", R"({"title":"Camiseta","skus":[{"partnerId":"200"}]})"}});
+    vtq::db::OraQuery& proc = dmProducts->qryProcFilaProduto;
+    const vtq::db::OraQuery saved = proc;
+    proc = vtq::db::OraQuery(proc.session(), proc.name(), QStringLiteral("BEGIN\n    VTQPRC_SEM_ESSE_NOME;\nEND;"));
+    TQueueProducts doc;
+    EXPECT_EQ(doc.validar(), 0);
+    EXPECT_TRUE(doc.obter().isEmpty());
+    proc = saved;
+    EXPECT_EQ(routineLog("TQueueProducts.validar").size(), 1);
+    EXPECT_EQ(routineLog("TQueueProducts.obter").size(), 1);
+    EXPECT_TRUE(sim().journal().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET"), 1) << "the row waits for the next pass";
 }
 
 }  // namespace
