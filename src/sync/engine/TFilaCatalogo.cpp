@@ -17,7 +17,16 @@ vtq::db::OraQuery copia(const vtq::db::OraQuery& pComponente, const QString& pSu
 
 }  // namespace
 
+void TMotorFila::preparar(const TComandosFila& c) const {
+    if (!c.preparo) return;
+    vtq::db::OraQuery q = copia(*c.preparo);
+    q.execSql();
+    q.session()->commit();
+    q.close();
+}
+
 qint32 TMotorFila::contar(const TComandosFila& c) const {
+    preparar(c);
     vtq::db::OraQuery q = copia(*c.contagem);
     if (!hel(q).Abrir(false)) return 0;
     const qint32 n = q.fieldByName(QStringLiteral("QTREGS")).asInteger();
@@ -26,6 +35,7 @@ qint32 TMotorFila::contar(const TComandosFila& c) const {
 }
 
 QString TMotorFila::ler(const TComandosFila& c) const {
+    preparar(c);
     vtq::db::OraQuery q = copia(*c.fila);
     const QString json = hel(q).Abrir(false) ? vtq::dataset::toJsonArray(q) : QString();
     q.close();
@@ -37,6 +47,18 @@ bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<Sq
     const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false);
     exec.close();
     return tocou;
+}
+
+std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pModelo,
+                                                  const std::vector<SqlArg>& pValores) const {
+    vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
+    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
+    const std::optional<vtq::db::OraFields> campos = hel(exec).Consultar(sql.sql, sql.params);
+    if (!campos) return std::nullopt;
+    QVariantList valores;
+    for (int i = 0; i < campos->count(); ++i) valores << campos->field(i).value();
+    exec.close();
+    return valores;
 }
 
 void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const {
@@ -56,14 +78,15 @@ void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) c
     q.close();
 }
 
-TRetornoApi TMotorFila::chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo) const {
+TRetornoApi TMotorFila::chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,
+                               const QString& pContentType) const {
     if (!dmApiNetHTTP) {
         TRetornoApi r;
         r.erroretorno = QStringLiteral("Módulo HTTP indisponível; \"%1\" não foi enviado").arg(pChave);
         return r;
     }
     return dmApiNetHTTP->requesitar(pChave, pParametros.isEmpty() ? QStringList{QString()} : pParametros,
-                                    {QString()}, pCorpo, false, QStringLiteral("application/json"), false, false);
+                                    {QString()}, pCorpo, false, pContentType, false, false);
 }
 
 void TMotorFila::registrar(const QString& pOperacao, const QString& pMensagem) const {

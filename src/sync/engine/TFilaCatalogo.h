@@ -14,7 +14,10 @@
 // components keep the texts), so a pass may run on any thread.
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "api/http/udmApiNetHTTP.h"
@@ -31,12 +34,16 @@ struct TComandosFila {
     const vtq::db::OraQuery* logVazio = nullptr;   // "SELECT * FROM <log table> WHERE 0 = 1"
     // Closed when a document is destroyed.
     std::vector<vtq::db::OraQuery*> fechar;
+    // A block that fills the queue, run and committed before counting and before reading; its
+    // failure fails the count or the read. None for most queues.
+    const vtq::db::OraQuery* preparo = nullptr;
 };
 
 // What one row's steps know about each other.
 struct TEstadoLinha {
     bool retirada = false;   // this pass removed it from the queue
     bool enviada = false;    // a request went out
+    bool identificada = false;   // the marketplace accepted the row or named its id: ids may go back
     TRetornoApi retorno;     // its answer (status 0 when none came)
 };
 
@@ -46,16 +53,24 @@ public:
     explicit TMotorFila(QString pClasse) : classe_(std::move(pClasse)) {}
 
     const QString& classe() const { return classe_; }
-    QString processo(const QString& pOperacao) const { return classe_ + QLatin1Char('.') + pOperacao; }
+    // "<class>.<operation>", unless the queue fixed another name for the operation.
+    QString processo(const QString& pOperacao) const {
+        const auto it = fixos_.find(pOperacao);
+        return it != fixos_.end() ? it->second : classe_ + QLatin1Char('.') + pOperacao;
+    }
+    void fixarProcesso(const QString& pOperacao, const QString& pProcesso) { fixos_[pOperacao] = pProcesso; }
 
     qint32 contar(const TComandosFila& c) const;
     QString ler(const TComandosFila& c) const;
     // Fills a template of the data module and runs it on a twin; true when rows were touched.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
+    // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
+    std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
     void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
     // One marketplace call as every queue makes it.
-    TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo) const;
+    TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,
+                       const QString& pContentType = QStringLiteral("application/json")) const;
     void registrar(const QString& pOperacao, const QString& pMensagem) const;
     // Runs one step, catching and logging what it raises.
     void passo(const QString& pOperacao, const std::function<void()>& pCorpo) const;
@@ -66,7 +81,10 @@ public:
     static QString digitos(qint64 pId) { return QString::number(pId); }
 
 private:
+    void preparar(const TComandosFila& c) const;
+
     QString classe_;
+    std::map<QString, QString> fixos_;
 };
 
 // The queue document: rows of one pass in Items, and the four operations.
@@ -153,15 +171,17 @@ protected:
     }
 
     const TMotorFila& motor() const { return motor_; }
+    void fixarProcesso(const QString& pOperacao, const QString& pProcesso) { motor_.fixarProcesso(pOperacao, pProcesso); }
 
-    // Reads an answer document; false (failure logged under salvar) when the body cannot be one.
+    // Reads an answer document; false (failure logged under pOperacao) when the body cannot be one.
     template <class TDoc>
-    bool lerResposta(TDoc& pDoc, const TRetornoApi& pRetorno) const {
+    bool lerResposta(TDoc& pDoc, const TRetornoApi& pRetorno,
+                     const QString& pOperacao = QStringLiteral("salvar")) const {
         try {
             pDoc.setAsJson(pRetorno.jsonretorno);
             return true;
         } catch (const std::exception& e) {
-            motor_.registrar(QStringLiteral("salvar"), QString::fromUtf8(e.what()));
+            motor_.registrar(pOperacao, QString::fromUtf8(e.what()));
         }
         return false;
     }

@@ -1,11 +1,31 @@
 #pragma once
-// Data module of the products queue: holds its queue, log and write-back statements.
+// Data module of the products queue: the queue-filling block, its queue, log, parent-lookup and
+// write-back statements on the routine's session. The templates keep their %s placeholders; the
+// queue fills them on twins of its own. The removal names the row it takes (product, barcode and
+// queueing time), so rows queued after a pass read the queue stay for the next pass.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmProducts : public TDataModule {
 public:
-    TdmProducts() : TDataModule(QStringLiteral("TdmProducts")) {}
+    TdmProducts();   // after dmRotina
+
+    vtq::db::OraQuery qryProcFilaProduto;
+    vtq::db::OraQuery qryProdutoFilaValid;
+    vtq::db::OraQuery qryProdutoFila;
+    vtq::db::OraQuery qryProdutoFilaLogEmpty;
+    vtq::db::OraQuery qryProdutoRemoverFila, qryProdutoRemoverFilaExec;
+    vtq::db::OraQuery qryConsultaProdPai, qryConsultaProdPaiExec;
+    vtq::db::OraQuery qryProdutoUpdateId, qryProdutoUpdateIdExec;
+    vtq::db::OraQuery qryEmbalagemUpdateId, qryEmbalagemUpdateIdExec;
+    vtq::db::OraQuery qryProdutoUpdateEst, qryProdutoUpdateEstExec;
+    vtq::db::OraQuery qryProdutoFilaLog;
+    // Lookups of the product-search tables by id; no pass runs them.
+    vtq::db::OraQuery qrySearchProducts, qrySearchProductsExec;
+    vtq::db::OraQuery qrySearchSKU, qrySearchSKUExec;
+    vtq::db::OraQuery qrySearchSKUVariations;
+    vtq::db::OraQuery qrySearchSKUCharacteristics;
 };
 
 extern TdmProducts* dmProducts;

@@ -1,0 +1,208 @@
+#include "sync/products/uQueueProducts.h"
+
+#include "api/documents/uSaveProductsResponseErrors.h"
+#include "api/documents/uSaveProductsResponseOk.h"
+#include "api/documents/uSaveSkusResponseErrors.h"
+#include "api/documents/uSaveSkusResponseOk.h"
+#include "core/udmPlataforma.h"
+#include "sync/products/udmProducts.h"
+
+namespace uQueueProducts {
+
+VTQ_JSON_MAP(TItems,
+             .field(VTQ_F(FAlteracoesanymarket), "ALTERACOESANYMARKET")
+             .field(VTQ_F(FAltura), "ALTURA")
+             .field(VTQ_F(FAtivo), "ATIVO")
+             .field(VTQ_F(FCodauxiliar), "CODAUXILIAR")
+             .field(VTQ_F(FCodfuncinclusao), "CODFUNCINCLUSAO")
+             .field(VTQ_F(FCodprod), "CODPROD")
+             .field(VTQ_F(FCodprodprinc), "CODPRODPRINC")
+             .field(VTQ_F(FComprimento), "COMPRIMENTO")
+             .field(VTQ_F(FDescricao), "DESCRICAO")
+             .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
+             .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
+             .field(VTQ_F(FEnviaranymarket), "ENVIARANYMARKET")
+             .field(VTQ_F(FIdanymarket), "IDANYMARKET")
+             .field(VTQ_F(FIdanymarketcor), "IDANYMARKETCOR")
+             .field(VTQ_F(FIdanymarketgrade), "IDANYMARKETGRADE")
+             .field(VTQ_F(FIdcategoriaanymarket), "IDCATEGORIAANYMARKET")
+             .field(VTQ_F(FIdmarcaanymarket), "IDMARCAANYMARKET")
+             .field(VTQ_F(FIdskuanymarket), "IDSKUANYMARKET")
+             .field(VTQ_F(FJsonpost), "JSONPOST")
+             .field(VTQ_F(FJsonresponse), "JSONRESPONSE")
+             .field(VTQ_F(FLargura), "LARGURA")
+             .field(VTQ_F(FMetodo), "METODO")
+             .field(VTQ_F(FNivelgrade), "NIVELGRADE")
+             .field(VTQ_F(FOperacao), "OPERACAO")
+             .field(VTQ_F(FPeso), "PESO")
+             .field(VTQ_F(FPvenda), "PVENDA")
+             .field(VTQ_F(FQtestdisp), "QTESTDISP")
+             .field(VTQ_F(FQtprodfamilia), "QTPRODFAMILIA")
+             .field(VTQ_F(FQtunit), "QTUNIT")
+             .field(VTQ_F(FRetornoapi), "RETORNOAPI")
+             .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
+             .field(VTQ_F(FUtilizagradeanymarket), "UTILIZAGRADEANYMARKET"))
+
+VTQ_FILA_MAP(TQueueProducts)
+
+namespace {
+
+const QString kRetorno200 = QStringLiteral("validar.salvar.retorno.200");
+const QString kRetornoOutros = QStringLiteral("validar.salvar.retorno.outros");
+
+bool moverLog(const TItems& pLinha) { return pLinha.FOperacao == QLatin1String("MOVERLOG"); }
+bool filho(const TItems& pLinha) { return pLinha.FNivelgrade == QLatin1String("FILHO"); }
+QVariant filial() { return QVariant(dmPlataforma ? dmPlataforma->codfilialpadrao : QString()); }
+
+}  // namespace
+
+TQueueProducts::TQueueProducts() : TFilaCatalogo(QStringLiteral("TQueueProducts"), comandosProdutos) {
+    fixarProcesso(QStringLiteral("retirarDaFila"), QStringLiteral("TQueueProducts.retiraDaFila"));
+}
+
+vtq::sync::TComandosFila TQueueProducts::comandosProdutos() {
+    vtq::sync::TComandosFila c{&dmProducts->qryProdutoFilaValid, &dmProducts->qryProdutoFila,
+                               &dmProducts->qryProdutoFilaLogEmpty, {}};
+    c.preparo = &dmProducts->qryProcFilaProduto;
+    return c;
+}
+
+bool TQueueProducts::retirarDaFila(TItems& pLinha) {
+    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    if (!pLinha.retirada) {
+        // The product's first row takes all of the product's rows this pass read, each by its key.
+        for (TItems& outra : Items()) {
+            if (outra.FCodprod != pLinha.FCodprod || outra.retirada) continue;
+            outra.retirada = false;
+            outra.retirada = motor().executar(dmProducts->qryProdutoRemoverFila,
+                                              {QVariant(outra.FCodprod), QVariant(outra.FCodauxiliar),
+                                               QVariant(outra.FDtinclusao)});
+        }
+    }
+    return pLinha.retirada.value_or(false);
+}
+
+bool TQueueProducts::idDoPai(TItems& pLinha) const {
+    const std::optional<QVariantList> pai =
+        motor().consultar(dmProducts->qryConsultaProdPai, {filial(), QVariant(pLinha.FCodprodprinc)});
+    if (!pai || pai->isEmpty()) {
+        motor().registrar(QStringLiteral("salvar"),
+                          QStringLiteral("Produto pai %1 sem id do marketplace na filial %2; o SKU do produto %3 "
+                                         "não foi enviado.")
+                              .arg(QString::number(pLinha.FCodprodprinc), filial().toString(),
+                                   QString::number(pLinha.FCodprod)));
+        return false;
+    }
+    pLinha.FIdanymarket = pai->front().toLongLong();
+    return true;
+}
+
+void TQueueProducts::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
+    if (moverLog(pLinha)) return;
+    using vtq::sync::TMotorFila;
+    QString chave;
+    QStringList parametros;
+    QString tipo = QStringLiteral("application/json");
+    if (pLinha.FMetodo == QLatin1String("POST")) {
+        if (filho(pLinha)) {
+            if (!idDoPai(pLinha)) return;
+            chave = QStringLiteral("PostSkus");
+            parametros = {TMotorFila::digitos(pLinha.FIdanymarket), TMotorFila::digitos(pLinha.FIdskuanymarket)};
+        } else {
+            chave = QStringLiteral("PostProducts");
+            parametros = {QString()};
+        }
+    } else if (pLinha.FMetodo == QLatin1String("PATCH")) {
+        if (filho(pLinha)) {
+            chave = QStringLiteral("PutSkus");
+            parametros = {TMotorFila::digitos(pLinha.FIdanymarket), TMotorFila::digitos(pLinha.FIdskuanymarket)};
+        } else {
+            chave = QStringLiteral("PatchProducts");
+            parametros = {TMotorFila::digitos(pLinha.FIdanymarket)};
+            tipo = QStringLiteral("application/merge-patch+json");
+        }
+    } else {
+        return;   // no request: the outcome columns stay as queued
+    }
+    pEstado.retorno = motor().chamar(chave, parametros, pLinha.FJsonpost, tipo);
+    pEstado.enviada = true;
+    resultado(pLinha, pEstado);
+}
+
+void TQueueProducts::resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) const {
+    const TRetornoApi& r = pEstado.retorno;
+    if (r.codretorno == 200 || r.codretorno == 201) {
+        // An answer without the id it was asked for is no acceptance: nothing of it is taken.
+        const auto aceita = [&](auto& ok) {
+            const bool lida = lerResposta(ok, r, kRetorno200);
+            if (!lida || ok.FId == 0) {
+                pLinha.FRetornoapi = QStringLiteral("Resposta %1 do marketplace sem o id do %2.")
+                                         .arg(QString::number(r.codretorno),
+                                              filho(pLinha) ? QStringLiteral("SKU") : QStringLiteral("produto"));
+                if (lida) motor().registrar(kRetorno200, pLinha.FRetornoapi);
+                return false;
+            }
+            pLinha.FJsonresponse = ok.AsJson();
+            return true;
+        };
+        if (filho(pLinha)) {
+            TSaveSkusResponseOk ok;
+            if (!aceita(ok)) return;
+            pLinha.FIdskuanymarket = ok.FId;
+        } else {
+            TSaveProductsResponseOk ok;
+            if (!aceita(ok)) return;
+            pLinha.FIdanymarket = ok.FId;
+            pEstado.identificada = true;
+            if (ok.Skus().Count() == 0) {
+                // The product is there (its id goes back); the SKU id stays as queued.
+                pLinha.FRetornoapi = QStringLiteral("Produto aceito pelo marketplace sem SKU na resposta.");
+                motor().registrar(kRetorno200, pLinha.FRetornoapi + QStringLiteral(" Produto ") +
+                                                   QString::number(pLinha.FCodprod) + QLatin1Char('.'));
+                return;
+            }
+            pLinha.FIdskuanymarket = ok.Skus()[0].FId;
+        }
+        pEstado.identificada = true;
+        pLinha.FRetornoapi = QStringLiteral("Ok.");
+        return;
+    }
+    const auto recusa = [&](auto& erro) {
+        if (!lerResposta(erro, r, kRetornoOutros)) {
+            pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, QString());
+            return;
+        }
+        pLinha.FJsonresponse = erro.AsJson();
+        pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, erro.FMessage);
+        // A 422 naming the product identifies it; without a name the queued id stays.
+        if (r.codretorno == 422 && erro.FResources.FIdProduct != 0) {
+            pLinha.FIdanymarket = erro.FResources.FIdProduct;
+            pEstado.identificada = true;
+        }
+    };
+    if (filho(pLinha)) {
+        TSaveSkusResponseErrors erro;
+        recusa(erro);
+    } else {
+        TSaveProductsResponseErrors erro;
+        recusa(erro);
+    }
+}
+
+void TQueueProducts::atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) {
+    // Ids and the homologation flag go back only for what the marketplace accepted or named.
+    if (moverLog(pLinha) || !pEstado.identificada) return;
+    const QVariant codprod(pLinha.FCodprod);
+    const QVariant id(pLinha.FIdanymarket);
+    // Each write-back catches and logs its own failure.
+    motor().passo(QStringLiteral("atualizarID"),
+                  [&] { motor().executar(dmProducts->qryProdutoUpdateId, {id, codprod}); });
+    motor().passo(QStringLiteral("atualizarIDsku"), [&] {
+        motor().executar(dmProducts->qryEmbalagemUpdateId,
+                         {id, QVariant(pLinha.FIdskuanymarket), codprod, filial(), QVariant(pLinha.FCodauxiliar)});
+    });
+    motor().passo(QStringLiteral("atualizarEstoque"),
+                  [&] { motor().executar(dmProducts->qryProdutoUpdateEst, {filial(), codprod}); });
+}
+
+}  // namespace uQueueProducts
