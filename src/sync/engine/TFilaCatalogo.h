@@ -13,6 +13,7 @@
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
 // components keep the texts), so a pass may run on any thread.
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -24,6 +25,9 @@
 
 namespace vtq::sync {
 
+// A statement component of a queue's data module, on the routine's session (after dmRotina).
+vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql = "");
+
 // The statements of a queue, as its data module holds them.
 struct TComandosFila {
     const vtq::db::OraQuery* contagem = nullptr;   // one row, column QTREGS
@@ -31,6 +35,12 @@ struct TComandosFila {
     const vtq::db::OraQuery* logVazio = nullptr;   // "SELECT * FROM <log table> WHERE 0 = 1"
     // Closed when a document is destroyed.
     std::vector<vtq::db::OraQuery*> fechar;
+
+    // The usual set: count, queue and empty-log queries, and the log query; all four closed.
+    static TComandosFila de(vtq::db::OraQuery& pContagem, vtq::db::OraQuery& pFila, vtq::db::OraQuery& pLogVazio,
+                            vtq::db::OraQuery& pLog) {
+        return {&pContagem, &pFila, &pLogVazio, {&pFila, &pLog, &pContagem, &pLogVazio}};
+    }
 };
 
 // What one row's steps know about each other.
@@ -38,15 +48,31 @@ struct TEstadoLinha {
     bool retirada = false;   // this pass removed it from the queue
     bool enviada = false;    // a request went out
     TRetornoApi retorno;     // its answer (status 0 when none came)
+    // Which of the row's marketplace ids the hub gave in this pass (a bit per id, as the queue
+    // numbers them): an accepted answer, a confirmed removal, or a refusal naming the id. Ids
+    // without their bit are the queued ones and are never written over the ERP's as 0.
+    unsigned idsDoHub = 0;
+};
+
+// The endpoint keys of a queue's request per METODO.
+struct TChavesMetodo {
+    const char* post;
+    const char* put;
+    const char* del;
 };
 
 // The non-template half of the engine.
 class TMotorFila {
 public:
-    explicit TMotorFila(QString pClasse) : classe_(std::move(pClasse)) {}
+    // pNomes: process names of the routine log that a queue fixes per operation, in place of
+    // "<class>.<operation>".
+    explicit TMotorFila(QString pClasse, QHash<QString, QString> pNomes = {})
+        : classe_(std::move(pClasse)), nomes_(std::move(pNomes)) {}
 
     const QString& classe() const { return classe_; }
-    QString processo(const QString& pOperacao) const { return classe_ + QLatin1Char('.') + pOperacao; }
+    QString processo(const QString& pOperacao) const {
+        return nomes_.value(pOperacao, classe_ + QLatin1Char('.') + pOperacao);
+    }
 
     qint32 contar(const TComandosFila& c) const;
     QString ler(const TComandosFila& c) const;
@@ -56,6 +82,11 @@ public:
     void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
     // One marketplace call as every queue makes it.
     TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo) const;
+    // The call METODO (compared exactly) chooses: POST with the URL parameters pIdsPost (none when
+    // empty), PUT and DELETE with pIds; a DELETE has no body. False, and nothing sent, for any
+    // other METODO.
+    bool enviar(const QString& pMetodo, const TChavesMetodo& pChaves, const QStringList& pIdsPost,
+                const QStringList& pIds, const QString& pCorpo, TEstadoLinha& pEstado) const;
     void registrar(const QString& pOperacao, const QString& pMensagem) const;
     // Runs one step, catching and logging what it raises.
     void passo(const QString& pOperacao, const std::function<void()>& pCorpo) const;
@@ -67,6 +98,7 @@ public:
 
 private:
     QString classe_;
+    QHash<QString, QString> nomes_;
 };
 
 // The queue document: rows of one pass in Items, and the four operations.
@@ -126,7 +158,8 @@ public:
 
 protected:
     using ObterComandos = TComandosFila (*)();   // read from the data module at each use
-    TFilaCatalogo(const QString& pClasse, ObterComandos pComandos) : motor_(pClasse), comandos_(pComandos) {}
+    TFilaCatalogo(const QString& pClasse, ObterComandos pComandos, QHash<QString, QString> pNomes = {})
+        : motor_(pClasse, std::move(pNomes)), comandos_(pComandos) {}
 
     TComandosFila comandos() const { return comandos_(); }
     // Removes the row from the queue; true when this call removed it.
@@ -154,14 +187,15 @@ protected:
 
     const TMotorFila& motor() const { return motor_; }
 
-    // Reads an answer document; false (failure logged under salvar) when the body cannot be one.
+    // Reads an answer document; false (failure logged under pOperacao) when the body cannot be one.
     template <class TDoc>
-    bool lerResposta(TDoc& pDoc, const TRetornoApi& pRetorno) const {
+    bool lerResposta(TDoc& pDoc, const TRetornoApi& pRetorno,
+                     const QString& pOperacao = QStringLiteral("salvar")) const {
         try {
             pDoc.setAsJson(pRetorno.jsonretorno);
             return true;
         } catch (const std::exception& e) {
-            motor_.registrar(QStringLiteral("salvar"), QString::fromUtf8(e.what()));
+            motor_.registrar(pOperacao, QString::fromUtf8(e.what()));
         }
         return false;
     }
