@@ -69,6 +69,8 @@ TEST_F(Brands, EachMethodAndAnswer) {
         {"POST accepted", "POST", 0, {}, "PostBrands", "/v2/brands", "Ok.", R"("reducedName":"Açúcar")", -1, -1},
         {"PUT accepted", "PUT", -2, {}, "PutBrands", "", "Ok.", R"("partnerId":"3")", -2, -2},
         {"DELETE answered 204 clears the id", "DELETE", -2, {}, "DelBrands", "", "Ok.", "", 0, 0},
+        {"DELETE answered 200 without a body clears the id", "DELETE", -2, Fault::empty(200), "DelBrands", "", "Ok.",
+         R"("id":0)", 0, 0},
         {"DELETE of a brand already gone (404) clears the id", "DELETE", 555, {}, "DelBrands", "/v2/brands/555", "*",
          R"("id_brand":0)", 0, 0},
         {"PUT refused 500 keeps the queued id and leaves PCMARCA alone", "PUT", -2,
