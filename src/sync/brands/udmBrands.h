@@ -1,11 +1,20 @@
 #pragma once
-// Data module of the brands queue: holds its queue, log and write-back statements.
+// Data module of the brands queue: its queue, log and write-back statements on the routine's
+// session. The templates keep their %s placeholders; the queue fills them on twins of its own.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmBrands : public TDataModule {
 public:
-    TdmBrands() : TDataModule(QStringLiteral("TdmBrands")) {}
+    TdmBrands();   // after dmRotina
+
+    vtq::db::OraQuery qryMarcaFilaValid;
+    vtq::db::OraQuery qryMarcaFila;
+    vtq::db::OraQuery qryMarcaFilaLogEmpty;
+    vtq::db::OraQuery qryMarcaRemoverFila, qryMarcaRemoverFilaExec;
+    vtq::db::OraQuery qryMarcaUpdateId, qryMarcaUpdateIdExec;
+    vtq::db::OraQuery qryMarcaFilaLog;
 };
 
 extern TdmBrands* dmBrands;

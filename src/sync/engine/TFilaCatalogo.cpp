@@ -25,6 +25,10 @@ void TMotorFila::preparar(const TComandosFila& c) const {
     q.close();
 }
 
+vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql) {
+    return vtq::db::OraQuery(&dmRotina->dbLogin, QString::fromLatin1(pNome), QString::fromUtf8(pSql));
+}
+
 qint32 TMotorFila::contar(const TComandosFila& c) const {
     preparar(c);
     vtq::db::OraQuery q = copia(*c.contagem);
@@ -87,6 +91,20 @@ TRetornoApi TMotorFila::chamar(const QString& pChave, const QStringList& pParame
     }
     return dmApiNetHTTP->requesitar(pChave, pParametros.isEmpty() ? QStringList{QString()} : pParametros,
                                     {QString()}, pCorpo, false, pContentType, false, false);
+}
+
+bool TMotorFila::enviar(const QString& pMetodo, const TChavesMetodo& pChaves, const QStringList& pIdsPost,
+                        const QStringList& pIds, const QString& pCorpo, TEstadoLinha& pEstado) const {
+    if (pMetodo == QLatin1String("POST"))
+        pEstado.retorno = chamar(QString::fromLatin1(pChaves.post), pIdsPost, pCorpo);
+    else if (pMetodo == QLatin1String("PUT"))
+        pEstado.retorno = chamar(QString::fromLatin1(pChaves.put), pIds, pCorpo);
+    else if (pMetodo == QLatin1String("DELETE"))
+        pEstado.retorno = chamar(QString::fromLatin1(pChaves.del), pIds, QString());
+    else
+        return false;
+    pEstado.enviada = true;
+    return true;
 }
 
 void TMotorFila::registrar(const QString& pOperacao, const QString& pMensagem) const {

@@ -13,10 +13,10 @@
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
 // components keep the texts), so a pass may run on any thread.
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -26,6 +26,9 @@
 #include "platform/db/OraQuery.h"
 
 namespace vtq::sync {
+
+// A statement component of a queue's data module, on the routine's session (after dmRotina).
+vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql = "");
 
 // The statements of a queue, as its data module holds them.
 struct TComandosFila {
@@ -37,6 +40,12 @@ struct TComandosFila {
     // A block that fills the queue, run and committed before counting and before reading; its
     // failure fails the count or the read. None for most queues.
     const vtq::db::OraQuery* preparo = nullptr;
+
+    // The usual set: count, queue and empty-log queries, and the log query; all four closed.
+    static TComandosFila de(vtq::db::OraQuery& pContagem, vtq::db::OraQuery& pFila, vtq::db::OraQuery& pLogVazio,
+                            vtq::db::OraQuery& pLog) {
+        return {&pContagem, &pFila, &pLogVazio, {&pFila, &pLog, &pContagem, &pLogVazio}};
+    }
 };
 
 // What one row's steps know about each other.
@@ -45,20 +54,33 @@ struct TEstadoLinha {
     bool enviada = false;    // a request went out
     bool identificada = false;   // the marketplace accepted the row or named its id: ids may go back
     TRetornoApi retorno;     // its answer (status 0 when none came)
+    // Which of the row's marketplace ids the hub gave in this pass (a bit per id, as the queue
+    // numbers them): an accepted answer, a confirmed removal, or a refusal naming the id. Ids
+    // without their bit are the queued ones and are never written over the ERP's as 0.
+    unsigned idsDoHub = 0;
+};
+
+// The endpoint keys of a queue's request per METODO.
+struct TChavesMetodo {
+    const char* post;
+    const char* put;
+    const char* del;
 };
 
 // The non-template half of the engine.
 class TMotorFila {
 public:
-    explicit TMotorFila(QString pClasse) : classe_(std::move(pClasse)) {}
+    // pNomes: process names of the routine log that a queue fixes per operation, in place of
+    // "<class>.<operation>".
+    explicit TMotorFila(QString pClasse, QHash<QString, QString> pNomes = {})
+        : classe_(std::move(pClasse)), nomes_(std::move(pNomes)) {}
 
     const QString& classe() const { return classe_; }
     // "<class>.<operation>", unless the queue fixed another name for the operation.
     QString processo(const QString& pOperacao) const {
-        const auto it = fixos_.find(pOperacao);
-        return it != fixos_.end() ? it->second : classe_ + QLatin1Char('.') + pOperacao;
+        return nomes_.value(pOperacao, classe_ + QLatin1Char('.') + pOperacao);
     }
-    void fixarProcesso(const QString& pOperacao, const QString& pProcesso) { fixos_[pOperacao] = pProcesso; }
+    void fixarProcesso(const QString& pOperacao, const QString& pProcesso) { nomes_[pOperacao] = pProcesso; }
 
     qint32 contar(const TComandosFila& c) const;
     QString ler(const TComandosFila& c) const;
@@ -71,6 +93,11 @@ public:
     // One marketplace call as every queue makes it.
     TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,
                        const QString& pContentType = QStringLiteral("application/json")) const;
+    // The call METODO (compared exactly) chooses: POST with the URL parameters pIdsPost (none when
+    // empty), PUT and DELETE with pIds; a DELETE has no body. False, and nothing sent, for any
+    // other METODO.
+    bool enviar(const QString& pMetodo, const TChavesMetodo& pChaves, const QStringList& pIdsPost,
+                const QStringList& pIds, const QString& pCorpo, TEstadoLinha& pEstado) const;
     void registrar(const QString& pOperacao, const QString& pMensagem) const;
     // Runs one step, catching and logging what it raises.
     void passo(const QString& pOperacao, const std::function<void()>& pCorpo) const;
@@ -84,7 +111,7 @@ private:
     void preparar(const TComandosFila& c) const;
 
     QString classe_;
-    std::map<QString, QString> fixos_;
+    QHash<QString, QString> nomes_;
 };
 
 // The queue document: rows of one pass in Items, and the four operations.
@@ -144,7 +171,8 @@ public:
 
 protected:
     using ObterComandos = TComandosFila (*)();   // read from the data module at each use
-    TFilaCatalogo(const QString& pClasse, ObterComandos pComandos) : motor_(pClasse), comandos_(pComandos) {}
+    TFilaCatalogo(const QString& pClasse, ObterComandos pComandos, QHash<QString, QString> pNomes = {})
+        : motor_(pClasse, std::move(pNomes)), comandos_(pComandos) {}
 
     TComandosFila comandos() const { return comandos_(); }
     // Removes the row from the queue; true when this call removed it.

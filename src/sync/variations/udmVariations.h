@@ -1,11 +1,22 @@
 #pragma once
-// Data module of the variations queue: holds its queue, log and write-back statements.
+// Data module of the variations queue: its queue, log and write-back statements (grades and
+// colours) on the routine's session. The templates keep their %s placeholders; the queue fills
+// them on twins of its own.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmVariations : public TDataModule {
 public:
-    TdmVariations() : TDataModule(QStringLiteral("TdmVariations")) {}
+    TdmVariations();   // after dmRotina
+
+    vtq::db::OraQuery qryVariacaoFilaValid;
+    vtq::db::OraQuery qryVariacaoFila;
+    vtq::db::OraQuery qryVariacaoFilaLogEmpty;
+    vtq::db::OraQuery qryVariacaoRemoverFila, qryVariacaoRemoverFilaExec;
+    vtq::db::OraQuery qryVariacaoGradeUpdateId, qryVariacaoGradeUpdateIdExec;
+    vtq::db::OraQuery qryVariacaoCorUpdateId, qryVariacaoCorUpdateIdExec;
+    vtq::db::OraQuery qryVariacaoFilaLog;
 };
 
 extern TdmVariations* dmVariations;

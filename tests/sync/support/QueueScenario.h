@@ -28,6 +28,14 @@ protected:
     static int count(const QString& sql, const QVariantList& params = {});
     // Routine-log messages of processes that start with `prefix`.
     static QStringList routineLog(const QString& prefix = {});
+    // A log row's RETORNOAPI against a case's expectation: "*" stands for any non-empty text.
+    static void expectOutcome(const QString& retorno, const char* expected) {
+        if (QString::fromUtf8(expected) == QLatin1String("*")) {
+            EXPECT_FALSE(retorno.isEmpty()) << "the outcome is visible";
+        } else {
+            EXPECT_EQ(retorno, QString::fromUtf8(expected));
+        }
+    }
 
     // Runs validar and, when rows wait, sincronizar, as the drivers do; returns sincronizar's result
     // ("-" when validar found nothing).
