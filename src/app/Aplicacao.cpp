@@ -1,5 +1,6 @@
 #include "app/Aplicacao.h"
 
+#include "api/http/HttpSettings.h"
 #include "api/http/udmApiNetHTTP.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
@@ -54,4 +55,14 @@ QStringList argumentosDoProcesso(int argc, char** argv) {
     QStringList r;
     for (int i = 1; i < argc; ++i) r << QString::fromLocal8Bit(argv[i]);
     return r;
+}
+
+void aplicarConfiguracaoHttp(const InstallSettings& cfg) {
+    vtq::api::HttpSettings http = vtq::api::httpSettings();
+    http.connectTimeoutMs = cfg.httpConnectTimeoutMs;
+    http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
+    http.caBundle = cfg.httpCaBundle;
+    http.requestsPerSecond = cfg.httpRequestsPerSecond;
+    http.maxBodyBytes = qint64(cfg.httpMaxBodyMb) << 20;
+    vtq::api::setHttpSettings(http);
 }

@@ -68,3 +68,6 @@ T* TAplicacao::criar(T*& global, A&&... args) {
 // Process arguments without the program name, as the operating system gave them (Qt's
 // application object filters out its own options, such as -reverse, from what it keeps).
 QStringList argumentosDoProcesso(int argc, char** argv);
+
+// The HTTP client's transport settings from the installation's settings, for the calls to come.
+void aplicarConfiguracaoHttp(const InstallSettings& cfg);

@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "api/http/HttpSettings.h"
 #include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
@@ -46,16 +45,6 @@ void instalarServicos() {
 #ifndef Q_OS_WIN
     THelOraQuery::abrirArquivo = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 #endif
-}
-
-void aplicarConfiguracaoHttp(const InstallSettings& cfg) {
-    vtq::api::HttpSettings http = vtq::api::httpSettings();
-    http.connectTimeoutMs = cfg.httpConnectTimeoutMs;
-    http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
-    http.caBundle = cfg.httpCaBundle;
-    http.requestsPerSecond = cfg.httpRequestsPerSecond;
-    http.maxBodyBytes = qint64(cfg.httpMaxBodyMb) << 20;
-    vtq::api::setHttpSettings(http);
 }
 
 // Under a debugger: what is still alive after the teardown.

@@ -1,11 +1,16 @@
 // vtq-sync-once: the engine without windows. Creates the routine's modules as automatic mode does
-// (no screen module, no window), loads the configuration and reports each endpoint key's method
-// and whether it resolves; the token is never printed. Exit code 0 when every key resolves.
+// (no screen module, no window) and loads the configuration.
+// - Without an argument: reports each endpoint key's method and whether it resolves; the token is
+//   never printed. Exit code 0 when every key resolves.
+// - With a queue name (sync/Filas.h): runs one pass of that queue and reports the rows that
+//   waited, the pass's result and the rows now in the queue's log table by RETORNOAPI. Exit code 0
+//   when the pass ran, 1 when its rows or its log could not be read, 2 for an unknown name.
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "app/Aplicacao.h"
 #include "core/udmPlataforma.h"
+#include "sync/Filas.h"
 
 namespace {
 
@@ -17,17 +22,7 @@ const char* const kChaves[] = {
     "PutFeedOrders", "GetOrdersID", "PutCanceledOrders", "PutInvoicedOrders", "PutInvoicedXMLOrders",
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("VTQKR7052"));
-    const InstallSettings cfg = InstallSettings::load();
-    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
-
-    TAplicacao aplicacao({QStringLiteral("-i")}, cfg);
-    aplicacao.criarDataModules();
-
+int listarChaves() {
     int faltando = 0;
     for (const char* chave : kChaves) {
         const QStringList ep = dmPlataforma->obterURL(QString::fromLatin1(chave));
@@ -41,4 +36,53 @@ int main(int argc, char** argv) {
     std::printf("filial padrão: %s; %d de %d chaves resolvidas\n", qPrintable(dmPlataforma->codfilialpadrao),
                 int(std::size(kChaves)) - faltando, int(std::size(kChaves)));
     return faltando == 0 ? 0 : 1;
+}
+
+int passarFila(const vtq::sync::TFilaRegistrada& pFila) {
+    const vtq::sync::TPassagem p = pFila.passar();
+    std::printf("fila %s: %d linha(s) aguardando; resultado: %s\n", pFila.nome, p.aguardando,
+                p.executada() ? qPrintable(p.resultado.isEmpty() ? QStringLiteral("(linhas ilegíveis)") : p.resultado)
+                              : "nada a enviar");
+    int codigo = p.executada() && p.resultado.isEmpty() ? 1 : 0;
+    try {
+        const auto retornos = vtq::sync::retornosNoLog(pFila);
+        qint64 total = 0;
+        for (const auto& [retorno, quantidade] : retornos) total += quantidade;
+        std::printf("%s: %lld linha(s)\n", pFila.tabelaLog, static_cast<long long>(total));
+        for (const auto& [retorno, quantidade] : retornos) {
+            QString umaLinha = retorno;
+            umaLinha.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            std::printf("%8lld  RETORNOAPI=%s\n", static_cast<long long>(quantidade), qPrintable(umaLinha));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", pFila.tabelaLog, e.what());
+        codigo = 1;
+    }
+    return codigo;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QStringList argumentos = argumentosDoProcesso(argc, argv);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VTQKR7052"));
+
+    const vtq::sync::TFilaRegistrada* fila = nullptr;
+    if (!argumentos.isEmpty()) {
+        fila = vtq::sync::fila(argumentos.first());
+        if (!fila) {
+            std::fprintf(stderr, "fila desconhecida: %s\nfilas: %s\n", qPrintable(argumentos.first()),
+                         qPrintable(vtq::sync::nomesDasFilas().join(QStringLiteral(", "))));
+            return 2;
+        }
+    }
+
+    const InstallSettings cfg = InstallSettings::load();
+    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
+    aplicarConfiguracaoHttp(cfg);
+
+    TAplicacao aplicacao({QStringLiteral("-i")}, cfg);
+    aplicacao.criarDataModules();
+    return fila ? passarFila(*fila) : listarChaves();
 }

@@ -32,6 +32,8 @@ std::atomic<bool> g_encerrando{false};
 // lock is released: the box waits for the user-interface thread, which may be waiting for the lock.
 thread_local bool t_segurandoLog = false;
 thread_local bool t_conexaoPerdidaAdiada = false;
+// Depth of concluirAntesDeEncerrar on this thread: the ending waits until the outermost returns.
+thread_local int t_concluindo = 0;
 
 class TravaLog {
 public:
@@ -211,8 +213,8 @@ void TdmRotina::tratarErroSessao(const QString& message) {
     if (!perdida) return;
     // One message and one ending per process, whichever thread meets the error first.
     if (g_encerrando.exchange(true)) return;
-    if (t_segurandoLog) {
-        t_conexaoPerdidaAdiada = true;   // the log call fails as usual, then ends the routine
+    if (t_segurandoLog || t_concluindo > 0) {
+        t_conexaoPerdidaAdiada = true;   // the call fails as usual, then the routine ends
         return;
     }
     avisarConexaoPerdida();
@@ -226,7 +228,21 @@ void TdmRotina::avisarConexaoPerdida() {
 }
 
 void TdmRotina::avisarConexaoPerdidaAdiada() {
+    if (t_concluindo > 0) return;
     if (std::exchange(t_conexaoPerdidaAdiada, false)) avisarConexaoPerdida();
+}
+
+void TdmRotina::concluirAntesDeEncerrar(const std::function<void()>& pTrabalho) {
+    ++t_concluindo;
+    try {
+        pTrabalho();
+    } catch (...) {
+        --t_concluindo;
+        avisarConexaoPerdidaAdiada();
+        throw;
+    }
+    --t_concluindo;
+    avisarConexaoPerdidaAdiada();
 }
 
 void TdmRotina::enviarMensagemGerenciador(const QString& message) {

@@ -35,6 +35,12 @@ public:
     void qryLogClassErrorAfterPost();
     void CarregarConfigVodAvuz(const QString& usuarioBD);
 
+    // Runs `pTrabalho` with the lost-connection ending held back on this thread: a lost connection
+    // met meanwhile ends the routine when it returns (or throws), so work that must not stop halfway
+    // (a row already off its queue reaching its log) is finished first, on a new connection or
+    // into the local log file. Nests.
+    void concluirAntesDeEncerrar(const std::function<void()>& pTrabalho);
+
     // Replaceable in tests: the monitor notification and the ending of the processes.
     static std::function<void(const QString&)> notificarMonitor;
     static std::function<void()> finalizarProcessos;

@@ -58,25 +58,29 @@ void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) 
         return;   // no request: the outcome columns stay as queued
     pEstado.enviada = true;
 
+    // Only an id the answer names goes back into the ERP: an answer that cannot be read names none.
     const TRetornoApi& r = pEstado.retorno;
+    pLinha.FIdanymarket = 0;
     if (r.codretorno == 200) {
         TSaveCategoriesResponseOk ok;
-        if (!lerResposta(ok, r)) return;
-        pLinha.FJsonresponse = ok.AsJson();
-        pLinha.FIdanymarket = ok.FId;
-        pLinha.FRetornoapi = QStringLiteral("Ok.");
+        if (lerResposta(ok, r)) {
+            pLinha.FJsonresponse = ok.AsJson();
+            pLinha.FIdanymarket = ok.FId;
+        }
+        const bool semId = pLinha.FIdanymarket == 0 && pLinha.FMetodo != QLatin1String("DELETE");
+        pLinha.FRetornoapi = semId ? vtq::sync::TMotorFila::textoSemDado(r, QStringLiteral("o id da categoria"))
+                                   : QStringLiteral("Ok.");
     } else if (r.codretorno == 204) {
-        pLinha.FIdanymarket = 0;
         pLinha.FRetornoapi = QStringLiteral("Ok.");
     } else {
         TSaveCategoriesResponseErrors erro;
-        if (!lerResposta(erro, r)) {
-            pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, QString());
-            return;
+        QString mensagem;
+        if (lerResposta(erro, r)) {
+            pLinha.FJsonresponse = erro.AsJson();
+            mensagem = erro.FMessage;
+            if (r.codretorno == 400) pLinha.FIdanymarket = erro.FResources.FIdCategory;
         }
-        pLinha.FJsonresponse = erro.AsJson();
-        pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, erro.FMessage);
-        pLinha.FIdanymarket = r.codretorno == 400 ? erro.FResources.FIdCategory : 0;
+        pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, mensagem);
     }
 }
 

@@ -121,6 +121,11 @@ void TMotorFila::passo(const QString& pOperacao, const std::function<void()>& pC
     }
 }
 
+void TMotorFila::concluir(const std::function<void()>& pPassos) const {
+    if (dmRotina) dmRotina->concluirAntesDeEncerrar(pPassos);
+    else pPassos();
+}
+
 QString TMotorFila::textoRecusa(const TRetornoApi& pRetorno, const QString& pMensagem) {
     if (!pMensagem.isEmpty()) return pMensagem;
     if (pRetorno.codretorno == 0)
@@ -128,6 +133,11 @@ QString TMotorFila::textoRecusa(const TRetornoApi& pRetorno, const QString& pMen
     const QString status = QString::number(pRetorno.codretorno);
     return pRetorno.msgretorno.isEmpty() ? QStringLiteral("Recusado pelo marketplace (status %1).").arg(status)
                                          : QStringLiteral("Recusado pelo marketplace (status %1 %2).").arg(status, pRetorno.msgretorno);
+}
+
+QString TMotorFila::textoSemDado(const TRetornoApi& pRetorno, const QString& pDado) {
+    return QStringLiteral("Aceito pelo marketplace (status %1), mas a resposta não traz %2.")
+        .arg(QString::number(pRetorno.codretorno), pDado);
 }
 
 }  // namespace vtq::sync

@@ -9,6 +9,8 @@
 // - a row is sent, written back and logged only when this pass's removal removed it (a row that
 //   another runner took, or that could not be removed, stays for whoever has it);
 // - a row whose log insert fails leaves its whole content in the routine log;
+// - a lost connection met once a row is off its queue ends the routine after that row's steps
+//   (on a new connection, else into the local log file), never between them;
 // - every outcome is visible: a refusal or a call with no answer never stores an empty RETORNOAPI.
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
 // components keep the texts), so a pass may run on any thread.
@@ -101,9 +103,13 @@ public:
     void registrar(const QString& pOperacao, const QString& pMensagem) const;
     // Runs one step, catching and logging what it raises.
     void passo(const QString& pOperacao, const std::function<void()>& pCorpo) const;
+    // The steps of a row off its queue: a lost connection ends the routine only after them.
+    void concluir(const std::function<void()>& pPassos) const;
 
     // RETORNOAPI of a refusal: the error document's message, else why no answer came or the status.
     static QString textoRecusa(const TRetornoApi& pRetorno, const QString& pMensagem);
+    // RETORNOAPI of an accepted call whose answer lacks (or cannot be read for) what the row needed.
+    static QString textoSemDado(const TRetornoApi& pRetorno, const QString& pDado);
     // Ids into URLs: plain digits.
     static QString digitos(qint64 pId) { return QString::number(pId); }
 
@@ -162,9 +168,11 @@ public:
             TEstadoLinha estado;
             motor_.passo(QStringLiteral("retirarDaFila"), [&] { estado.retirada = retirarDaFila(linha); });
             if (!estado.retirada) continue;
-            motor_.passo(QStringLiteral("salvar"), [&] { salvar(linha, estado); });
-            motor_.passo(QStringLiteral("atualizarID"), [&] { atualizarID(linha, estado); });
-            motor_.passo(QStringLiteral("gerarLog"), [&] { gerarLog(linha); });
+            motor_.concluir([&] {
+                motor_.passo(QStringLiteral("salvar"), [&] { salvar(linha, estado); });
+                motor_.passo(QStringLiteral("atualizarID"), [&] { atualizarID(linha, estado); });
+                motor_.passo(QStringLiteral("gerarLog"), [&] { gerarLog(linha); });
+            });
         }
         return QStringLiteral("Ok.");
     }

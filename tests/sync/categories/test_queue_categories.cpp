@@ -3,35 +3,20 @@
 #include <QDateTime>
 
 #include "sync/categories/uQueueCategories.h"
-#include "sync/support/QueueScenario.h"
+#include "sync/support/CategoryTree.h"
 
 namespace {
 
 using vtq::sim::Fault;
 using vtq::sim::Json;
 
-class Categories : public vtq::test::QueueScenario {
+class Categories : public vtq::test::CategoryTree {
 protected:
     static void SetUpTestSuite() {
-        tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET", "PCSUBCATEGORIA",
-                         "PCCATEGORIA", "PCSECAO", "PCDEPTO"};
+        tablesToClear = treeTables();
         QueueScenario::SetUpTestSuite();
     }
-    // A department 1 with section 10, category 100 and subcategory 1000, each with marketplace id `id`.
-    static void erp(qint64 id) {
-        insert("PCDEPTO", {{"CODEPTO", 1}, {"DESCRICAO", "Padaria"}, {"IDANYMARKET", id}});
-        insert("PCSECAO", {{"CODEPTO", 1}, {"CODSEC", 10}, {"DESCRICAO", "Pães"}, {"IDANYMARKET", id}});
-        insert("PCCATEGORIA", {{"CODSEC", 10}, {"CODCATEGORIA", 100}, {"CATEGORIA", "Pão d'Água"}, {"IDANYMARKET", id}});
-        insert("PCSUBCATEGORIA", {{"CODSEC", 10}, {"CODCATEGORIA", 100}, {"CODSUBCATEGORIA", 1000},
-                                  {"SUBCATEGORIA", "Integral"}, {"IDANYMARKET", id}});
-    }
-    static qint64 erpId(int nivel) {
-        const char* sql[] = {"", "SELECT IDANYMARKET FROM PCDEPTO WHERE CODEPTO = 1",
-                             "SELECT IDANYMARKET FROM PCSECAO WHERE CODSEC = 10",
-                             "SELECT IDANYMARKET FROM PCCATEGORIA WHERE CODCATEGORIA = 100",
-                             "SELECT IDANYMARKET FROM PCSUBCATEGORIA WHERE CODSUBCATEGORIA = 1000"};
-        return vtq::test::scalar(sql[nivel]).toLongLong();
-    }
+    static void erp(qint64 id) { seedTree(id); }
     static void queue(int codfila, const QString& metodo, int nivel, qint64 id, const QString& body) {
         insert("VTQTBL_FILACATEGORIA_ANYMARKET",
                {{"CODFILA", codfila}, {"METODO", metodo}, {"NIVEL", nivel}, {"IDANYMARKET", id}, {"CODEPTO", 1},

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "sim/Simulator.h"
+#include "sync/Filas.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 
@@ -41,9 +42,8 @@ protected:
     // ("-" when validar found nothing).
     template <class TQueue>
     static QString pass() {
-        TQueue doc;
-        if (doc.validar() <= 0) return QStringLiteral("-");
-        return doc.sincronizar();
+        const vtq::sync::TPassagem p = vtq::sync::passar<TQueue>();
+        return p.executada() ? p.resultado : QStringLiteral("-");
     }
 
     // Tables emptied before each test (queue, log and ERP tables of the suite).

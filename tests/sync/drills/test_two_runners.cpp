@@ -1,0 +1,130 @@
+// Two processes of vtq-sync-once on one queue at once, on this binary's database and simulator:
+// every row is sent once and logged once, whichever runner removed it.
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "sync/support/QueueScenario.h"
+
+namespace {
+
+using vtq::sim::Json;
+
+class TwoRunners : public vtq::test::QueueScenario {
+protected:
+    static void SetUpTestSuite() {
+        tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET"};
+        QueueScenario::SetUpTestSuite();
+    }
+    void SetUp() override {
+        QueueScenario::SetUp();
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_SYNC_ONCE_BIN"));
+        // The installation's settings: this binary's database, the password readable by its owner only.
+        const vtq::db::ConnectionSettings db = vtq::test::databaseSettings();
+        QFile f(dir.path() + "/VTQKR7052.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[database]\ndriver=%1\nhost=%2\nport=%3\ndatabase=%4\nuser=%5\npassword=%6\n"
+                               "[http]\nrequests_per_second=200\n")
+                    .arg(db.driver, db.host)
+                    .arg(db.port)
+                    .arg(db.database, db.user, db.password)
+                    .toUtf8());
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    void start(QProcess& p, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VTQ_SETTINGS", dir.path() + "/VTQKR7052.ini");
+        env.insert("VTQ_LOG_LOCAL", dir.path() + "/local.log");
+        env.remove("VTQ_DB_PASSWORD");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("VTQ_SYNC_ONCE_BIN"), args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+    static void finish(QProcess& p, int exitCode) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), exitCode) << p.readAllStandardError().toStdString();
+    }
+    // Backends of the routine waiting for a row lock.
+    static int waitingForALock() {
+        return vtq::test::scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                 "AND application_name = 'VTQKR7052' AND wait_event_type = 'Lock'")
+            .toInt();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
+    constexpr int kRows = 200;
+    for (int f = 1; f <= kRows; ++f)
+        insert("VTQTBL_FILACATEGORIA_ANYMARKET",
+               {{"CODFILA", f}, {"METODO", "POST"}, {"NIVEL", 5},
+                {"JSONPOST", QStringLiteral(R"({"name":"Categoria %1 – ção","partnerId":"%1"})").arg(f)}});
+
+    // The first row is held: both runners read every row and then race for each of them.
+    vtq::db::OraSession holder(QStringLiteral("holder"));
+    holder.setSettings(vtq::test::databaseSettings());
+    holder.run(QStringLiteral("SELECT CODFILA FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA = 1 FOR UPDATE"), {}, true);
+    QProcess a, b;
+    start(a, {"categories"});
+    start(b, {"categories"});
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitingForALock() < 2 && a.state() == QProcess::Running && b.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(waitingForALock(), 2) << "both runners wait for the first row";
+    holder.rollback();
+    finish(a, 0);
+    finish(b, 0);
+
+    const QString outA = QString::fromUtf8(a.readAllStandardOutput()), outB = QString::fromUtf8(b.readAllStandardOutput());
+    for (const QString& out : {outA, outB}) {
+        EXPECT_TRUE(out.startsWith("fila categories: 200 linha(s) aguardando; resultado: Ok.\n")) << out.toStdString();
+        EXPECT_TRUE(out.contains("VTQTBL_LOGFILACATEGORIA_ANYMARKET: ")) << out.toStdString();
+    }
+
+    // Sent once: one POST per partnerId.
+    QMap<QString, int> sent;
+    for (const auto& c : sim().journal("PostCategories")) ++sent[QString::fromStdString(Json::parse(c.body)["partnerId"].get<std::string>())];
+    EXPECT_EQ(sent.size(), kRows);
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it) EXPECT_EQ(it.value(), 1) << "partnerId " << it.key().toStdString();
+    EXPECT_EQ(sim().state()["categories"].size(), size_t(kRows));
+
+    // Logged once, with its outcome; nothing left queued, nothing failed.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT CODFILA) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET "
+                    "WHERE RETORNOAPI = 'Ok.' AND IDANYMARKET > 0"),
+              kRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET"), kRows);
+    EXPECT_EQ(routineLog("TQueueCategories"), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
+}
+
+TEST_F(TwoRunners, TheToolNamesItsQueues) {
+    QProcess p;
+    start(p, {"categorias"});
+    finish(p, 2);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "fila desconhecida: categorias\nfilas: categories\n");
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+
+    // An empty queue: a pass that had nothing to send, and the log as it is.
+    insert("VTQTBL_LOGFILACATEGORIA_ANYMARKET", {{"CODFILA", 9}, {"METODO", "POST"}, {"RETORNOAPI", "Erro interno"}});
+    start(p, {"categories"});
+    finish(p, 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              "fila categories: 0 linha(s) aguardando; resultado: nada a enviar\n"
+              "VTQTBL_LOGFILACATEGORIA_ANYMARKET: 1 linha(s)\n"
+              "       1  RETORNOAPI=Erro interno\n");
+    EXPECT_TRUE(sim().journal().empty());
+
+    // Without an argument: the endpoint keys, as before.
+    start(p, {});
+    finish(p, 0);
+    EXPECT_TRUE(p.readAllStandardOutput().contains("PostCategories"));
+}
+
+}  // namespace
