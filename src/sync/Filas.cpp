@@ -4,18 +4,21 @@
 
 #include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
+#include "sync/brands/uQueueBrands.h"
 #include "sync/categories/uQueueCategories.h"
+#include "sync/products/uQueueProducts.h"
+#include "sync/variations/uQueueVariations.h"
 
 namespace vtq::sync {
 
 namespace {
 
-// One line per queue; the others join as they land.
+// One line per queue.
 const TFilaRegistrada kFilas[] = {
     {"categories", "VTQTBL_LOGFILACATEGORIA_ANYMARKET", passar<TQueueCategories>},
-    // {"brands", "VTQTBL_LOGFILAMARCA_ANYMARKET", passar<TQueueBrands>},
-    // {"variations", "VTQTBL_LOGFILAVARIACAO_ANYMARKET", passar<TQueueVariations>},
-    // {"products", "VTQTBL_LOGFILAPRODUTO_ANYMARKET", passar<TQueueProducts>},
+    {"brands", "VTQTBL_LOGFILAMARCA_ANYMARKET", passar<TQueueBrands>},
+    {"variations", "VTQTBL_LOGFILAVARIACAO_ANYMARKET", passar<TQueueVariations>},
+    {"products", "VTQTBL_LOGFILAPRODUTO_ANYMARKET", passar<TQueueProducts>},
     // {"prices", "VTQTBL_LOGFILAPRECO_ANYMARKET", passar<TQueuePrices>},
     // {"stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", passar<TQueueStocks>},
 };

@@ -108,7 +108,8 @@ TEST_F(TwoRunners, TheToolNamesItsQueues) {
     QProcess p;
     start(p, {"categorias"});
     finish(p, 2);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "fila desconhecida: categorias\nfilas: categories\n");
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+              "fila desconhecida: categorias\nfilas: " + vtq::sync::nomesDasFilas().join(", ") + "\n");
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
 
     // An empty queue: a pass that had nothing to send, and the log as it is.
