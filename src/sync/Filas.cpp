@@ -6,7 +6,9 @@
 #include "core/uhelOraQuery.h"
 #include "sync/brands/uQueueBrands.h"
 #include "sync/categories/uQueueCategories.h"
+#include "sync/prices/uQueuePrices.h"
 #include "sync/products/uQueueProducts.h"
+#include "sync/stocks/uQueueStocks.h"
 #include "sync/variations/uQueueVariations.h"
 
 namespace vtq::sync {
@@ -19,8 +21,8 @@ const TFilaRegistrada kFilas[] = {
     {"brands", "VTQTBL_LOGFILAMARCA_ANYMARKET", passar<TQueueBrands>},
     {"variations", "VTQTBL_LOGFILAVARIACAO_ANYMARKET", passar<TQueueVariations>},
     {"products", "VTQTBL_LOGFILAPRODUTO_ANYMARKET", passar<TQueueProducts>},
-    // {"prices", "VTQTBL_LOGFILAPRECO_ANYMARKET", passar<TQueuePrices>},
-    // {"stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", passar<TQueueStocks>},
+    {"prices", "VTQTBL_LOGFILAPRECO_ANYMARKET", passar<TQueuePrices>},
+    {"stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", passar<TQueueStocks>},
 };
 
 }  // namespace

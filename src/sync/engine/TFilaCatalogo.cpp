@@ -15,6 +15,29 @@ vtq::db::OraQuery copia(const vtq::db::OraQuery& pComponente, const QString& pSu
     return vtq::db::OraQuery(pComponente.session(), pComponente.name() + pSufixo, pComponente.designSql());
 }
 
+// Length of the format directive other than a bare "%s" that starts at p[i] ("%d", "%-5s",
+// "%0:s", "%.2f", "%S"); 0 when the '%' starts none and is an ordinary character.
+qsizetype diretiva(const QString& p, qsizetype i) {
+    qsizetype j = i + 1;
+    const auto numero = [&] {   // digits or '*'
+        const qsizetype k = j;
+        if (j < p.size() && p[j] == QLatin1Char('*')) ++j;
+        else while (j < p.size() && p[j].isDigit()) ++j;
+        return j > k;
+    };
+    const qsizetype inicio = j;
+    if (numero() && j < p.size() && p[j] == QLatin1Char(':')) ++j;   // an index, "0:"
+    else j = inicio;
+    if (j < p.size() && p[j] == QLatin1Char('-')) ++j;
+    numero();
+    if (j < p.size() && p[j] == QLatin1Char('.')) {
+        ++j;
+        if (!numero()) return 0;
+    }
+    if (j >= p.size() || !QStringLiteral("dDuUeEfFgGnNmMpPsSxX").contains(p[j])) return 0;
+    return j + 1 - i;
+}
+
 }  // namespace
 
 void TMotorFila::preparar(const TComandosFila& c) const {
@@ -27,6 +50,33 @@ void TMotorFila::preparar(const TComandosFila& c) const {
 
 vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql) {
     return vtq::db::OraQuery(&dmRotina->dbLogin, QString::fromLatin1(pNome), QString::fromUtf8(pSql));
+}
+
+bool TMotorFila::preencherModelo(const QString& pModelo, const QStringList& pValores, QString& pSaida, QString& pErro) {
+    QString r;
+    r.reserve(pModelo.size() + 32);
+    qsizetype usados = 0;
+    for (qsizetype i = 0; i < pModelo.size();) {
+        if (pModelo[i] != QLatin1Char('%')) {
+            r += pModelo[i++];
+            continue;
+        }
+        if (i + 1 < pModelo.size() && pModelo[i + 1] == QLatin1Char('s')) {
+            if (usados >= pValores.size()) {
+                pErro = QStringLiteral("o modelo pede mais valores (%s) que os %1 informados").arg(pValores.size());
+                return false;
+            }
+            r += pValores[usados++];
+            i += 2;
+        } else if (const qsizetype n = diretiva(pModelo, i)) {
+            pErro = QStringLiteral("o modelo tem o marcador \"%1\", que não é %s").arg(pModelo.mid(i, n));
+            return false;
+        } else {
+            r += pModelo[i++];
+        }
+    }
+    pSaida = r;
+    return true;
 }
 
 qint32 TMotorFila::contar(const TComandosFila& c) const {

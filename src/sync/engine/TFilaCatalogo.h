@@ -112,6 +112,10 @@ public:
     static QString textoSemDado(const TRetornoApi& pRetorno, const QString& pDado);
     // Ids into URLs: plain digits.
     static QString digitos(qint64 pId) { return QString::number(pId); }
+    // Fills a text pattern from the database: each "%s", in order, takes the next value as it is
+    // (never read as a format). False, with the reason, when the pattern asks for more values
+    // than given or holds another format directive ("%d", "%5s", "%0:s"): nothing is to be sent.
+    static bool preencherModelo(const QString& pModelo, const QStringList& pValores, QString& pSaida, QString& pErro);
 
 private:
     void preparar(const TComandosFila& c) const;
@@ -166,12 +170,12 @@ public:
         for (qsizetype i = 0; i < total; ++i) {
             TItems& linha = Items()[i];
             TEstadoLinha estado;
-            motor_.passo(QStringLiteral("retirarDaFila"), [&] { estado.retirada = retirarDaFila(linha); });
+            motor_.passo(nomePasso(linha, QStringLiteral("retirarDaFila")), [&] { estado.retirada = retirarDaFila(linha); });
             if (!estado.retirada) continue;
             motor_.concluir([&] {
-                motor_.passo(QStringLiteral("salvar"), [&] { salvar(linha, estado); });
-                motor_.passo(QStringLiteral("atualizarID"), [&] { atualizarID(linha, estado); });
-                motor_.passo(QStringLiteral("gerarLog"), [&] { gerarLog(linha); });
+                motor_.passo(nomePasso(linha, QStringLiteral("salvar")), [&] { salvar(linha, estado); });
+                motor_.passo(nomePasso(linha, QStringLiteral("atualizarID")), [&] { atualizarID(linha, estado); });
+                motor_.passo(nomePasso(linha, QStringLiteral("gerarLog")), [&] { gerarLog(linha); });
             });
         }
         return QStringLiteral("Ok.");
@@ -187,6 +191,9 @@ protected:
     virtual bool retirarDaFila(TItems& pLinha) = 0;
     virtual void salvar(TItems& pLinha, TEstadoLinha& pEstado) = 0;
     virtual void atualizarID(TItems&, const TEstadoLinha&) {}
+    // The routine-log operation of a row step ("<class>." goes before it); a queue with fixed
+    // process names per row gives them here.
+    virtual QString nomePasso(const TItems&, const QString& pPasso) const { return pPasso; }
 
     // The log-row convention: the row object goes into the log table as it is. A primary-key
     // failure removes the queue row once more; every failure keeps the row in the routine log.
@@ -202,7 +209,7 @@ protected:
                 } catch (const std::exception&) {
                 }
             }
-            motor_.registrar(QStringLiteral("gerarLog"), erro + QStringLiteral("\nLinha: ") + json);
+            motor_.registrar(nomePasso(pLinha, QStringLiteral("gerarLog")), erro + QStringLiteral("\nLinha: ") + json);
         }
     }
 

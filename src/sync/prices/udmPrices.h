@@ -1,11 +1,19 @@
 #pragma once
-// Data module of the prices queue: holds its queue, log and write-back statements.
+// Data module of the prices queue: its queue and log statements on the routine's session. The
+// templates keep their %s placeholders; the queue fills them on twins of its own.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmPrices : public TDataModule {
 public:
-    TdmPrices() : TDataModule(QStringLiteral("TdmPrices")) {}
+    TdmPrices();   // after dmRotina
+
+    vtq::db::OraQuery qryPrecoFilaValid;
+    vtq::db::OraQuery qryPrecoFila;
+    vtq::db::OraQuery qryPrecoFilaLogEmpty;
+    vtq::db::OraQuery qryPrecoRemoverFila, qryPrecoRemoverFilaExec;
+    vtq::db::OraQuery qryPrecoFilaLog;
 };
 
 extern TdmPrices* dmPrices;

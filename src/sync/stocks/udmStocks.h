@@ -1,11 +1,20 @@
 #pragma once
-// Data module of the stocks queue: holds its queue, log and write-back statements.
+// Data module of the stocks queue: its queue and log statements on the routine's session. The
+// templates keep their %s placeholders; the queue fills them on twins of its own.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmStocks : public TDataModule {
 public:
-    TdmStocks() : TDataModule(QStringLiteral("TdmStocks")) {}
+    TdmStocks();   // after dmRotina
+
+    vtq::db::OraQuery qryEstoqueFilaValid;
+    vtq::db::OraQuery qryEstoqueFila;
+    vtq::db::OraQuery qryEstoqueFilaLogEmpty;
+    vtq::db::OraQuery qryEstoqueRemoverFila, qryEstoqueRemoverFilaExec;
+    vtq::db::OraQuery qryEstoqueRemoverLog, qryEstoqueRemoverLogExec;
+    vtq::db::OraQuery qryEstoqueFilaLog;
 };
 
 extern TdmStocks* dmStocks;

@@ -1,0 +1,67 @@
+#pragma once
+// The stocks queue (VTQTBL_FILAESTOQUE_ANYMARKET): each row's available quantity sent to the
+// marketplace ("PutStocks") in the body its JSONPOSTAVOID template gives (first %s the SKU id,
+// second the quantity as queued), each row logged in VTQTBL_LOGFILAESTOQUE_ANYMARKET in place of an
+// earlier log row of the same CODFILA. Nothing is written back into the ERP. Only 204 is an
+// acceptance; any other status, 200 included, is a refusal with a non-empty RETORNOAPI. A template
+// that asks for more than the two values, or holds another format directive, sends nothing: the
+// row is logged with the reason as its RETORNOAPI. Row failures are logged under
+// "TQueueStocks.<step>(<CODPRODANYMARKET>)".
+
+#include <QDateTime>
+
+#include "sync/engine/TFilaCatalogo.h"
+
+namespace uQueueStocks {
+
+// One queue row; JSON names are the columns. Codes and ids are whole numbers, quantities keep
+// their decimals; QTDISPONIVEL is the text the filling side prepared.
+class TItems {
+public:
+    QString FAlteracoescadastro;
+    qint64 FCodfila = 0;
+    qint64 FCodprod = 0;
+    qint64 FCodprodprinc = 0;
+    QString FDescricao;
+    QDateTime FDtinclusao;
+    QDateTime FDtprocessamento;
+    qint64 FIdanymarket = 0;
+    qint64 FIdskuanymarket = 0;
+    qint64 FCodprodanymarket = 0;
+    QString FJsonpost;
+    QString FJsonpostavoid;
+    QString FJsonresponse;
+    QString FMetodo;
+    QString FOperacao;
+    double FQtbloqueada = 0;
+    QString FQtdisponivel;
+    double FQtdisponivelant = 0;
+    double FQtestger = 0;
+    double FQtindeniz = 0;
+    double FQtpendente = 0;
+    double FQtreserv = 0;
+    QString FRetornoapi;
+    QString FRetornovodavuz;
+    QString FTabela;
+    VTQ_JSON_CLASS
+};
+
+class TQueueStocks : public vtq::sync::TFilaCatalogo<TItems> {
+public:
+    TQueueStocks();
+    VTQ_JSON_DTO
+
+    // One pass; "Ok." when rows were read, "" when none were (or they could not be loaded).
+    QString sincronizar();
+
+protected:
+    static vtq::sync::TComandosFila comandosEstoques();
+    bool retirarDaFila(TItems& pLinha) override;
+    void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
+    void gerarLog(TItems& pLinha) override;
+    QString nomePasso(const TItems& pLinha, const QString& pPasso) const override;
+};
+
+}  // namespace uQueueStocks
+
+using uQueueStocks::TQueueStocks;
