@@ -46,6 +46,10 @@ mkdir -p "$VTQ_SPOOL_DIR"
 
 # The engine without windows first: how the configuration resolves every endpoint key.
 "$build/src/app/vtq-sync-once" || echo "vtq-sync-once: some endpoint keys do not resolve"
+# One pass of each catalogue queue over the demo catalogue (the workers of the window come later).
+for queue in categories brands variations products prices stocks; do
+  "$build/src/app/vtq-sync-once" "$queue" || echo "vtq-sync-once $queue: the pass did not run"
+done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "no display: running under Xvfb"
