@@ -24,45 +24,15 @@
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
+#include "../BenchCluster.h"
 
 namespace {
 
+using vtq::bench::picoMemoriaKb;
 using Clock = std::chrono::steady_clock;
 const std::string kToken = "token-sandbox-demo";
 
 double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
-
-long picoMemoriaKb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-QProcessEnvironment ambientePg()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    auto padrao = [&](const char* nome, const char* valor) {
-        if (!env.contains(nome)) env.insert(nome, valor);
-    };
-    padrao("VTQ_PG_DIR", VTQ_BENCH_PG_DIR);
-    padrao("VTQ_PG_PORT", VTQ_BENCH_PG_PORT);
-    padrao("VTQ_PG_USER", VTQ_BENCH_PG_USER);
-    padrao("VTQ_PG_PASSWORD", VTQ_BENCH_PG_PASSWORD);
-    return env;
-}
-
-int pgcluster(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(ambientePg());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(VTQ_BENCH_SOURCE_DIR "/scripts/pgcluster.sh"), args);
-    if (!p.waitForFinished(300000)) return -1;
-    return p.exitCode();
-}
 
 void executar(const QString& sql)
 {
@@ -100,16 +70,8 @@ int main(int argc, char** argv)
     const int kChamadas = argc > 1 ? std::atoi(argv[1]) : 5000;
 
     // The database that holds the endpoint table.
-    const bool iniciouCluster = pgcluster({"status"}) != 0;
-    if (iniciouCluster && pgcluster({"start", "--owned"}) != 0) {
-        std::fprintf(stderr, "could not start the PostgreSQL cluster\n");
-        return 1;
-    }
-    const QString banco = QStringLiteral("vtq_bench_api_%1").arg(QCoreApplication::applicationPid());
-    if (pgcluster({"createdb", banco}) != 0) {
-        std::fprintf(stderr, "could not create the database %s\n", qPrintable(banco));
-        return 1;
-    }
+    const vtq::bench::BancoBench banco(QStringLiteral("vtq_bench_api"));
+    if (!banco.ok()) return 1;
     {
         QTemporaryDir dir;
         const auto cert = vtq::sim::generateCertificate(dir.path().toStdString());
@@ -131,14 +93,7 @@ int main(int argc, char** argv)
         const int portaBruta = bruto.bind_to_any_port("127.0.0.1");
         std::thread tBruto([&] { bruto.listen_after_bind(); });
 
-        const QProcessEnvironment env = ambientePg();
-        vtq::db::ConnectionSettings s;
-        s.host = "127.0.0.1";
-        s.port = env.value("VTQ_PG_PORT").toInt();
-        s.database = banco;
-        s.user = env.value("VTQ_PG_USER");
-        s.password = env.value("VTQ_PG_PASSWORD");
-        dmRotina = new TdmRotina(s);
+        dmRotina = new TdmRotina(banco.settings());
 
         const QString http = QString::fromStdString(sim.baseUrl());
         const QString https = QString::fromStdString(simTls.httpsBaseUrl());
@@ -239,7 +194,5 @@ int main(int argc, char** argv)
         bruto.stop();
         tBruto.join();
     }
-    pgcluster({"psql", "-d", "postgres", "-c", QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco)});
-    if (iniciouCluster) pgcluster({"stop"});
     return 0;
 }

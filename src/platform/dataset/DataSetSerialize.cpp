@@ -79,17 +79,21 @@ QString lowerCamel(const QString& column) {
     return out;
 }
 
-QString toJsonArray(const vtq::db::OraQuery& query) {
-    if (query.recordCount() == 0) return QString();
+void forEachJsonRow(const vtq::db::OraQuery& query, const std::function<void(const Json&)>& each) {
     const QStringList& columns = query.columnNames();
     std::vector<std::string> names;
     for (const QString& c : columns) names.push_back(lowerCamel(c).toStdString());
-    Json rows = Json::array();
     for (int r = 0; r < query.recordCount(); ++r) {
         Json row = Json::object();
         for (int c = 0; c < columns.size(); ++c) row[names[size_t(c)]] = toJson(query.value(r, c));
-        rows.push_back(std::move(row));
+        each(row);
     }
+}
+
+QString toJsonArray(const vtq::db::OraQuery& query) {
+    if (query.recordCount() == 0) return QString();
+    Json rows = Json::array();
+    forEachJsonRow(query, [&](const Json& row) { rows.push_back(row); });
     return QString::fromStdString(rows.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 

@@ -14,6 +14,8 @@
 // for a text that is no JSON object or a value that does not fit its column).
 
 #include <QString>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "platform/db/OraQuery.h"
 
@@ -23,6 +25,8 @@ QString lowerCamel(const QString& column);
 
 // "" when the query has no rows.
 QString toJsonArray(const vtq::db::OraQuery& query);
+// The same objects one row at a time, in order, without the text of them all.
+void forEachJsonRow(const vtq::db::OraQuery& query, const std::function<void(const nlohmann::ordered_json&)>& each);
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject);
 

@@ -96,6 +96,12 @@ QString TMotorFila::ler(const TComandosFila& c) const {
     return json;
 }
 
+void TMotorFila::lerLinhas(const TComandosFila& c, const std::function<void(const vtq::json::Json&)>& pLinha) const {
+    vtq::db::OraQuery q = copia(*c.fila);
+    if (hel(q).Abrir(false)) vtq::dataset::forEachJsonRow(q, pLinha);
+    q.close();
+}
+
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
     vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
     const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false);
@@ -116,11 +122,14 @@ std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pMode
 }
 
 void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const {
-    vtq::db::OraQuery q = copia(*c.logVazio);
-    q.open();
-    vtq::db::OraSession& sessao = *q.session();
+    if (!logVazio_) {   // one query for the shape, not one per row
+        vtq::db::OraQuery q = copia(*c.logVazio);
+        q.open();
+        logVazio_.emplace(std::move(q));
+    }
+    vtq::db::OraSession& sessao = *logVazio_->session();
     try {
-        vtq::dataset::insertJsonObject(q, pLinhaJson);
+        vtq::dataset::insertJsonObject(*logVazio_, pLinhaJson);
         sessao.commit();
     } catch (...) {
         try {
@@ -129,7 +138,6 @@ void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) c
         }
         throw;
     }
-    q.close();
 }
 
 TRetornoApi TMotorFila::chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -86,11 +87,15 @@ public:
 
     qint32 contar(const TComandosFila& c) const;
     QString ler(const TComandosFila& c) const;
+    // The waiting rows one at a time, each the object ler() writes for it; none when the queue
+    // cannot be read.
+    void lerLinhas(const TComandosFila& c, const std::function<void(const vtq::json::Json&)>& pLinha) const;
     // Fills a template of the data module and runs it on a twin; true when rows were touched.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
     std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
+    // The log table's shape is read at the first insert and kept for the pass.
     void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
     // One marketplace call as every queue makes it.
     TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,
@@ -122,6 +127,7 @@ private:
 
     QString classe_;
     QHash<QString, QString> nomes_;
+    mutable std::optional<vtq::db::OraQuery> logVazio_;
 };
 
 // The queue document: rows of one pass in Items, and the four operations.
@@ -157,14 +163,25 @@ public:
         return QString();
     }
 
-    // One pass. "Ok." when it ran through its rows (single rows may have failed); "" when the
-    // rows read could not be loaded.
+    // One pass. "Ok." when it ran through the rows it read (single rows may have failed, and a
+    // queue that could not be read gives none).
     QString sincronizar() {
+        // The rows go into Items as obter() would give them, one at a time: a large queue is
+        // never held as one text or one JSON tree.
         try {
-            setAsJson(obter());
+            vtq::json::SkippedMembers ignorados;
+            const vtq::json::Reading leitura{&ignorados, "Items", 0};
+            std::size_t n = 0;
+            motor_.lerLinhas(comandos(), [&](const vtq::json::Json& linha) {
+                vtq::json::readObject(TItems::jsonClass(), &Items().Add(), linha, leitura.element(n++));
+            });
+            if (!ignorados.empty()) {   // a column whose value does not fit its member
+                QStringList texto;
+                for (const auto& m : ignorados) texto << m.text();
+                motor_.registrar(QStringLiteral("obter"), texto.join(QStringLiteral("; ")));
+            }
         } catch (const std::exception& e) {
-            motor_.registrar(QStringLiteral("sincronizar"), QString::fromUtf8(e.what()));
-            return QString();
+            motor_.registrar(QStringLiteral("obter"), QString::fromUtf8(e.what()));
         }
         const qsizetype total = Items().Count();
         for (qsizetype i = 0; i < total; ++i) {

@@ -1,0 +1,235 @@
+// Figures of one pass of the prices queue against the simulator (no rate limit): rows per second
+// and cost per row of the engine, beside the raw cost of what a row needs, measured in the same
+// run (one PutSkus call on a kept libcurl handle, the row's DELETE and its log INSERT, each
+// committed, written directly with libpq); then the peak memory of a pass over a large queue.
+//
+// Needs the private PostgreSQL cluster (started here when it is not running) and the simulator
+// (VTQ_SIM_BIN, set by the build).
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <curl/curl.h>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/http/udmApiNetHTTP.h"
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "sim/Simulator.h"
+#include "sync/prices/uQueuePrices.h"
+#include "sync/prices/udmPrices.h"
+#include "../BenchCluster.h"
+
+namespace {
+
+using vtq::bench::picoMemoriaKb;
+using Clock = std::chrono::steady_clock;
+const std::string kToken = "token-sandbox-demo";
+const char* kCorpo = R"({"price":259.9,"sellPrice":239.9})";
+constexpr long long kProduto = 3000000001, kSku = 5000000001;
+
+double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
+
+// Fixture SQL on a connection of the bench's own.
+class Pg {
+public:
+    explicit Pg(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
+    ~Pg() { PQfinish(c_); }
+    Pg(const Pg&) = delete;
+    Pg& operator=(const Pg&) = delete;
+    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
+    PGconn* get() const { return c_; }
+    // Runs one statement (committed at once); false, with the message printed, on failure.
+    bool run(const std::string& sql, const std::vector<std::string>& valores = {}) const {
+        std::vector<const char*> p;
+        for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
+        PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!bom) std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
+        PQclear(r);
+        return bom;
+    }
+    void fila(int linhas) const {
+        run("TRUNCATE VTQTBL_FILAPRECO_ANYMARKET, VTQTBL_LOGFILAPRECO_ANYMARKET");
+        run("INSERT INTO VTQTBL_FILAPRECO_ANYMARKET (CODFILA, ALTERACOESCADASTRO, CODAUXILIAR, CODPROD, CODPRODPRINC, "
+            "DESCRICAO, IDANYMARKET, IDSKUANYMARKET, JSONPOST, METODO, OPERACAO, PTABELA, PVENDA, PVENDAANT, TABELA) "
+            "SELECT n, 'PVENDA', 7891234567895, n, n, 'Produto ' || n || ' com acentuação', $1, $2, $3, 'PUT', 'U', "
+            "259.9, 239.9, 249.9, 'PCTABPR' FROM generate_series(1, " + std::to_string(linhas) + ") AS n",
+            {std::to_string(kProduto), std::to_string(kSku), kCorpo});
+        run("ANALYZE VTQTBL_FILAPRECO_ANYMARKET");
+    }
+
+private:
+    PGconn* c_;
+};
+
+std::size_t guardar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
+    static_cast<std::string*>(destino)->append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+// What a row needs, written directly: the rows read once, then per row its DELETE, one PutSkus
+// call on a kept handle and its log INSERT, each statement committed. Rows logged "Ok.".
+int cru(const Pg& pg, const std::string& baseUrl) {
+    PGresult* linhas = PQexec(pg.get(), "SELECT * FROM VTQTBL_FILAPRECO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA");
+    const int n = PQntuples(linhas), colunas = PQnfields(linhas);
+    std::string insert = "INSERT INTO VTQTBL_LOGFILAPRECO_ANYMARKET (", marcas;
+    int colProcessamento = -1, colRetorno = -1, colResposta = -1, colFila = -1, colCorpo = -1;
+    for (int c = 0; c < colunas; ++c) {
+        const std::string nome = PQfname(linhas, c);
+        insert += (c ? ", " : "") + nome;
+        marcas += (c ? ", $" : "$") + std::to_string(c + 1);
+        if (nome == "dtprocessamento") colProcessamento = c;
+        if (nome == "retornoapi") colRetorno = c;
+        if (nome == "jsonresponse") colResposta = c;
+        if (nome == "codfila") colFila = c;
+        if (nome == "jsonpost") colCorpo = c;
+    }
+    insert += ") VALUES (" + marcas + ")";
+
+    CURL* h = curl_easy_init();
+    curl_slist* cabecalhos = nullptr;
+    cabecalhos = curl_slist_append(cabecalhos, ("gumgaToken: " + kToken).c_str());
+    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: application/json");
+    cabecalhos = curl_slist_append(cabecalhos, "Accept: Application/json");
+    const std::string url = baseUrl + "/products/" + std::to_string(kProduto) + "/skus/" + std::to_string(kSku);
+    std::string resposta;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, guardar);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
+
+    int aceitas = 0;
+    std::vector<std::string> valores(static_cast<std::size_t>(colunas));
+    std::vector<const char*> p(static_cast<std::size_t>(colunas));
+    for (int r = 0; r < n; ++r) {
+        const char* fila = PQgetvalue(linhas, r, colFila);
+        PGresult* d = PQexecParams(pg.get(), "DELETE FROM VTQTBL_FILAPRECO_ANYMARKET WHERE CODFILA = $1", 1, nullptr, &fila,
+                                   nullptr, nullptr, 0);
+        const bool removida = PQresultStatus(d) == PGRES_COMMAND_OK && std::string(PQcmdTuples(d)) == "1";
+        PQclear(d);
+        if (!removida) continue;
+
+        const std::string corpo = PQgetvalue(linhas, r, colCorpo);
+        resposta.clear();
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, corpo.c_str());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
+        long status = 0;
+        if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        aceitas += status == 200;
+
+        for (int c = 0; c < colunas; ++c) {
+            valores[std::size_t(c)] = PQgetvalue(linhas, r, c);
+            p[std::size_t(c)] = PQgetisnull(linhas, r, c) ? nullptr : valores[std::size_t(c)].c_str();
+        }
+        valores[std::size_t(colProcessamento)] =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        valores[std::size_t(colRetorno)] = status == 200 ? "Ok." : "Recusado";
+        valores[std::size_t(colResposta)] = status == 200 ? "No Content" : resposta;
+        for (int c : {colProcessamento, colRetorno, colResposta}) p[std::size_t(c)] = valores[std::size_t(c)].c_str();
+        PGresult* i = PQexecParams(pg.get(), insert.c_str(), colunas, nullptr, p.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(i) != PGRES_COMMAND_OK) std::fprintf(stderr, "log insert: %s", PQerrorMessage(pg.get()));
+        PQclear(i);
+    }
+    curl_slist_free_all(cabecalhos);
+    curl_easy_cleanup(h);
+    PQclear(linhas);
+    return aceitas;
+}
+
+struct Passagem {
+    int linhas = 0;
+    double segundos = 0;
+    void imprimir(const char* nome) const {
+        std::printf("  %-34s %6d rows in %7.2f s: %8.1f rows/s, %7.1f us/row\n", nome, linhas, segundos,
+                    segundos > 0 ? linhas / segundos : 0.0, linhas ? segundos * 1e6 / linhas : 0.0);
+    }
+};
+
+Passagem motor(const Pg& pg) {
+    Passagem m;
+    const auto t0 = Clock::now();
+    {
+        TQueuePrices doc;
+        if (doc.validar() > 0) doc.sincronizar();
+    }
+    m.segundos = segundos(t0);
+    PGresult* r = PQexec(pg.get(), "SELECT COUNT(*) FROM VTQTBL_LOGFILAPRECO_ANYMARKET WHERE RETORNOAPI = 'Ok.'");
+    m.linhas = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int kLinhas = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int kLinhasMemoria = argc > 2 ? std::atoi(argv[2]) : 100000;
+
+    const vtq::bench::BancoBench banco(QStringLiteral("vtq_bench_sync"));
+    if (!banco.ok()) return 1;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    {
+        vtq::sim::Options o;
+        if (qEnvironmentVariableIsEmpty("VTQ_SIM_BIN")) o.executable = VTQ_BENCH_SIM_BIN;
+        o.tokens = {kToken};
+        vtq::sim::Simulator sim(o);
+        sim.seed(vtq::sim::Json::parse(R"({"products": [{"id": 3000000001, "title": "Caneca",
+            "skus": [{"id": 5000000001, "partnerId": "A", "price": 10}]}]})"));
+
+        const vtq::db::ConnectionSettings s = banco.settings();
+        const Pg pg(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
+                        .arg(s.port).arg(s.database, s.user, s.password).toStdString());
+        if (!pg.ok()) {
+            std::fprintf(stderr, "libpq: %s", PQerrorMessage(pg.get()));
+            return 1;
+        }
+        pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', $1)", {sim.baseUrl()});
+
+        dmRotina = new TdmRotina(s);
+        dmPlataforma = new TdmPlataforma();
+        dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
+        dmPrices = new TdmPrices();
+        vtq::api::HttpSettings cfg;
+        cfg.requestsPerSecond = 0;   // no pacing; the simulator has no limit either
+        vtq::api::setHttpSettings(cfg);
+
+        std::printf("Prices queue, one pass, PutSkus to the simulator on loopback, no rate limit\n");
+        pg.fila(kLinhas);
+        const Passagem m = motor(pg);
+        pg.fila(kLinhas);
+        Passagem c;
+        const auto t0 = Clock::now();
+        c.linhas = cru(pg, sim.baseUrl());
+        c.segundos = segundos(t0);
+        m.imprimir("engine (TQueuePrices):");
+        c.imprimir("raw (libcurl kept + libpq):");
+        std::printf("  engine / raw cost per row: %.2f (goal <= 1.5)\n",
+                    m.linhas && c.linhas && c.segundos > 0 ? (m.segundos / m.linhas) / (c.segundos / c.linhas) : 0.0);
+
+        std::printf("\nPeak memory (VmHWM) before the large pass: %ld kB\n", picoMemoriaKb());
+        pg.fila(kLinhasMemoria);
+        const Passagem grande = motor(pg);
+        grande.imprimir("engine, large queue:");
+        std::printf("Peak memory (VmHWM) after a pass over %d rows: %ld kB (goal < 300 MB)\n", kLinhasMemoria,
+                    picoMemoriaKb());
+
+        delete dmPrices;
+        dmPrices = nullptr;
+        delete dmApiNetHTTP;
+        dmApiNetHTTP = nullptr;
+        delete dmPlataforma;
+        dmPlataforma = nullptr;
+        delete dmRotina;
+        dmRotina = nullptr;
+    }
+    curl_global_cleanup();
+    return 0;
+}
