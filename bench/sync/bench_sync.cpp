@@ -1,7 +1,9 @@
 // Figures of one pass of the prices queue against the simulator (no rate limit): rows per second
 // and cost per row of the engine, beside the raw cost of what a row needs, measured in the same
 // run (one PutSkus call on a kept libcurl handle, the row's DELETE and its log INSERT, each
-// committed, written directly with libpq); then the peak memory of a pass over a large queue.
+// committed, written directly with libpq); then the peak memory of a pass over a large queue;
+// then the six catalogue queues draining at once, one thread each, against a hub limited to 10
+// requests per second for the token: the calls per second they keep together and the 429s.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator
 // (VTQ_SIM_BIN, set by the build).
@@ -14,7 +16,10 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/http/udmApiNetHTTP.h"
@@ -23,6 +28,12 @@
 #include "sim/Simulator.h"
 #include "sync/prices/uQueuePrices.h"
 #include "sync/prices/udmPrices.h"
+#include "sync/Filas.h"
+#include "sync/brands/udmBrands.h"
+#include "sync/categories/udmCategories.h"
+#include "sync/products/udmProducts.h"
+#include "sync/stocks/udmStocks.h"
+#include "sync/variations/udmVariations.h"
 #include "../BenchCluster.h"
 
 namespace {
@@ -166,6 +177,91 @@ Passagem motor(const Pg& pg) {
     return m;
 }
 
+// The demo catalogue with its queue rows, the price and stock rows repeated `vezes` times.
+bool catalogoDemo(const Pg& pg, int vezes) {
+    std::ifstream f(std::string(VTQ_BENCH_SOURCE_DIR) + "/db/demo/catalogo.sql");
+    std::stringstream texto;
+    texto << f.rdbuf();
+    for (const char* t : {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_FILAMARCA_ANYMARKET", "VTQTBL_FILAVARIACAO_ANYMARKET",
+                          "VTQTBL_FILAPRODUTO_ANYMARKET", "VTQTBL_FILAPRECO_ANYMARKET", "VTQTBL_FILAESTOQUE_ANYMARKET"})
+        pg.run(std::string("DELETE FROM ") + t);
+    PGresult* r = PQexec(pg.get(), texto.str().c_str());
+    const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!bom) std::fprintf(stderr, "demo catalogue: %s", PQerrorMessage(pg.get()));
+    PQclear(r);
+    if (!bom) return false;
+    // Copies of the rows under new queue numbers.
+    for (const auto& [fila, seq] : {std::pair{"VTQTBL_FILAPRECO_ANYMARKET", "SEQ_FILAPRECO_ANYMARKET"},
+                                    std::pair{"VTQTBL_FILAESTOQUE_ANYMARKET", "SEQ_FILAESTOQUE_ANYMARKET"}}) {
+        const std::string f = fila, sq = seq;
+        if (!pg.run("CREATE TEMP TABLE copia AS SELECT * FROM " + f)) return false;
+        for (int k = 1; k < vezes; ++k)
+            if (!pg.run("UPDATE copia SET CODFILA = nextval('" + sq + "')") || !pg.run("INSERT INTO " + f + " SELECT * FROM copia"))
+                return false;
+        pg.run("DROP TABLE copia");
+    }
+    return true;
+}
+
+// The six queues at once, one thread each, paced as the program paces them.
+void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
+    vtq::sim::Options o;
+    if (qEnvironmentVariableIsEmpty("VTQ_SIM_BIN")) o.executable = VTQ_BENCH_SIM_BIN;
+    o.tokens = {kToken};
+    o.seedDemo = true;
+    vtq::sim::Simulator sim(o);
+    sim.setRateLimit(kToken, 10);
+    pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REGEXP_REPLACE(URL, '^http://127.0.0.1:[0-9]+/v2', $1)", {sim.baseUrl()});
+    if (!catalogoDemo(pg, 20)) return;
+
+    dmRotina = new TdmRotina(s);
+    dmPlataforma = new TdmPlataforma();
+    dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
+    dmCategories = new TdmCategories();
+    dmBrands = new TdmBrands();
+    dmVariations = new TdmVariations();
+    dmProducts = new TdmProducts();
+    dmPrices = new TdmPrices();
+    dmStocks = new TdmStocks();
+    vtq::api::setHttpSettings(vtq::api::HttpSettings{});   // the default pacing, 9.5 per second
+
+    const auto t0 = Clock::now();
+    std::vector<std::thread> filas;
+    for (const auto& f : vtq::sync::filas()) filas.emplace_back([&f] { f.passar(); });
+    for (auto& t : filas) t.join();
+    const double tempo = segundos(t0);
+
+    const auto diario = sim.journal();
+    std::size_t chamadas = 0, recusas429 = 0;
+    for (const auto& e : diario) {
+        if (e.key.empty()) continue;
+        ++chamadas;
+        if (e.status == 429) ++recusas429;
+    }
+    std::printf("\nSix catalogue queues at once, one thread each, hub limited to 10 requests/s for the token\n");
+    std::printf("  %zu calls in %.2f s: %.2f calls/s together (goal >= 9.5), %zu answered 429 (goal 0)\n", chamadas,
+                tempo, tempo > 0 ? double(chamadas) / tempo : 0.0, recusas429);
+
+    delete dmStocks;
+    dmStocks = nullptr;
+    delete dmPrices;
+    dmPrices = nullptr;
+    delete dmProducts;
+    dmProducts = nullptr;
+    delete dmVariations;
+    dmVariations = nullptr;
+    delete dmBrands;
+    dmBrands = nullptr;
+    delete dmCategories;
+    dmCategories = nullptr;
+    delete dmApiNetHTTP;
+    dmApiNetHTTP = nullptr;
+    delete dmPlataforma;
+    dmPlataforma = nullptr;
+    delete dmRotina;
+    dmRotina = nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +325,8 @@ int main(int argc, char** argv) {
         dmPlataforma = nullptr;
         delete dmRotina;
         dmRotina = nullptr;
+
+        seisFilas(pg, s);
     }
     curl_global_cleanup();
     return 0;
