@@ -1,0 +1,270 @@
+#pragma once
+// One marketplace order as the hub's order-by-id answer delivers it. Members are read under the
+// hub's names and written under the column names of the ERP's order-import tables, so a written
+// member (or sub-object) inserted as JSON fills the column of the same name. Read-only members are
+// never written. The same member set serves three documents, which differ only as OrderVariant
+// says: TGetOrderId (import), TGetOrderIdInvoiced (import of an invoiced order, with its invoice)
+// and TGetOrderIdPagto (payment-status check). Every sub-object exists from construction on.
+
+#include "api/json/Pkg.Json.DTO.h"
+
+namespace uGetOrderId {
+
+enum class OrderVariant { Plain, Invoiced, Pagto };
+
+// The points in which the three documents differ.
+constexpr bool deliverStatusWritten(OrderVariant v) { return v != OrderVariant::Plain; }
+constexpr bool hasInvoice(OrderVariant v) { return v == OrderVariant::Invoiced; }
+constexpr const char* shippingtypeName(OrderVariant v) {
+    return v == OrderVariant::Plain ? "TIPOFRETE" : "Shippingtype";
+}
+
+class TBuyer {
+public:
+    QString FCellPhone;
+    QString FDocument;
+    QString FDocumentNumberNormalized;   // customer tax number, digits
+    QString FDocumentType;
+    QString FEmail;
+    QString FMarketPlaceId;
+    QString FName;
+    QString FPhone;
+    VTQ_JSON_CLASS
+};
+
+// Delivery address.
+class TShipping {
+public:
+    QString FAddress;
+    QString FCity;
+    QString FComment;
+    QString FCountry;
+    QString FCountryAcronymNormalized;
+    QString FCountryNameNormalized;
+    QString FNeighborhood;
+    QString FNumber;
+    QDateTime FPromisedShippingTime;
+    QString FReceiverName;
+    QString FReference;
+    QString FState;
+    QString FStateNameNormalized;
+    QString FStreet;
+    QString FZipCode;
+    VTQ_JSON_CLASS
+};
+
+class TBillingAddress {
+public:
+    QString FCity;
+    QString FComment;
+    QString FCountry;
+    QString FCountryAcronymNormalized;
+    QString FCountryNameNormalized;
+    QString FNeighborhood;
+    QString FNumber;
+    QString FReference;
+    QString FShipmentUserDocument;
+    QString FShipmentUserDocumentType;
+    QString FShipmentUserName;
+    QString FState;
+    QString FStateNameNormalized;
+    QString FStreet;
+    QString FZipCode;
+    VTQ_JSON_CLASS
+};
+
+// The address as the hub normalises it.
+class TAnymarketAddress {
+public:
+    QString FAddress;
+    QString FCity;
+    QString FComment;
+    QString FCountry;
+    QString FNeighborhood;
+    QString FNumber;
+    QDateTime FPromisedShippingTime;
+    QString FReceiverName;
+    QString FReference;
+    QString FState;
+    QString FStateAcronymNormalized;
+    QString FStreet;
+    QString FZipCode;
+    VTQ_JSON_CLASS
+};
+
+// Never written as a whole; the import reads it to decide ENVIARXML.
+class TMetadata {
+public:
+    QString FB2WshippingType;
+    QString FNumber_Of_Packages;
+    bool FEnvvias = false;
+    bool FNeedInvoiceXML = false;
+    bool FPrintTag = false;
+    QString FRemoteCode;
+    QString FRemoteId;
+    QString FVIAtotalDiscountAmount;
+    VTQ_JSON_CLASS
+};
+
+// One payment; written, it is one payment row.
+class TPayments {
+public:
+    QString FCardOperator;
+    double FGatewayFee = 0;
+    qint32 FInstallments = 0;
+    double FMarketplaceFee = 0;
+    QString FMarketPlaceId;
+    QString FMethod;
+    QString FPaymentDetailNormalized;
+    QString FPaymentMethodNormalized;
+    QString FStatus;
+    double FValue = 0;
+    VTQ_JSON_CLASS
+};
+
+// Written by the import as part of the item row.
+class TSku {
+public:
+    QString FEan;          // bar code
+    qint64 FId = 0;
+    QString FPartnerId;    // the ERP product code
+    QString FTitle;
+    QString FShippingtype;   // set by the import
+    VTQ_JSON_CLASS
+};
+
+class TProduct {
+public:
+    qint64 FId = 0;
+    QString FTitle;
+    VTQ_JSON_CLASS
+};
+
+class TStocks {
+public:
+    qint32 FAmount = 0;
+    qint64 FStockLocalId = 0;
+    QString FStockName;
+    VTQ_JSON_CLASS
+};
+
+// The invoice of an invoiced order; written only by itself.
+class TInvoice {
+public:
+    QString FAccessKey;
+    QDateTime FDate;
+    QString FNumber;
+    QString FSeries;
+    VTQ_JSON_CLASS
+};
+
+template <OrderVariant V>
+class TShippingsT {
+public:
+    qint64 FId = 0;
+    QString FShippingCarrierNormalized;
+    QString FShippingCarrierTypeNormalized;
+    QString FShippingtype;
+    VTQ_JSON_CLASS
+};
+
+// One order line; written together with its sku, it is one item row.
+template <OrderVariant V>
+class TItemsT : public TJsonDTO {
+public:
+    QDateTime FCreatedAt;                // set by the import from the order
+    QString FDocumentNumberNormalized;   // set by the import from the buyer
+    qint64 FId = 0;                      // set by the import to the order number
+    qint32 FNumseq = 0;                  // set by the import to the line position
+    double FAmount = 0;                  // quantity
+    double FDiscount = 0;
+    bool FFreeShipping = false;
+    double FGross = 0;                   // replaced by the import with the unit table price
+    QString FIdInMarketPlace;
+    QString FMarketPlaceId;
+    QString FOfficialStoreId;
+    QString FOfficialStoreName;
+    qint64 FOrderItemId = 0;
+    TProduct FProduct;
+    TSku FSku;
+    TListPair<TStocks> FStocks;
+    double FTotal = 0;
+    double FUnit = 0;
+    TListPair<TShippingsT<V>> FShippings;
+
+    TObjectList<TStocks>& Stocks() { return FStocks.list(); }
+    TObjectList<TShippingsT<V>>& Shippings() { return FShippings.list(); }
+    VTQ_JSON_DTO
+};
+
+template <bool>
+struct InvoicePart {};
+template <>
+struct InvoicePart<true> {
+    TInvoice FInvoice;
+};
+
+template <OrderVariant V>
+class TGetOrderIdT : public TJsonDTO, public InvoicePart<hasInvoice(V)> {
+public:
+    using TItems = TItemsT<V>;
+    using TShippings = TShippingsT<V>;
+
+    QString FAccountName;
+    TAnymarketAddress FAnymarketAddress;
+    TBillingAddress FBillingAddress;
+    TBuyer FBuyer;
+    QDateTime FCreatedAt;
+    QString FDeliverStatus;
+    double FDiscount = 0;
+    QString FDocumentIntermediator;
+    QString FDocumentPaymentInstitution;
+    double FFreight = 0;
+    bool FFulfillment = false;
+    double FGross = 0;
+    qint64 FId = 0;   // the marketplace order number
+    qint64 FIdAccount = 0;
+    double FInterestValue = 0;
+    QString FIntermediateRegistrationId;
+    TListPair<TItems> FItems;
+    QString FMarketPlace;
+    QString FMarketPlaceId;
+    QString FMarketPlaceNumber;
+    QString FMarketPlaceStatus;
+    QString FMarketPlaceUrl;
+    TMetadata FMetadata;
+    bool FNeedCollect = false;
+    QDateTime FPaymentDate;
+    TListPair<TPayments> FPayments;
+    double FSellerFreight = 0;
+    TShipping FShipping;
+    QString FShippingId;
+    QString FShippingOptionId;
+    QString FStatus;   // "CANCELED", "INVOICED", "CONCLUDED", "PENDING", "PAID_WAITING_SHIP" ...
+    QString FSubChannel;
+    double FTotal = 0;
+    QString FTransmissionStatus;
+    QString FEnviarXml;   // "S" or "N"; never in the answer, set by the import
+
+    TObjectList<TItems>& Items() { return FItems.list(); }
+    TObjectList<TPayments>& Payments() { return FPayments.list(); }
+    VTQ_JSON_DTO
+};
+
+extern template class TShippingsT<OrderVariant::Plain>;
+extern template class TShippingsT<OrderVariant::Invoiced>;
+extern template class TShippingsT<OrderVariant::Pagto>;
+extern template class TItemsT<OrderVariant::Plain>;
+extern template class TItemsT<OrderVariant::Invoiced>;
+extern template class TItemsT<OrderVariant::Pagto>;
+extern template class TGetOrderIdT<OrderVariant::Plain>;
+extern template class TGetOrderIdT<OrderVariant::Invoiced>;
+extern template class TGetOrderIdT<OrderVariant::Pagto>;
+
+using TGetOrderId = TGetOrderIdT<OrderVariant::Plain>;
+using TItems = TGetOrderId::TItems;
+using TShippings = TGetOrderId::TShippings;
+
+}  // namespace uGetOrderId
+
+using uGetOrderId::TGetOrderId;
