@@ -161,7 +161,7 @@ TEST_F(Pedidos, TheStandInsDaySetsTheOrderDateForTheFiveDayWindow) {
         importRows(900200, {"10"});
         importar(900200);
         session.commit();
-        EXPECT_EQ(scalar("SELECT LOCALTIMESTAMP(0)::date - DATA::date FROM PCPEDC").toInt(), c.daysAgo);
+        EXPECT_EQ(scalar("SELECT LOCALTIMESTAMP(0)::pg_catalog.date - DATA::pg_catalog.date FROM PCPEDC").toInt(), c.daysAgo);
         OraQuery q(&session, "qryFilaStatusPayPedidoValid", kPaymentCandidates);
         q.open();
         EXPECT_EQ(q.fieldByName("QTREGS").asInteger(), c.candidates);
