@@ -126,6 +126,60 @@ TEST_F(SimOrders, InvoiceThenXmlThenNoCancelOfConcluded) {
     EXPECT_EQ(body(api.get("/orders/2"))["status"], "CONCLUDED");
 }
 
+TEST_F(SimOrders, PushesAreRecordedAsReceivedWithTheirAnswer) {
+    sim_->seed(Json::parse(R"({"orders": [{"id": 1}, {"id": 2, "status": "CONCLUDED"}]})"));
+    EXPECT_EQ(api.put("/orders/2", {{"status", "CANCELED"}})->status, 422);
+    EXPECT_EQ(api.put("/orders/1/nfe", {{"accessKey", kAccessKey}})->status, 200);
+    const std::string xml = "<nfeProc>Rua X, S/N</nfeProc>";
+    EXPECT_EQ(api.send("PUT", "/orders/1/nfe/xml", xml, "application/xml")->status, 200);
+    EXPECT_EQ(api.put("/orders/77/nfe", {{"accessKey", kAccessKey}})->status, 404);
+
+    const Json received = sim_->state()["received"];
+    ASSERT_EQ(received.size(), 4u);
+    const Json expected = Json::array({
+        {{"key", "PutCanceledOrders"}, {"id", "2"}, {"body", R"({"status":"CANCELED"})"}, {"status", 422}},
+        {{"key", "PutInvoicedOrders"}, {"id", "1"}, {"body", Json{{"accessKey", kAccessKey}}.dump()}, {"status", 200}},
+        {{"key", "PutInvoicedXMLOrders"}, {"id", "1"}, {"body", xml}, {"status", 200}},
+        {{"key", "PutInvoicedOrders"}, {"id", "77"}, {"body", Json{{"accessKey", kAccessKey}}.dump()}, {"status", 404}},
+    });
+    EXPECT_EQ(received, expected);
+    sim_->reset();
+    EXPECT_TRUE(sim_->state()["received"].empty());
+}
+
+TEST_F(SimOrders, AFaultArmedForOneOrderHitsOnlyThatOrder) {
+    sim_->seed(Json::parse(R"({"orders": [{"id": 501}, {"id": 502}]})"));
+    sim_->armFault("GetOrdersID", vtq::sim::Fault::withStatus(503).forId(502).times(2));
+    EXPECT_EQ(api.get("/orders/501")->status, 200);
+    EXPECT_EQ(api.get("/orders/502")->status, 503);
+    EXPECT_EQ(api.get("/orders/501")->status, 200);
+    EXPECT_EQ(api.get("/orders/502")->status, 503);
+    EXPECT_EQ(api.get("/orders/502")->status, 200);   // its two calls are spent
+
+    // One order's fault goes before the key's; the key's hits the others.
+    sim_->armFault("GetOrdersID", vtq::sim::Fault::withStatus(500));
+    sim_->armFault("GetOrdersID", vtq::sim::Fault::withStatus(404).forId(501));
+    EXPECT_EQ(api.get("/orders/501")->status, 404);
+    EXPECT_EQ(api.get("/orders/502")->status, 500);
+    EXPECT_EQ(api.get("/orders/502")->status, 200);
+    const auto journal = sim_->journal("GetOrdersID");
+    ASSERT_EQ(journal.size(), 8u);
+    EXPECT_EQ(journal[1].fault, "status");
+    EXPECT_EQ(journal[2].fault, "");
+}
+
+TEST(SimDemo, TheDemoOrdersCoverEveryStatusWithAndWithoutInvoice) {
+    vtq::sim::Options options;
+    options.seedDemo = true;
+    Simulator sim(options);
+    std::map<std::string, bool> invoiced;   // status -> has an invoice
+    const Json state = sim.state();
+    for (const Json& o : state["orders"]) invoiced[o["status"].get<std::string>()] = o.contains("invoice");
+    const std::map<std::string, bool> expected{{"PENDING", false}, {"PAID_WAITING_SHIP", false},
+                                               {"CANCELED", false}, {"INVOICED", true}, {"CONCLUDED", true}};
+    EXPECT_EQ(invoiced, expected);
+}
+
 TEST(SimDemo, TheDemoAccountHasItsCatalogueAndOrders) {
     vtq::sim::Options options;
     options.seedDemo = true;
@@ -134,7 +188,7 @@ TEST(SimDemo, TheDemoAccountHasItsCatalogueAndOrders) {
     const Json brands = body(api.get("/brands?offset=0&limit=100"))["content"];
     ASSERT_EQ(brands.size(), 3u);
     EXPECT_EQ(brands[1]["name"], "Irmãos \"Bom Preço\" Ltda.");
-    EXPECT_EQ(body(api.get("/orders/feeds")).size(), 3u);
+    EXPECT_EQ(body(api.get("/orders/feeds")).size(), 5u);
     EXPECT_EQ(body(api.get("/orders/9001"))["buyer"]["name"], "José D'Ávila Conceição");
     const Json state = sim.state();
     ASSERT_EQ(state["products"].size(), 2u);

@@ -24,14 +24,15 @@ const char* Fault::nameOf(Kind kind) {
     return "";
 }
 
-void Faults::arm(const std::string& key, Fault fault) {
+void Faults::arm(const std::string& key, Fault fault, const std::string& id) {
     std::lock_guard lock(mutex_);
-    armed_[key] = std::move(fault);
+    armed_[{key, id}] = std::move(fault);
 }
 
-std::optional<Fault> Faults::take(const std::string& key) {
+std::optional<Fault> Faults::take(const std::string& key, const std::string& id) {
     std::lock_guard lock(mutex_);
-    const auto it = armed_.find(key);
+    auto it = id.empty() ? armed_.end() : armed_.find({key, id});
+    if (it == armed_.end()) it = armed_.find({key, std::string()});
     if (it == armed_.end()) return std::nullopt;
     Fault f = it->second;
     if (--it->second.remaining <= 0) armed_.erase(it);

@@ -1,5 +1,6 @@
 #pragma once
-// Test controls: armed faults per endpoint key, rate limits per token, the request journal.
+// Test controls: armed faults per endpoint key (or per key and record id), rate limits per token,
+// the request journal.
 
 #include "Reply.h"
 
@@ -29,13 +30,15 @@ struct Fault {
 
 class Faults {
 public:
-    void arm(const std::string& key, Fault fault);
-    std::optional<Fault> take(const std::string& key);  // counts the call down
+    // A fault armed with `id` hits only calls whose first URL parameter is that id.
+    void arm(const std::string& key, Fault fault, const std::string& id = {});
+    // The fault armed for this call (its id's first, then the key's); counts the call down.
+    std::optional<Fault> take(const std::string& key, const std::string& id = {});
     void clear();
 
 private:
     std::mutex mutex_;
-    std::map<std::string, Fault> armed_;
+    std::map<std::pair<std::string, std::string>, Fault> armed_;  // (key, id or empty)
 };
 
 class RateLimiter {

@@ -133,7 +133,32 @@ Json demoSeed() {
                 "ean": "7891000100110"},
         "amount": 1, "unit": 229.9, "gross": 229.9, "total": 229.9}
      ],
-     "payments": [{"method": "Pix", "status": "Estornado", "value": 242.4, "installments": 1}]}
+     "payments": [{"method": "Pix", "status": "Estornado", "value": 242.4, "installments": 1}]},
+    {"id": 9004, "accountName": "Loja Demonstração", "marketPlace": "MERCADO_DIGITAL", "marketPlaceId": "MD-88213",
+     "marketPlaceNumber": "88213", "marketPlaceStatus": "Faturado", "createdAt": "2024-05-18T10:05:00.000Z",
+     "status": "INVOICED", "discount": 0, "freight": 0, "gross": 119.8, "total": 119.8,
+     "buyer": {"name": "Lúcia Helena Peçanha", "documentType": "CPF", "documentNumberNormalized": "22233344405"},
+     "items": [
+       {"sku": {"id": 503, "title": "Toalha de Banho \"Premium\" Azul", "partnerId": "1003",
+                "ean": "7891000100127"},
+        "amount": 2, "unit": 59.9, "gross": 119.8, "total": 119.8}
+     ],
+     "payments": [{"method": "Pix", "status": "Aprovado", "value": 119.8, "installments": 1}],
+     "invoice": {"accessKey": "35240512345678000190550010000004561000004567", "number": "456",
+                 "series": "1", "date": "2024-05-19T14:00:00.000Z"}},
+    {"id": 9005, "accountName": "Loja Demonstração", "marketPlace": "FEIRA_ONLINE", "marketPlaceId": "FO-55098",
+     "marketPlaceNumber": "55098", "marketPlaceStatus": "Entregue", "createdAt": "2024-05-10T08:40:00.000Z",
+     "status": "CONCLUDED", "discount": 0, "freight": 9.9, "gross": 59.9, "total": 69.8,
+     "buyer": {"name": "Raimundo Nonato Guimarães", "documentType": "CPF",
+               "documentNumberNormalized": "33344455514"},
+     "items": [
+       {"sku": {"id": 503, "title": "Toalha de Banho \"Premium\" Azul", "partnerId": "1003",
+                "ean": "7891000100127"},
+        "amount": 1, "unit": 59.9, "gross": 59.9, "total": 59.9}
+     ],
+     "payments": [{"method": "Cartão de Crédito", "status": "Aprovado", "value": 69.8, "installments": 1}],
+     "invoice": {"accessKey": "35240512345678000190550010000003211000003219", "number": "321",
+                 "series": "1", "date": "2024-05-11T09:00:00.000Z"}}
   ]
 })json";
     return Json::parse(text);

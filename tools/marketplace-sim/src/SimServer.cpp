@@ -278,7 +278,7 @@ void SimServer::api(const httplib::Request& req, httplib::Response& res) {
                         ? Reply::error(405, "Método " + req.method + " não permitido para " + req.path + ".")
                         : Reply::error(404, "Recurso não encontrado: " + req.path + ".");
         } else {
-            fault = faults_.take(m.route->key);
+            fault = faults_.take(m.route->key, m.params.empty() ? std::string() : m.params.front());
             reply = !fault || fault->kind == Fault::Kind::Delay ? invoke(m, req) : faultReply(*fault, req);
         }
     }
@@ -333,7 +333,10 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
             if (f.status != 0 && (f.status < 100 || f.status > 599))
                 throw std::invalid_argument("'status' inválido");
             if (f.delayMs < 0 || f.delayMs > 600000) throw std::invalid_argument("'delayMs' inválido");
-            faults_.arm(key, std::move(f));
+            const Json id = b.value("id", Json());
+            if (!id.is_null() && !id.is_number_integer() && !id.is_string())
+                throw std::invalid_argument("'id' deve ser um número ou um texto");
+            faults_.arm(key, std::move(f), id.is_null() ? std::string() : id.is_string() ? id.get<std::string>() : id.dump());
             reply = Reply::noContent();
         } else if (req.method == "DELETE" && req.path == "/_control/faults") {
             faults_.clear();

@@ -916,60 +916,72 @@ Reply Store::getOrder(const Call& call) {
     return Reply::ok(it->second.document);
 }
 
+// Records a push about an order as it came and how it was answered; called with the lock held.
+Reply Store::received(const Call& call, const char* key, Reply reply) {
+    a_.received.push_back(Json{{"key", key},
+                               {"id", call.params.at(0)},
+                               {"body", call.body},
+                               {"status", reply.status}});
+    return reply;
+}
+
 Reply Store::putOrderStatus(const Call& call) {
     const auto id = parseId(call.params.at(0));
     std::lock_guard lock(mutex_);
+    const auto answer = [&](Reply r) { return received(call, "PutCanceledOrders", std::move(r)); };
     const auto it = id ? a_.orders.find(*id) : a_.orders.end();
-    if (it == a_.orders.end()) return notFound(call.params.at(0));
+    if (it == a_.orders.end()) return answer(notFound(call.params.at(0)));
     auto b = parseBody(call.body);
-    if (b.error) return *b.error;
+    if (b.error) return answer(*b.error);
     std::string status;
-    if (auto e = textField(b.json, "status", status, true)) return *e;
+    if (auto e = textField(b.json, "status", status, true)) return answer(*e);
     if (status != "CANCELED")
-        return invalid("O status '" + status + "' não pode ser informado pelo vendedor.");
+        return answer(invalid("O status '" + status + "' não pode ser informado pelo vendedor."));
     Json& doc = it->second.document;
     const std::string current = textOr(doc, "status");
     if (current == "CONCLUDED")
-        return invalid("O pedido " + call.params.at(0) + " está concluído e não pode ser cancelado.");
+        return answer(invalid("O pedido " + call.params.at(0) + " está concluído e não pode ser cancelado."));
     doc["status"] = status;
-    return Reply::ok(doc);
+    return answer(Reply::ok(doc));
 }
 
 Reply Store::putInvoice(const Call& call) {
     const auto id = parseId(call.params.at(0));
     std::lock_guard lock(mutex_);
+    const auto answer = [&](Reply r) { return received(call, "PutInvoicedOrders", std::move(r)); };
     const auto it = id ? a_.orders.find(*id) : a_.orders.end();
-    if (it == a_.orders.end()) return notFound(call.params.at(0));
+    if (it == a_.orders.end()) return answer(notFound(call.params.at(0)));
     auto b = parseBody(call.body);
-    if (b.error) return *b.error;
+    if (b.error) return answer(*b.error);
     std::string accessKey;
-    if (auto e = textField(b.json, "accessKey", accessKey, true, true)) return *e;
+    if (auto e = textField(b.json, "accessKey", accessKey, true, true)) return answer(*e);
     if (accessKey.size() != 44 ||
         !std::all_of(accessKey.begin(), accessKey.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        return invalid("A chave de acesso da nota fiscal deve ter 44 dígitos.");
+        return answer(invalid("A chave de acesso da nota fiscal deve ter 44 dígitos."));
     Json& doc = it->second.document;
     if (textOr(doc, "status") == "CANCELED")
-        return invalid("O pedido " + call.params.at(0) + " está cancelado e não pode ser faturado.");
+        return answer(invalid("O pedido " + call.params.at(0) + " está cancelado e não pode ser faturado."));
     Json invoice = b.json;
     invoice["accessKey"] = accessKey;
     if (!invoice.contains("date")) invoice["date"] = nowIso();
     doc["invoice"] = std::move(invoice);
     doc["status"] = "INVOICED";
-    return Reply::ok(doc);
+    return answer(Reply::ok(doc));
 }
 
 Reply Store::putInvoiceXml(const Call& call) {
     const auto id = parseId(call.params.at(0));
     std::lock_guard lock(mutex_);
+    const auto answer = [&](Reply r) { return received(call, "PutInvoicedXMLOrders", std::move(r)); };
     const auto it = id ? a_.orders.find(*id) : a_.orders.end();
-    if (it == a_.orders.end()) return notFound(call.params.at(0));
+    if (it == a_.orders.end()) return answer(notFound(call.params.at(0)));
     if (!it->second.document.contains("invoice"))
-        return invalid("O pedido " + call.params.at(0) + " ainda não tem nota fiscal informada.");
+        return answer(invalid("O pedido " + call.params.at(0) + " ainda não tem nota fiscal informada."));
     const std::string xml = trim(call.body);
-    if (xml.empty()) return invalid("O XML da nota fiscal está vazio.");
-    if (xml.front() != '<') return invalid("O corpo enviado não é um XML.");
+    if (xml.empty()) return answer(invalid("O XML da nota fiscal está vazio."));
+    if (xml.front() != '<') return answer(invalid("O corpo enviado não é um XML."));
     it->second.invoiceXml = call.body;
-    return Reply::ok(it->second.document);
+    return answer(Reply::ok(it->second.document));
 }
 
 // ---------------------------------------------------------------- control
@@ -1066,6 +1078,7 @@ Json Store::state() {
         s["orders"].push_back(o.document);
         if (!o.invoiceXml.empty()) s["invoiceXml"][std::to_string(id)] = o.invoiceXml;
     }
+    s["received"] = a_.received;
     s["feed"] = Json::array();
     for (const auto& f : a_.feed) s["feed"].push_back(Json{{"id", f.id}, {"token", f.token}});
     return s;

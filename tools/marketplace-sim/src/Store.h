@@ -1,5 +1,6 @@
 #pragma once
-// In-memory marketplace account: catalogue, stocks and prices, orders and their feed.
+// In-memory marketplace account: catalogue, stocks and prices, orders and their feed, and the
+// order status and invoice pushes as received.
 // Every public operation takes the one lock, so concurrent calls see a consistent account.
 
 #include "Reply.h"
@@ -115,6 +116,7 @@ private:
         std::map<std::int64_t, Sku> skus;
         std::map<std::int64_t, Order> orders;
         std::vector<FeedItem> feed;
+        std::vector<Json> received;  // order status and invoice pushes as they came, with the answer status
     };
 
     // Everything below expects the lock held.
@@ -147,6 +149,7 @@ private:
     Json productDoc(const Product& p) const;
     static Json skuDoc(const Sku& s);
     std::string newToken();
+    Reply received(const Call& call, const char* key, Reply reply);
 
     std::mutex mutex_;
     Account a_;

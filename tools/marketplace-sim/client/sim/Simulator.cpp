@@ -138,6 +138,11 @@ Fault& Fault::times(int n) {
     return *this;
 }
 
+Fault& Fault::forId(std::int64_t recordId) {
+    id = std::to_string(recordId);
+    return *this;
+}
+
 std::string JournalEntry::header(std::string_view name) const {
     for (const auto& [n, v] : headers)
         if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) return v;
@@ -282,6 +287,7 @@ void Simulator::armFault(const std::string& endpointKey, const Fault& f) {
     Json body{{"key", endpointKey}, {"kind", kindName(f.kind)}, {"count", f.count}, {"status", f.status},
               {"body", f.body}, {"contentType", f.contentType}, {"delayMs", f.delayMs},
               {"location", f.location}};
+    if (!f.id.empty()) body["id"] = f.id;
     call("POST", "/_control/faults", &body, 204);
 }
 

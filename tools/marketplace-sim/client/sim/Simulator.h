@@ -22,7 +22,7 @@ struct CertificatePair {
 };
 CertificatePair generateCertificate(const std::string& directory);
 
-// A misbehaviour of the next `count` calls of one endpoint key.
+// A misbehaviour of the next `count` calls of one endpoint key (of one record id with forId).
 struct Fault {
     enum class Kind { Status, Delay, Drop, Malformed, Empty, Redirect };
     Kind kind = Kind::Status;
@@ -32,6 +32,7 @@ struct Fault {
     std::string contentType;
     int delayMs = 0;
     std::string location;
+    std::string id;  // empty: every call of the key; else only calls whose first URL parameter is this id
 
     // Answers `status` with `body` (a JSON error document of the simulator when empty).
     static Fault withStatus(int status, std::string body = {}, std::string contentType = {});
@@ -46,6 +47,8 @@ struct Fault {
     // Redirects to `location`.
     static Fault redirect(std::string location, int status = 302);
     Fault& times(int n);
+    // Only the calls about one record (an order id, say) hit the fault.
+    Fault& forId(std::int64_t recordId);
 };
 
 struct JournalEntry {
