@@ -35,10 +35,8 @@ VTQ_FILA_MAP(TQueueCategories)
 TQueueCategories::TQueueCategories() : TFilaCatalogo(QStringLiteral("TQueueCategories"), comandosCategorias) {}
 
 vtq::sync::TComandosFila TQueueCategories::comandosCategorias() {
-    return {
-        &dmCategories->qryCategoriaFilaValid, &dmCategories->qryCategoriaFila, &dmCategories->qryCategoriaFilaLogEmpty,
-        {&dmCategories->qryCategoriaFila, &dmCategories->qryCategoriaFilaLog, &dmCategories->qryCategoriaFilaValid,
-         &dmCategories->qryCategoriaFilaLogEmpty}};
+    return vtq::sync::TComandosFila::de(dmCategories->qryCategoriaFilaValid, dmCategories->qryCategoriaFila,
+                                        dmCategories->qryCategoriaFilaLogEmpty, dmCategories->qryCategoriaFilaLog);
 }
 
 bool TQueueCategories::retirarDaFila(TItems& pLinha) {

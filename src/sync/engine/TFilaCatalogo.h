@@ -55,7 +55,6 @@ struct TComandosFila {
 struct TEstadoLinha {
     bool retirada = false;   // this pass removed it from the queue
     bool enviada = false;    // a request went out
-    bool identificada = false;   // the marketplace accepted the row or named its id: ids may go back
     TRetornoApi retorno;     // its answer (status 0 when none came)
     // Which of the row's marketplace ids the hub gave in this pass (a bit per id, as the queue
     // numbers them): an accepted answer, a confirmed removal, or a refusal naming the id. Ids

@@ -49,6 +49,8 @@ namespace {
 
 const QString kRetorno200 = QStringLiteral("validar.salvar.retorno.200");
 const QString kRetornoOutros = QStringLiteral("validar.salvar.retorno.outros");
+// TEstadoLinha::idsDoHub: the marketplace accepted the product or named its id, so ids may go back.
+constexpr unsigned kIdProduto = 1;
 
 bool moverLog(const TItems& pLinha) { return pLinha.FOperacao == QLatin1String("MOVERLOG"); }
 bool filho(const TItems& pLinha) { return pLinha.FNivelgrade == QLatin1String("FILHO"); }
@@ -153,7 +155,7 @@ void TQueueProducts::resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado)
             TSaveProductsResponseOk ok;
             if (!aceita(ok)) return;
             pLinha.FIdanymarket = ok.FId;
-            pEstado.identificada = true;
+            pEstado.idsDoHub |= kIdProduto;
             if (ok.Skus().Count() == 0) {
                 // The product is there (its id goes back); the SKU id stays as queued.
                 pLinha.FRetornoapi = QStringLiteral("Produto aceito pelo marketplace sem SKU na resposta.");
@@ -163,7 +165,7 @@ void TQueueProducts::resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado)
             }
             pLinha.FIdskuanymarket = ok.Skus()[0].FId;
         }
-        pEstado.identificada = true;
+        pEstado.idsDoHub |= kIdProduto;
         pLinha.FRetornoapi = QStringLiteral("Ok.");
         return;
     }
@@ -177,7 +179,7 @@ void TQueueProducts::resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado)
         // A 422 naming the product identifies it; without a name the queued id stays.
         if (r.codretorno == 422 && erro.FResources.FIdProduct != 0) {
             pLinha.FIdanymarket = erro.FResources.FIdProduct;
-            pEstado.identificada = true;
+            pEstado.idsDoHub |= kIdProduto;
         }
     };
     if (filho(pLinha)) {
@@ -191,7 +193,7 @@ void TQueueProducts::resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado)
 
 void TQueueProducts::atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) {
     // Ids and the homologation flag go back only for what the marketplace accepted or named.
-    if (moverLog(pLinha) || !pEstado.identificada) return;
+    if (moverLog(pLinha) || !(pEstado.idsDoHub & kIdProduto)) return;
     const QVariant codprod(pLinha.FCodprod);
     const QVariant id(pLinha.FIdanymarket);
     // Each write-back catches and logs its own failure.
