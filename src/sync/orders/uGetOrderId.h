@@ -248,6 +248,16 @@ public:
 
     TObjectList<TItems>& Items() { return FItems.list(); }
     TObjectList<TPayments>& Payments() { return FPayments.list(); }
+
+    // Fetches the order and, unless the hub has it cancelled, invoiced or concluded, writes it
+    // into the three import tables and runs the ERP's import for it. "Ok" when imported;
+    // "Cancelado", "Faturado", "Concluido" or "Erro 404" when nothing was imported; otherwise the
+    // failure's text, and nothing of the order is left in the import tables. Never throws.
+    QString sincronizar(qint64 pOrderId);
+    // Fetches the order again and copies it into its feed record (deleted when the hub answers
+    // 404). "Ok", or why the record could not be updated. Never throws.
+    QString atualizar(qint64 pOrderId)
+        requires(V != OrderVariant::Pagto);
     VTQ_JSON_DTO
 };
 

@@ -1,3 +1,81 @@
 #include "sync/orders/udmOrders.h"
 
+#include "sync/engine/TFilaCatalogo.h"
+
 TdmOrders* dmOrders = nullptr;
+
+namespace {
+
+using vtq::sync::componenteRotina;
+
+const char* const kIntegracao =
+    "BEGIN\n"
+    "  DUDEZUDIVAR.IMPORTARPEDIDO(1, -- TIPOLEITURA (CAMPO: IMPORTADO)\n"
+    "                             TRUNC (SYSDATE), -- DATAINICIAL\n"
+    "                             TRUNC (SYSDATE), -- DATAFINAL\n"
+    "                             %s, -- CODFILIAL\n"
+    "                             NULL, -- TIPOREG\n"
+    "                             %s, -- CODUSUR\n"
+    "                             %s); -- NUMPEDRCA\n"
+    "END;";
+
+const char* const kUpDadosFeedOrders =
+    "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = %s, MARKETPLACEID = %s, MARKETPLACENUMBER = %s, "
+    "MARKETPLACE = %s, MARKETPLACESTATUS = %s, DTPEDIDO = TO_DATE(%s, 'DD/MM/RRRR HH24:MI:SS'), "
+    "CGCCLIENTE = %s, CLIENTE = %s, VLTOTAL = %s, CHAVENFE = %s, PROCESSADO = 'S' WHERE NUMPEDRCA = %s";
+
+const char* const kColunasStatus =
+    "CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, NUMPEDCLI, NUMPED, NUMTRANSVENDA, CODCLI, POSICAO, STATUS, "
+    "COMANDO, COMANDOREQUEST, NUMNOTA, SERIE, CHAVENFE, DTA_HORAENVIOSEFAZ, DTPREVENTREGA, VLTOTAL, XMLNFE, "
+    "LINKXML, LINKDANFE, DTPROCESSAMENTO, OBSPROCESSAMENTO";
+
+QByteArray comColunas(const char* pInicio, const char* pFim) {
+    return QByteArray(pInicio) + kColunasStatus + pFim;
+}
+
+}  // namespace
+
+TdmOrders::TdmOrders()
+    : TDataModule(QStringLiteral("TdmOrders")),
+      qryUpStatusFeedOrders(componenteRotina("qryUpStatusFeedOrders",
+                                             "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = %s WHERE NUMPEDRCA = %s")),
+      qryUpStatusFeedOrdersExec(componenteRotina("qryUpStatusFeedOrdersExec")),
+      qryExcluirPagtoImpPed(componenteRotina("qryExcluirPagtoImpPed",
+                                             "DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryExcluirPagtoImpPedExec(componenteRotina("qryExcluirPagtoImpPedExec")),
+      qryExcluirItemImpPed(componenteRotina("qryExcluirItemImpPed",
+                                            "DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryExcluirItemImpPedExec(componenteRotina("qryExcluirItemImpPedExec")),
+      qryExcluirCabImpPed(componenteRotina("qryExcluirCabImpPed",
+                                           "DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryExcluirCabImpPedExec(componenteRotina("qryExcluirCabImpPedExec")),
+      qryIntegrarPedido(componenteRotina("qryIntegrarPedido",
+                                         "UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = %s")),
+      qryIntegrarPedidoExec(componenteRotina("qryIntegrarPedidoExec")),
+      qryIntegracao(componenteRotina("qryIntegracao", kIntegracao)),
+      qryIntegracaoFull(componenteRotina("qryIntegracaoFull", "BEGIN\n  DUDEZUDIVAR.IMPORTARPEDIDO;\nEND;")),
+      qryUpDadosFeedOrders(componenteRotina("qryUpDadosFeedOrders", kUpDadosFeedOrders)),
+      qryUpDadosFeedOrdersExec(componenteRotina("qryUpDadosFeedOrdersExec")),
+      qryDelFeedOrdersWint(componenteRotina("qryDelFeedOrdersWint",
+                                            "DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryDelFeedOrdersWintExec(componenteRotina("qryDelFeedOrdersWintExec")),
+      qryFilaPedido(componenteRotina("qryFilaPedido", "SELECT * FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE 0 = 1")),
+      qryFilaPedidoItem(componenteRotina("qryFilaPedidoItem", "SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE 0 = 1")),
+      qryFilaPedidoPagto(componenteRotina("qryFilaPedidoPagto", "SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE 0 = 1")),
+      qryConsultarPedido(componenteRotina("qryConsultarPedido",
+                                          "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) "
+                                          "<> 'CANCELADO' AND NUMPEDRCA = %s")),
+      qryConsultarPedidoExec(componenteRotina("qryConsultarPedidoExec")),
+      qryFeedOrdersLog(componenteRotina("qryFeedOrdersLog", "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE 0 = 1")),
+      qryFeedOrders(componenteRotina("qryFeedOrders")),
+      qryFeedOrdersBkp(componenteRotina("qryFeedOrdersBkp", "[{\"id\": 262731081, \"token\": \"9f0c1d2e3a4b5c6d7e8f90a1b2c3d4e5\"}]")),
+      qryFilaStatusPedidoValid(componenteRotina("qryFilaStatusPedidoValid",
+                                                "SELECT COUNT(*) AS QTREGS FROM VTQTBL_STATUSPEDIDO_ANYMARKET")),
+      qryFilaStatusPedido(componenteRotina(
+          "qryFilaStatusPedido",
+          comColunas("SELECT ", " FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE 0 = 0 ORDER BY DTINCLUSAO").constData())),
+      qryFilaStatusPedidoLog(componenteRotina(
+          "qryFilaStatusPedidoLog", comColunas("SELECT ", " FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET WHERE 0 = 1").constData())),
+      qryStatusPedRemoverFila(componenteRotina("qryStatusPedRemoverFila",
+                                               "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryStatusPedRemoverFilaExec(componenteRotina("qryStatusPedRemoverFilaExec")) {}

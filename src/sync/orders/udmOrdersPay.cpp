@@ -1,3 +1,42 @@
 #include "sync/orders/udmOrdersPay.h"
 
+#include "sync/engine/TFilaCatalogo.h"
+
 TdmOrdersPay* dmOrdersPay = nullptr;
+
+namespace {
+
+using vtq::sync::componenteRotina;
+
+#define VTQ_CANDIDATOS                                                                                   \
+    " FROM PCPEDC, PCCLIENT, VTQTBL_FILAPEDIDOC_ANYMARKET F"                                             \
+    " WHERE PCPEDC.CODCLI = PCCLIENT.CODCLI AND PCPEDC.NUMPEDRCA = F.NUMPEDRCA"                          \
+    " AND PCPEDC.DATA >= TRUNC (SYSDATE) - 5 AND PCPEDC.OBS2 = 'INTEGRACAO ANYMARKET'"                   \
+    " AND UPPER (PCPEDC.OBS1) = 'AGUARDANDO PAGAMENTO'"
+
+#define VTQ_DESTA_INTEGRACAO " WHERE NUMPEDRCA = %s AND OBS2 = 'INTEGRACAO ANYMARKET'"
+
+}  // namespace
+
+// qryCancPayPed runs after the ERP cancelled the order, so it leaves POSICAO as the ERP set it.
+TdmOrdersPay::TdmOrdersPay()
+    : TDataModule(QStringLiteral("TdmOrdersPay")),
+      qryFilaStatusPayPedido(componenteRotina(
+          "qryFilaStatusPayPedido",
+          "SELECT PCPEDC.DATA, PCPEDC.NUMPEDRCA, PCPEDC.VLATEND, PCPEDC.POSICAO, PCPEDC.OBS1, F.NUMPEDCLI, F.CLIENTE"
+          VTQ_CANDIDATOS " ORDER BY PCPEDC.DATA")),
+      qryFilaStatusPayPedidoValid(componenteRotina("qryFilaStatusPayPedidoValid",
+                                                   "SELECT COUNT (*) AS QTREGS" VTQ_CANDIDATOS)),
+      qryBloqPedido(componenteRotina("qryBloqPedido",
+                                     "UPDATE PCPEDC SET POSICAO = 'B', OBS1 = 'Aguardando Pagamento'" VTQ_DESTA_INTEGRACAO)),
+      qryBloqPedidoExec(componenteRotina("qryBloqPedidoExec")),
+      qryAtualizaPayPed(componenteRotina("qryAtualizaPayPed",
+                                         "UPDATE PCPEDC SET POSICAO = 'L', OBS1 = 'Pagamento Aprovado'" VTQ_DESTA_INTEGRACAO)),
+      qryAtualizaPayPedExec(componenteRotina("qryAtualizaPayPedExec")),
+      qryCancPayPed(componenteRotina("qryCancPayPed",
+                                     "UPDATE PCPEDC SET OBS1 = 'Pagamento Recusado'" VTQ_DESTA_INTEGRACAO)),
+      qryCancPayPedExec(componenteRotina("qryCancPayPedExec")),
+      qryFilaStatusPayPedidoLog(componenteRotina(
+          "qryFilaStatusPayPedidoLog",
+          "SELECT CLIENTE, DATA, NUMPEDCLI, NUMPEDRCA, OBS1, POSICAO, VLATEND, DTPROCESSAMENTO "
+          "FROM VTQTBL_LOGSTATUSPAY_ANYMARKET WHERE 0 = 1")) {}

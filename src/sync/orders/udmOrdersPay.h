@@ -1,11 +1,21 @@
 #pragma once
-// Data module of the orders queue: holds its queue, log and write-back statements.
+// Data module of the payment-status check: its candidate queries, the ERP order updates and the
+// log insert target, on the routine's session. The updates touch only this integration's orders
+// (OBS2 'INTEGRACAO ANYMARKET'); their %s is the order number, bound.
 
+#include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
 class TdmOrdersPay : public TDataModule {
 public:
-    TdmOrdersPay() : TDataModule(QStringLiteral("TdmOrdersPay")) {}
+    TdmOrdersPay();   // after dmRotina
+
+    vtq::db::OraQuery qryFilaStatusPayPedido;
+    vtq::db::OraQuery qryFilaStatusPayPedidoValid;
+    vtq::db::OraQuery qryBloqPedido, qryBloqPedidoExec;
+    vtq::db::OraQuery qryAtualizaPayPed, qryAtualizaPayPedExec;
+    vtq::db::OraQuery qryCancPayPed, qryCancPayPedExec;
+    vtq::db::OraQuery qryFilaStatusPayPedidoLog;
 };
 
 extern TdmOrdersPay* dmOrdersPay;
