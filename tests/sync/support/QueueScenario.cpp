@@ -5,6 +5,8 @@
 #include "core/udmRotina.h"
 #include "sync/brands/udmBrands.h"
 #include "sync/categories/udmCategories.h"
+#include "sync/orders/udmOrders.h"
+#include "sync/orders/udmOrdersPay.h"
 #include "sync/prices/udmPrices.h"
 #include "sync/products/udmProducts.h"
 #include "sync/stocks/udmStocks.h"
@@ -26,8 +28,10 @@ struct Own {
     std::unique_ptr<T> own_;
 };
 
-// The catalogue queues' data modules, created after dmRotina as the program does.
+// The queues' data modules, created after dmRotina as the program does.
 struct DataModules {
+    Own<TdmOrders> orders{dmOrders};
+    Own<TdmOrdersPay> ordersPay{dmOrdersPay};
     Own<TdmBrands> brands{dmBrands};
     Own<TdmVariations> variations{dmVariations};
     Own<TdmProducts> products{dmProducts};

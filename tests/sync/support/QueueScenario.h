@@ -1,6 +1,6 @@
 #pragma once
 // The scenario fixture of the queue tests: the routine's modules on this binary's database with a
-// simulator the endpoint table points at, the queues' data modules, and helpers to seed queue and
+// simulator the endpoint table points at, the queues' data modules (catalogue and orders), and helpers to seed queue and
 // ERP rows, run one pass of a queue and read back the log rows, the ERP rows and the calls sent.
 
 #include <QVariantMap>
