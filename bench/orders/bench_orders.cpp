@@ -1,0 +1,278 @@
+// Figures of one pass of the order feed against the simulator (no rate limit, no wait after the
+// ERP import): orders imported per second and the cost per order, beside the raw cost of the same
+// calls and statements made directly (libcurl on a kept handle, libpq): the feed read once, and
+// per order the known-order count, the record insert, three fetches of the order, the three
+// deletes and inserts, the flag, the ERP import procedure and the commit, the record update, the
+// acknowledgement and the payment check's count.
+//
+// Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
+
+#include <QCoreApplication>
+#include <curl/curl.h>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "api/http/HttpSettings.h"
+#include "api/http/udmApiNetHTTP.h"
+#include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
+#include "sim/Simulator.h"
+#include "sync/orders/uGetOrderId.h"
+#include "sync/orders/uQueueOrdersFeed.h"
+#include "sync/orders/udmOrders.h"
+#include "sync/orders/udmOrdersPay.h"
+#include "../BenchCluster.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vtq::sim::Json;
+const std::string kToken = "token-sandbox-demo";
+constexpr long long kPrimeiro = 7000000001;
+
+double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
+
+Json pedido(long long id) {
+    Json o = Json::parse(R"({"marketPlace": "PRACA_CENTRAL", "marketPlaceNumber": "PC-1", "status": "PAID_WAITING_SHIP",
+        "total": 200, "createdAt": "2026-12-15T13:45:10.000Z",
+        "buyer": {"name": "José D'Ávila", "documentNumberNormalized": "12345678909"},
+        "shipping": {"street": "Rua das Acácias", "number": "S/N", "city": "São Paulo", "state": "SP"},
+        "items": [{"sku": {"id": 501, "title": "Cafeteira \"Expresso\"", "partnerId": "1001", "ean": "7891000100103"},
+                   "amount": 2, "unit": 100, "gross": 200, "total": 200, "shippings": [{"id": 1, "shippingtype": "Normal"}]}],
+        "payments": [{"method": "Pix", "status": "Aprovado", "value": 200, "installments": 1}]})");
+    o["id"] = id;
+    return o;
+}
+
+class Pg {
+public:
+    explicit Pg(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
+    ~Pg() { PQfinish(c_); }
+    Pg(const Pg&) = delete;
+    Pg& operator=(const Pg&) = delete;
+    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
+    PGconn* get() const { return c_; }
+    bool run(const std::string& sql, const std::vector<std::string>& valores = {}) const {
+        std::vector<const char*> p;
+        for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
+        PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!bom) std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
+        PQclear(r);
+        return bom;
+    }
+    long long contar(const std::string& sql) const {
+        PGresult* r = PQexec(c_, sql.c_str());
+        const long long n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(r, 0, 0)) : -1;
+        PQclear(r);
+        return n;
+    }
+    void limpar() const {
+        run("TRUNCATE VTQTBL_FEEDORDERS_ANYMARKET, VTQTBL_FILAPEDIDOC_ANYMARKET, VTQTBL_FILAPEDIDOI_ANYMARKET, "
+            "VTQTBL_FILAPEDIDOP_ANYMARKET, VTQTBL_LOGIMPPED_ANYMARKET, PCPEDC, PCPEDCFV, PCPEDIFV, PCCLIENT, "
+            "dudezudivar.chamadas");
+    }
+
+private:
+    PGconn* c_;
+};
+
+void semear(vtq::sim::Simulator& sim, int n) {
+    sim.reset();
+    Json pedidos = Json::array();
+    for (int i = 0; i < n; ++i) pedidos.push_back(pedido(kPrimeiro + i));
+    sim.seed(Json{{"orders", pedidos}});
+}
+
+std::size_t guardar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
+    static_cast<std::string*>(destino)->append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+class Curl {
+public:
+    explicit Curl(std::string base) : base_(std::move(base)), h_(curl_easy_init()) {
+        cab_ = curl_slist_append(cab_, ("gumgaToken: " + kToken).c_str());
+        cab_ = curl_slist_append(cab_, "Content-Type: application/json");
+        curl_easy_setopt(h_, CURLOPT_HTTPHEADER, cab_);
+        curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, guardar);
+        curl_easy_setopt(h_, CURLOPT_WRITEDATA, &corpo_);
+    }
+    ~Curl() {
+        curl_slist_free_all(cab_);
+        curl_easy_cleanup(h_);
+    }
+    long chamar(const char* metodo, const std::string& caminho, const std::string& corpo = {}) {
+        corpo_.clear();
+        curl_easy_setopt(h_, CURLOPT_URL, (base_ + caminho).c_str());
+        curl_easy_setopt(h_, CURLOPT_CUSTOMREQUEST, metodo);
+        if (corpo.empty()) {
+            curl_easy_setopt(h_, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(h_, CURLOPT_CUSTOMREQUEST, metodo);
+        } else {
+            curl_easy_setopt(h_, CURLOPT_POSTFIELDS, corpo.c_str());
+            curl_easy_setopt(h_, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
+        }
+        long status = 0;
+        if (curl_easy_perform(h_) == CURLE_OK) curl_easy_getinfo(h_, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+    const std::string& corpo() const { return corpo_; }
+
+private:
+    std::string base_;
+    CURL* h_;
+    curl_slist* cab_ = nullptr;
+    std::string corpo_;
+};
+
+// The same work done directly; the orders imported.
+int cru(const Pg& pg, const std::string& base, const std::string& filial, const std::string& rca) {
+    Curl http(base);
+    http.chamar("GET", "/orders/feeds");
+    const Json feed = Json::parse(http.corpo());
+    int importados = 0;
+    for (const auto& item : feed) {
+        const std::string id = std::to_string(item["id"].get<long long>());
+        pg.run("SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (COALESCE (STATUS, ' ')) <> 'CANCELADO' "
+               "AND NUMPEDRCA = $1", {id});
+        pg.run("BEGIN");
+        pg.run("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN) VALUES ($1, $2)", {id, item["token"]});
+        http.chamar("GET", "/orders/" + id);
+        http.chamar("GET", "/orders/" + id);
+        const Json o = Json::parse(http.corpo());
+        const Json& linha = o["items"][0];
+        const Json& pagamento = o["payments"][0];
+        pg.run("DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = $1", {id});
+        pg.run("INSERT INTO VTQTBL_FILAPEDIDOP_ANYMARKET (NUMPEDRCA, NUMSEQ, METODO, STATUSPAGAMENTO, VLPAGO, NUMPARCELAS) "
+               "VALUES ($1, 1, $2, $3, $4, $5)",
+               {id, pagamento["method"], pagamento["status"], pagamento["value"].dump(), pagamento["installments"].dump()});
+        pg.run("DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = $1", {id});
+        pg.run("INSERT INTO VTQTBL_FILAPEDIDOI_ANYMARKET (NUMPEDRCA, NUMSEQ, CODPROD, CODAUXILIAR, DESCRICAO, QT, PTABELA, "
+               "PVENDA, VLITEM, CGCCLI, DTABERTURAPEDPALM, TIPOENVIO) VALUES ($1, 1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+               {id, linha["sku"]["partnerId"], linha["sku"]["ean"], linha["sku"]["title"], linha["amount"].dump(),
+                std::to_string(linha["gross"].get<double>() / linha["amount"].get<double>()), linha["unit"].dump(),
+                linha["total"].dump(), o["buyer"]["documentNumberNormalized"], o["createdAt"],
+                linha["shippings"][0]["shippingtype"]});
+        pg.run("DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = $1", {id});
+        pg.run("INSERT INTO VTQTBL_FILAPEDIDOC_ANYMARKET (NUMPEDRCA, CGC, CLIENTE, CODSTATUSPEDIDO, STATUSPEDIDO, VLTOTAL, "
+               "VLATEND, DTABERTURAPEDPALM, ENDERENT, NUMEROENT, MUNICENT, ESTENT, TIPOFRETE, ENVIARXML, NUMPEDCLI) "
+               "VALUES ($1, $2, $3, $4, $4, $5, $5, $6, $7, $8, $9, $10, $11, 'N', $12)",
+               {id, o["buyer"]["documentNumberNormalized"], o["buyer"]["name"], o["status"], o["total"].dump(),
+                o["createdAt"], o["shipping"]["street"], o["shipping"]["number"], o["shipping"]["city"],
+                o["shipping"]["state"], linha["shippings"][0]["shippingtype"], o["marketPlaceNumber"]});
+        pg.run("UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = $1", {id});
+        pg.run("CALL dudezudivar.importarpedido(1, date_trunc('day', LOCALTIMESTAMP), date_trunc('day', LOCALTIMESTAMP), "
+               "$1, NULL, $2, $3)", {filial, rca, id});
+        pg.run("COMMIT");
+        http.chamar("GET", "/orders/" + id);
+        const Json a = Json::parse(http.corpo());
+        pg.run("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = $1, MARKETPLACEID = $2, MARKETPLACENUMBER = $3, "
+               "MARKETPLACE = $4, MARKETPLACESTATUS = $5, DTPEDIDO = $6, CGCCLIENTE = $7, CLIENTE = $8, VLTOTAL = $9, "
+               "CHAVENFE = NULL, PROCESSADO = 'S' WHERE NUMPEDRCA = $10",
+               {a["status"], a.value("marketPlaceId", ""), a["marketPlaceNumber"], a["marketPlace"],
+                a.value("marketPlaceStatus", ""), a["createdAt"], a["buyer"]["documentNumberNormalized"],
+                a["buyer"]["name"], a["total"].dump(), id});
+        importados += http.chamar("PUT", "/orders/feeds/" + id, R"({"token": ")" + item["token"].get<std::string>() + "\"}") == 200;
+        pg.run("SELECT COUNT (*) AS QTREGS FROM PCPEDC, PCCLIENT, VTQTBL_FILAPEDIDOC_ANYMARKET F "
+               "WHERE PCPEDC.CODCLI = PCCLIENT.CODCLI AND PCPEDC.NUMPEDRCA = F.NUMPEDRCA "
+               "AND PCPEDC.DATA >= date_trunc('day', LOCALTIMESTAMP) - interval '5 days' "
+               "AND PCPEDC.OBS2 = 'INTEGRACAO ANYMARKET' AND UPPER (PCPEDC.OBS1) = 'AGUARDANDO PAGAMENTO'");
+    }
+    return importados;
+}
+
+struct Passagem {
+    long long pedidos = 0;
+    double segundos = 0;
+    void imprimir(const char* nome) const {
+        std::printf("  %-34s %6lld orders in %7.2f s: %7.1f orders/s, %7.0f us/order\n", nome, pedidos, segundos,
+                    segundos > 0 ? pedidos / segundos : 0.0, pedidos ? segundos * 1e6 / pedidos : 0.0);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int kPedidos = argc > 1 ? std::atoi(argv[1]) : 1000;
+
+    const vtq::bench::BancoBench banco(QStringLiteral("vtq_bench_orders"));
+    if (!banco.ok()) return 1;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    {
+        vtq::sim::Options o;
+        if (qEnvironmentVariableIsEmpty("VTQ_SIM_BIN")) o.executable = VTQ_BENCH_SIM_BIN;
+        o.tokens = {kToken};
+        vtq::sim::Simulator sim(o);
+
+        const vtq::db::ConnectionSettings s = banco.settings();
+        const Pg pg(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
+                        .arg(s.port).arg(s.database, s.user, s.password).toStdString());
+        if (!pg.ok()) {
+            std::fprintf(stderr, "libpq: %s", PQerrorMessage(pg.get()));
+            return 1;
+        }
+        pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', $1)", {sim.baseUrl()});
+        pg.run("DELETE FROM PCPRODUT");
+        pg.run("INSERT INTO PCPRODUT (CODPROD, DESCRICAO) VALUES (1001, 'Cafeteira')");
+
+        dmRotina = new TdmRotina(s);
+        dmPlataforma = new TdmPlataforma();
+        dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
+        dmOrders = new TdmOrders();
+        dmOrdersPay = new TdmOrdersPay();
+        vtq::api::HttpSettings cfg;
+        cfg.requestsPerSecond = 0;   // no pacing; the simulator has no limit either
+        vtq::api::setHttpSettings(cfg);
+        uGetOrderId::definirEsperaIntegracao(0);
+        const std::string filial = dmPlataforma->codfilialpadrao.toStdString();
+        const std::string rca = std::to_string(dmPlataforma->codusurpadrao);
+
+        std::printf("Order feed, one pass over %d new orders, hub simulator on loopback, no rate limit, no wait\n",
+                    kPedidos);
+        pg.limpar();
+        semear(sim, kPedidos);
+        Passagem m;
+        auto t0 = Clock::now();
+        {
+            TQueueOrdersFeed feed;
+            if (feed.validar() > 0) feed.sincronizar();
+        }
+        m.segundos = segundos(t0);
+        m.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
+        const long long restantes = static_cast<long long>(sim.state()["feed"].size());
+
+        pg.limpar();
+        semear(sim, kPedidos);
+        Passagem c;
+        t0 = Clock::now();
+        cru(pg, sim.baseUrl(), filial, rca);
+        c.segundos = segundos(t0);
+        c.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
+
+        m.imprimir("engine (TQueueOrdersFeed):");
+        c.imprimir("raw (libcurl kept + libpq):");
+        std::printf("  items left in the feed after the engine's pass: %lld\n", restantes);
+        std::printf("  engine / raw cost per order: %.2f (goal <= 2)\n",
+                    m.pedidos && c.pedidos && c.segundos > 0 ? (m.segundos / m.pedidos) / (c.segundos / c.pedidos) : 0.0);
+        std::printf("Peak memory (VmHWM): %ld kB\n", vtq::bench::picoMemoriaKb());
+
+        delete dmOrdersPay;
+        dmOrdersPay = nullptr;
+        delete dmOrders;
+        dmOrders = nullptr;
+        delete dmApiNetHTTP;
+        dmApiNetHTTP = nullptr;
+        delete dmPlataforma;
+        dmPlataforma = nullptr;
+        delete dmRotina;
+        dmRotina = nullptr;
+    }
+    curl_global_cleanup();
+    return 0;
+}

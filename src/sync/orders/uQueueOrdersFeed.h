@@ -1,0 +1,61 @@
+#pragma once
+// The hub's order feed: every order it brings that the ERP side does not know yet is recorded in
+// VTQTBL_FEEDORDERS_ANYMARKET, fetched, imported into the import tables and its record completed;
+// then the item is acknowledged with its token so the hub drops it. A known order is only
+// acknowledged. After each item the payment-status check runs.
+//
+// No order is lost on the way: an item is acknowledged only once its order was imported (or the
+// hub reported it cancelled, invoiced or concluded). When the import or its fetch fails, the
+// record this pass wrote is removed again and the item stays in the feed, so a later pass takes
+// the order as new; only a 404 (the hub does not know the order) keeps the record, and the next
+// pass just acknowledges the item. Failures go to the routine log as "TQueueOrdersFeed.<step>".
+
+#include <QString>
+
+#include "api/json/Pkg.Json.DTO.h"
+#include "sync/engine/TFilaCatalogo.h"
+
+namespace uQueueOrdersFeed {
+
+// One feed item: read from the hub's "id" and "token", written as the record's columns.
+class TItems {
+public:
+    qint64 FId = 0;   // the marketplace order number
+    QString FToken;   // the item's acknowledgement token
+    VTQ_JSON_CLASS
+};
+
+class TQueueOrdersFeed : public TJsonDTO {
+public:
+    TQueueOrdersFeed();
+    ~TQueueOrdersFeed() override;
+    VTQ_JSON_DTO
+
+    TListPair<TItems> FItems;
+    TObjectList<TItems>& Items() { return FItems.list(); }
+
+    // Reads the feed into Items; their number, 0 after a failure.
+    qint32 validar();
+    // Handles the items validar read, in order. The result of the last order import of the pass
+    // ("Ok", "Cancelado", "Faturado", "Concluido", "Erro 404" or a failure's text); empty when no
+    // order was imported. A failure outside an import ends the pass; the items left wait.
+    QString sincronizar();
+    // The feed as JSON text; "" for an empty feed or when it could not be read.
+    QString obterFila();
+    // Inserts the feed record of item pIndex; when it exists already, acknowledges the item.
+    QString gerarLog(qint32 pIndex);
+    // Acknowledges item pIndex; true when the call was made (a refusal is logged, not returned).
+    bool retirarDaFila(qint32 pIndex);
+
+private:
+    enum class Registro { Inserido, Existente, Falhou };
+    Registro registrar(qint32 pIndex);
+    // The import of one new order; true when the order was handled and the item may go.
+    bool importar(qint32 pIndex, bool pRegistroNovo, QString& pResultado);
+
+    vtq::sync::TMotorFila motor_;
+};
+
+}  // namespace uQueueOrdersFeed
+
+using uQueueOrdersFeed::TQueueOrdersFeed;

@@ -1,0 +1,63 @@
+#pragma once
+// The order tests' scenario: the queue scenario with the order tables emptied before each test,
+// product 1001 in the ERP, and helpers to build hub orders, seed them into the simulator's feed
+// and read back the feed, the calls about one order and what the ERP side holds.
+#include <string>
+#include <vector>
+
+#include "sync/support/QueueScenario.h"
+
+namespace vtq::test {
+
+class OrderScenario : public QueueScenario {
+protected:
+    static void SetUpTestSuite() {
+        tablesToClear = {"VTQTBL_FEEDORDERS_ANYMARKET", "VTQTBL_FILAPEDIDOC_ANYMARKET", "VTQTBL_FILAPEDIDOI_ANYMARKET",
+                         "VTQTBL_FILAPEDIDOP_ANYMARKET", "VTQTBL_LOGIMPPED_ANYMARKET", "PCPEDC", "PCPEDCFV", "PCPEDIFV",
+                         "PCCLIENT", "PCPRODUT", "dudezudivar.chamadas"};
+        QueueScenario::SetUpTestSuite();
+    }
+    void SetUp() override {
+        QueueScenario::SetUp();
+        insert("PCPRODUT", {{"CODPROD", 1001}, {"DESCRICAO", "Cafeteira"}});
+    }
+
+    // One order of the hub with one line of product 1001 (gross 200) and one payment.
+    static vtq::sim::Json order(qint64 id, const char* status = "PAID_WAITING_SHIP", double amount = 2) {
+        vtq::sim::Json o = vtq::sim::Json::parse(R"({"marketPlace": "PRACA_CENTRAL", "marketPlaceNumber": "PC-1",
+            "total": 200, "createdAt": "2026-12-15T13:45:10.000Z",
+            "buyer": {"name": "José D'Ávila", "documentNumberNormalized": "12345678909"},
+            "shipping": {"street": "Rua {A} 100%", "number": "S/N", "city": "São Paulo", "state": "SP"},
+            "items": [{"sku": {"id": 501, "title": "Cafeteira \"Expresso\"", "partnerId": "1001"},
+                       "unit": 100, "gross": 200, "total": 200,
+                       "shippings": [{"id": 1, "shippingtype": "Normal"}]}],
+            "payments": [{"method": "Pix", "status": "Aprovado", "value": 200, "installments": 1}]})");
+        o["id"] = id;
+        o["status"] = status;
+        o["items"][0]["amount"] = amount;
+        return o;
+    }
+    // The orders, each also as an item of the feed, in this order.
+    static void seedFeed(const vtq::sim::Json& orders) { sim().seed(vtq::sim::Json{{"orders", orders}}); }
+    static std::vector<qint64> feedIds() {
+        std::vector<qint64> ids;
+        const vtq::sim::Json state = sim().state();
+        for (const auto& f : state["feed"]) ids.push_back(f["id"].get<qint64>());
+        return ids;
+    }
+    // Calls of the key about order `id` (its number ends the path).
+    static int calls(const char* key, qint64 id) {
+        const std::string fim = "/" + std::to_string(id);
+        int n = 0;
+        for (const auto& e : sim().journal(key))
+            if (e.path.ends_with(fim)) ++n;
+        return n;
+    }
+    // ERP orders made from the hub's order `id`.
+    static int imported(qint64 id) { return count("SELECT COUNT(*) FROM PCPEDC WHERE NUMPEDRCA = ?", {id}); }
+    static QVariantMap record(qint64 id) {
+        return row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {id});
+    }
+};
+
+}  // namespace vtq::test
