@@ -3,7 +3,7 @@
 // - Without an argument: reports each endpoint key's method and whether it resolves; the token is
 //   never printed. Exit code 0 when every key resolves.
 // - With a queue name (sync/Filas.h): runs one pass of that queue and reports the rows that
-//   waited, the pass's result and the rows now in the queue's log table by RETORNOAPI. Exit code 0
+//   waited, the pass's result and the rows now in the queue's log table by outcome. Exit code 0
 //   when the pass ran, 1 when its rows or its log could not be read, 2 for an unknown name.
 #include <QCoreApplication>
 #include <cstdio>
@@ -52,7 +52,7 @@ int passarFila(const vtq::sync::TFilaRegistrada& pFila) {
         for (const auto& [retorno, quantidade] : retornos) {
             QString umaLinha = retorno;
             umaLinha.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            std::printf("%8lld  RETORNOAPI=%s\n", static_cast<long long>(quantidade), qPrintable(umaLinha));
+            std::printf("%8lld  %s=%s\n", static_cast<long long>(quantidade), pFila.colunaRetorno, qPrintable(umaLinha));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", pFila.tabelaLog, e.what());

@@ -6,6 +6,7 @@
 #include "core/uhelOraQuery.h"
 #include "sync/brands/uQueueBrands.h"
 #include "sync/categories/uQueueCategories.h"
+#include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/prices/uQueuePrices.h"
 #include "sync/products/uQueueProducts.h"
 #include "sync/stocks/uQueueStocks.h"
@@ -23,6 +24,7 @@ const TFilaRegistrada kFilas[] = {
     {"products", "VTQTBL_LOGFILAPRODUTO_ANYMARKET", passar<TQueueProducts>},
     {"prices", "VTQTBL_LOGFILAPRECO_ANYMARKET", passar<TQueuePrices>},
     {"stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", passar<TQueueStocks>},
+    {"orders", "VTQTBL_FEEDORDERS_ANYMARKET", passar<TQueueOrdersFeed>, "STATUS"},
 };
 
 }  // namespace
@@ -44,13 +46,14 @@ QStringList nomesDasFilas() {
 std::vector<std::pair<QString, qint64>> retornosNoLog(const TFilaRegistrada& pFila) {
     vtq::db::OraQuery q(&dmRotina->dbLogin, QStringLiteral("qryRetornosNoLog"));
     const BoundSql sql = preencherSQL(
-        QStringLiteral("SELECT RETORNOAPI, COUNT(*) AS QTD FROM %s GROUP BY RETORNOAPI ORDER BY 2 DESC, 1"),
-        {SqlIdent{QString::fromLatin1(pFila.tabelaLog)}});
+        QStringLiteral("SELECT %s AS RETORNO, COUNT(*) AS QTD FROM %s GROUP BY %s ORDER BY 2 DESC, 1"),
+        {SqlIdent{QString::fromLatin1(pFila.colunaRetorno)}, SqlIdent{QString::fromLatin1(pFila.tabelaLog)},
+         SqlIdent{QString::fromLatin1(pFila.colunaRetorno)}});
     q.setSqlText(sql.sql);
     q.open();   // throws
     std::vector<std::pair<QString, qint64>> r;
     for (q.first(); !q.eof(); q.next())
-        r.emplace_back(q.fieldByName(QStringLiteral("RETORNOAPI")).asString(), q.fieldByName(QStringLiteral("QTD")).asLargeInt());
+        r.emplace_back(q.fieldByName(QStringLiteral("RETORNO")).asString(), q.fieldByName(QStringLiteral("QTD")).asLargeInt());
     q.close();
     dmRotina->dbLogin.rollback();
     return r;

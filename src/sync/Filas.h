@@ -1,7 +1,8 @@
 #pragma once
-// The catalogue queues by name (the entity folders' names: categories, brands, variations,
-// products, prices, stocks), each with one pass run as the drivers run it: create the queue
-// document, count the waiting rows, synchronise only when rows wait, free the document.
+// The queues by name (the catalogue entity folders' names: categories, brands, variations,
+// products, prices, stocks; then orders, the order feed), each with one pass run as the drivers
+// run it: create the queue document, count the waiting rows, synchronise only when rows wait,
+// free the document.
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct TPassagem {
 struct TFilaRegistrada {
     const char* nome;        // the entity folder's name
     const char* tabelaLog;   // where its rows are logged
+    const char* colunaRetorno = "RETORNOAPI";   // the outcome column there
     TPassagem (*passar)();
 };
 
@@ -37,7 +39,7 @@ std::span<const TFilaRegistrada> filas();
 const TFilaRegistrada* fila(const QString& pNome);   // nullptr when no queue has that name
 QStringList nomesDasFilas();
 
-// The rows of the queue's log table per RETORNOAPI (NULL as an empty text), most frequent first.
+// The rows of the queue's log table per outcome (NULL as an empty text), most frequent first.
 // Throws when the table cannot be read.
 std::vector<std::pair<QString, qint64>> retornosNoLog(const TFilaRegistrada& pFila);
 
