@@ -7,6 +7,7 @@
 #include "sync/brands/udmBrands.h"
 #include "sync/categories/udmCategories.h"
 #include "sync/orders/udmOrders.h"
+#include "sync/orders/uGetOrderId.h"
 #include "sync/orders/udmOrdersPay.h"
 #include "sync/prices/udmPrices.h"
 #include "sync/products/udmProducts.h"
@@ -37,6 +38,7 @@ void TAplicacao::criarDataModules() {
     criar(dmStocks);
     criar(dmPrices);
     criar(dmOrders);
+    uGetOrderId::definirEsperaIntegracao(configuracao_.esperaIntegracaoMs);
     criar(dmOrdersPay);
     criar(dmPlataforma);   // first use of the routine's session: loads the configuration
     if (criarModulosDeTela) criarModulosDeTela(*this);

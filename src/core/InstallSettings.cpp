@@ -163,6 +163,7 @@ InstallSettings InstallSettings::load(const QString& file) {
             numeros.inteiro(QStringLiteral("http/transfer_timeout_ms"), s.httpTransferTimeoutMs, 1);
             numeros.positivo(QStringLiteral("http/requests_per_second"), s.httpRequestsPerSecond);
             numeros.inteiro(QStringLiteral("http/max_body_mb"), s.httpMaxBodyMb, 1, 4096);
+            numeros.inteiro(QStringLiteral("pedidos/espera_integracao_ms"), s.esperaIntegracaoMs, 0, 600000);
             const QString senha = ini.valor(QStringLiteral("database/password"));
             if (!senha.isEmpty()) {
 #ifdef Q_OS_WIN

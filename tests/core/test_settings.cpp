@@ -61,6 +61,7 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
     const Get dbTimeout = [](const InstallSettings& s) { return double(s.conexao.connectTimeoutSeconds); };
     const Get port = [](const InstallSettings& s) { return double(s.conexao.port); };
     const Get maxBody = [](const InstallSettings& s) { return double(s.httpMaxBodyMb); };
+    const Get espera = [](const InstallSettings& s) { return double(s.esperaIntegracaoMs); };
     struct C { QByteArray lines; Get get; double expected; bool told; };
     const C cases[] = {
         {"[http]\ntransfer_timeout_ms=60s", transfer, 60000, true},
@@ -90,6 +91,12 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
         {"[http]\nmax_body_mb=128", maxBody, 128, false},
         {"[database]\nport=1521/ERP", port, 0, true},
         {"[database]\nport=1521", port, 1521, false},
+        // The pause after the ERP import may be switched off, never negative or unbounded.
+        {"[pedidos]\nespera_integracao_ms=0", espera, 0, false},
+        {"[PEDIDOS]\nEspera_Integracao_MS=250", espera, 250, false},
+        {"[pedidos]\nespera_integracao_ms=-1", espera, 3000, true},
+        {"[pedidos]\nespera_integracao_ms=3s", espera, 3000, true},
+        {"[pedidos]\nespera_integracao_ms=600001", espera, 3000, true},
     };
     qunsetenv("VTQ_DB_PASSWORD");
     for (const auto& c : cases) {

@@ -250,16 +250,31 @@ public:
     TObjectList<TPayments>& Payments() { return FPayments.list(); }
 
     // Fetches the order and, unless the hub has it cancelled, invoiced or concluded, writes it
-    // into the three import tables and runs the ERP's import for it. "Ok" when imported;
-    // "Cancelado", "Faturado", "Concluido" or "Erro 404" when nothing was imported; otherwise the
-    // failure's text, and nothing of the order is left in the import tables. Never throws.
+    // into the three import tables and runs the ERP's import for it, all in one transaction.
+    // "Ok" when imported; "Cancelado" (feed record marked), "Faturado", "Concluido" when nothing
+    // was to be imported; otherwise (404, a failed fetch, an answer about another order, a failed
+    // part of the import) the failure's text, with nothing of this import left behind. The
+    // payment check's document answers "Cancelar" for a cancelled order and imports any other.
+    // Never throws.
     QString sincronizar(qint64 pOrderId);
     // Fetches the order again and copies it into its feed record (deleted when the hub answers
     // 404). "Ok", or why the record could not be updated. Never throws.
     QString atualizar(qint64 pOrderId)
         requires(V != OrderVariant::Pagto);
+    // The payment-status check's document keeps the queue operations, empty; nothing calls them.
+    qint32 validar()
+        requires(V == OrderVariant::Pagto);
+    QString obter()
+        requires(V == OrderVariant::Pagto);
+    QString gerarLog(const QString& pJson)
+        requires(V == OrderVariant::Pagto);
     VTQ_JSON_DTO
 };
+
+// The pause after the ERP's import block, before the import is committed (milliseconds, 3000
+// unless the installation says otherwise). Set at start-up; read by every import, any thread.
+void definirEsperaIntegracao(int pMs);
+int esperaIntegracao();
 
 extern template class TShippingsT<OrderVariant::Plain>;
 extern template class TShippingsT<OrderVariant::Invoiced>;

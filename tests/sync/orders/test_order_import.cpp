@@ -1,0 +1,480 @@
+// The order import against the database and the simulator: per order status and answer, the
+// result and what reaches the import tables, the feed record and the ERP's import procedure; the
+// rows' contents; the import as one transaction; the feed record's update.
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "core/udmPlataforma.h"
+#include "sync/orders/uGetOrderId.h"
+#include "sync/orders/uGetOrderIdInvoiced.h"
+#include "sync/orders/uGetOrderIdPagto.h"
+#include "sync/support/QueueScenario.h"
+
+namespace {
+
+using vtq::sim::Fault;
+using vtq::sim::Json;
+
+// An order as the hub answers it: two lines (the second without a shipping entry), one payment.
+const char* const kOrder = R"json({
+  "accountName": "Loja Demo",
+  "marketPlaceId": "2000012345678",
+  "marketPlaceNumber": "MLB-2000012345678",
+  "marketPlace": "MERCADO_LIVRE",
+  "marketPlaceStatus": "paid",
+  "createdAt": "2026-12-10T14:03:22-03:00",
+  "transmissionStatus": "OK",
+  "status": "PAID_WAITING_SHIP",
+  "deliverStatus": "NORMAL",
+  "discount": 10.5, "freight": 25.9, "interestValue": 1.25, "gross": 330.4, "total": 347.05,
+  "shipping": {"address": "Rua {A} 100%, 100 - Apto 4", "city": "São Paulo", "comment": "Apto 4",
+               "countryNameNormalized": "Brasil", "neighborhood": "Vila Mariana", "number": "100",
+               "state": "SP", "street": "Rua {A} 100%", "zipCode": "04101-300"},
+  "billingAddress": {"city": "Campinas", "comment": "Sala 2", "neighborhood": "Centro", "number": "55",
+                     "reference": "esquina", "state": "SP", "street": "Av. Brasil", "zipCode": "13010-000"},
+  "anymarketAddress": {"address": "Rua A, 100", "city": "Sao Paulo", "neighborhood": "Vila Mariana",
+                       "number": "100", "state": "SP", "street": "Rua A", "zipCode": "04101300"},
+  "buyer": {"cellPhone": "11987654321", "documentNumberNormalized": "12345678909", "documentType": "CPF",
+            "email": "ze@example.invalid", "name": "Zé \"Maré\" D'Ávila %s S/N", "phone": "1133334444"},
+  "payments": [{"cardOperator": "VISA", "installments": 3, "method": "credit_card",
+                "paymentMethodNormalized": "CREDIT_CARD", "status": "approved", "value": 347.05}],
+  "items": [
+    {"amount": 3, "discount": 9.6, "gross": 100, "total": 300, "unit": 100,
+     "sku": {"title": "Cafeteira Elétrica 110V", "partnerId": "10452", "ean": "7891234567895"},
+     "shippings": [{"id": 9001, "TIPOFRETE": "Expressa", "Shippingtype": "Expressa"}]},
+    {"amount": 1, "discount": 0, "gross": 0.125, "total": 0.125, "unit": 0.125,
+     "sku": {"title": "Filtro", "partnerId": "10453", "ean": "7891234567896"}}
+  ],
+  "metadata": {"needInvoiceXML": true}
+})json";
+
+// Above 2^53: the number survives only as a 64-bit integer.
+constexpr qint64 kId = 9007199254740993LL;
+
+class OrderImport : public vtq::test::QueueScenario {
+protected:
+    static void SetUpTestSuite() {
+        tablesToClear = {"VTQTBL_FILAPEDIDOC_ANYMARKET", "VTQTBL_FILAPEDIDOI_ANYMARKET", "VTQTBL_FILAPEDIDOP_ANYMARKET",
+                         "VTQTBL_FEEDORDERS_ANYMARKET", "VTQTBL_LOGIMPPED_ANYMARKET", "dudezudivar.chamadas",
+                         "PCPEDC", "PCPEDCFV", "PCPEDIFV", "PCCLIENT", "PCPRODUT"};
+        QueueScenario::SetUpTestSuite();
+        uGetOrderId::definirEsperaIntegracao(0);
+    }
+    void SetUp() override {
+        QueueScenario::SetUp();
+        insert("PCPRODUT", {{"CODPROD", 10452}, {"DESCRICAO", "Cafeteira"}});
+        insert("PCPRODUT", {{"CODPROD", 10453}, {"DESCRICAO", "Filtro"}});
+    }
+
+    // The order of kOrder under `id`, changed by a merge patch.
+    static Json order(qint64 id, const Json& patch = nullptr) {
+        Json o = Json::parse(kOrder);
+        if (!patch.is_null()) o.merge_patch(patch);
+        o["id"] = id;
+        return o;
+    }
+    static void seed(const Json& o) { sim().seed(Json{{"feed", false}, {"orders", Json::array({o})}}); }
+    static void feedRecord(qint64 id) {
+        insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", id}, {"TOKEN", "t0k"}, {"STATUS", "Novo"}, {"PROCESSADO", "N"}});
+    }
+    static int rows(const char* table, qint64 id) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPEDRCA = ?").arg(table), {id});
+    }
+    static int importRows(qint64 id) {
+        return rows("VTQTBL_FILAPEDIDOC_ANYMARKET", id) + rows("VTQTBL_FILAPEDIDOI_ANYMARKET", id) +
+               rows("VTQTBL_FILAPEDIDOP_ANYMARKET", id);
+    }
+    static int calls(qint64 id) { return rows("dudezudivar.chamadas", id); }
+    // A column against its expectation; QVariant() stands for NULL.
+    static void expectColumn(const QVariant& actual, const QVariant& expected) {
+        if (expected.isValid()) {
+            EXPECT_EQ(actual, expected);
+        } else {
+            EXPECT_TRUE(actual.isNull()) << actual.toString().toStdString();
+        }
+    }
+};
+
+TEST_F(OrderImport, StatusAndAnswerDecideWhatIsWritten) {
+    const QString n = QString::number(kId);
+    struct Case {
+        const char* name;
+        std::optional<Json> patch;     // the seeded order; none: the hub does not know it
+        std::optional<Fault> fault;
+        QString result;                // "" with `prefix`: a failure text that starts so
+        const char* prefix;
+        bool imported;
+        const char* feedStatus;
+    };
+    const Json other = order(kId + 1);
+    const Case cases[] = {
+        {"cancelled marks the feed record", Json{{"status", "CANCELED"}}, {}, "Cancelado", "", false, "Cancelado"},
+        {"invoiced", Json{{"status", "INVOICED"}}, {}, "Faturado", "", false, "Novo"},
+        {"concluded", Json{{"status", "CONCLUDED"}}, {}, "Concluido", "", false, "Novo"},
+        {"pending is imported", Json{{"status", "PENDING"}}, {}, "Ok", "", true, "Novo"},
+        {"empty status is imported", Json{{"status", ""}}, {}, "Ok", "", true, "Novo"},
+        {"status compared case-sensitively", Json{{"status", "canceled"}}, {}, "Ok", "", true, "Novo"},
+        {"unknown to the hub", std::nullopt, {}, "Erro 404", "", false, "Novo"},
+        {"refused 500", Json::object(), Fault::withStatus(500), "", "Pedido 9007199254740993 não obtido do marketplace: 500",
+         false, "Novo"},
+        {"no answer", Json::object(), Fault::drop().times(3), "", "Pedido 9007199254740993 não obtido do marketplace: ",
+         false, "Novo"},
+        {"answer that cannot be read", Json::object(), Fault::malformed(), "", "Pedido 9007199254740993 não importado: ",
+         false, "Novo"},
+        {"answer about another order", Json::object(), Fault::withStatus(200, other.dump(), "application/json"),
+         "Pedido 9007199254740993 recusado: a resposta do marketplace é do pedido 9007199254740994.", "", false, "Novo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.patch) seed(order(kId, *c.patch));
+        if (c.fault) sim().armFault("GetOrdersID", *c.fault);
+        feedRecord(kId);
+
+        TGetOrderId doc;
+        const QString result = doc.sincronizar(kId);
+
+        if (c.result.isEmpty()) {
+            EXPECT_TRUE(result.startsWith(QString::fromUtf8(c.prefix))) << result.toStdString();
+            EXPECT_GT(result.size(), qsizetype(strlen(c.prefix)));
+            EXPECT_FALSE(routineLog("TGetOrderId.sincronizar").isEmpty());
+        } else {
+            EXPECT_EQ(result, c.result);
+        }
+        const auto sent = sim().journal("GetOrdersID");
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0].method, "GET");
+        EXPECT_EQ(sent[0].path, "/v2/orders/" + n.toStdString());
+        EXPECT_EQ(rows("VTQTBL_FILAPEDIDOC_ANYMARKET", kId), c.imported ? 1 : 0);
+        EXPECT_EQ(rows("VTQTBL_FILAPEDIDOI_ANYMARKET", kId), c.imported ? 2 : 0);
+        EXPECT_EQ(rows("VTQTBL_FILAPEDIDOP_ANYMARKET", kId), c.imported ? 1 : 0);
+        EXPECT_EQ(calls(kId), c.imported ? 1 : 0);
+        EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["STATUS"].toString(),
+                  c.feedStatus);
+    }
+}
+
+TEST_F(OrderImport, RowsCarryTheOrderAsTheHubGaveIt) {
+    // Three payments; two lines, the second without a shipping entry.
+    Json o = order(kId);
+    Json pay = o["payments"][0];
+    for (int i = 2; i <= 3; ++i) {
+        pay["cardOperator"] = "CARTAO " + std::to_string(i);
+        o["payments"].push_back(pay);
+    }
+    seed(o);
+    feedRecord(kId);
+
+    TGetOrderId doc;
+    ASSERT_EQ(doc.sincronizar(kId), "Ok");
+
+    const QDateTime criado = QDateTime::fromString("2026-12-10T14:03:22-03:00", Qt::ISODate).toLocalTime();
+    const QVariantMap h = row("SELECT * FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+    const std::pair<const char*, QVariant> header[] = {
+        {"NUMPEDRCA", kId}, {"ORIGEMPEDIDO", "Loja Demo"}, {"DTABERTURAPEDPALM", criado},
+        {"VLDESCONTO", 10.5}, {"VLFRETE", 25.9}, {"VLATEND", 330.4}, {"VLTOTAL", 347.05},
+        {"MARKETPLACEID", "2000012345678"}, {"NUMPEDCLI", "MLB-2000012345678"}, {"STATUSPEDIDO", "paid"},
+        {"CODSTATUSPEDIDO", "PAID_WAITING_SHIP"}, {"STATUSTRANSMISSAO", "OK"}, {"ENVIARXML", "S"},
+        {"CLIENTE", QString::fromUtf8("Zé \"Maré\" D'Ávila %s S/N")}, {"CGC", "12345678909"}, {"TIPODOCUMENTO", "CPF"},
+        {"ENDERENT", "Rua {A} 100%"}, {"ENDERENTFULL", "Rua {A} 100%, 100 - Apto 4"},
+        {"MUNICENT", QString::fromUtf8("São Paulo")}, {"CEPENT", "04101-300"}, {"PAISENT", "Brasil"},
+        {"ENDERCOB", "Av. Brasil"}, {"PONTOREFER", "esquina"}, {"ENDERCOM", "Rua A"}, {"CEPCOM", "04101300"},
+        // The last line with a shipping entry gives it; the document's own delivery status is not written.
+        {"TIPOFRETE", "Expressa"},
+        // The ERP import took it (it reads only headers flagged 'N').
+        {"INTEGRADO", "S"}, {"DTFECHAMENTOPEDPALM", QVariant()}};
+    for (const auto& [column, value] : header) {
+        SCOPED_TRACE(column);
+        expectColumn(h.value(column), value);
+    }
+
+    struct Item { int numseq; const char* codprod; const char* descricao; double qt, ptabela, vlitem; QVariant tipoenvio; };
+    const Item items[] = {{1, "10452", "Cafeteira Elétrica 110V", 3, 33.33, 300, "Expressa"},
+                          {2, "10453", "Filtro", 1, 0.12, 0.125, QVariant()}};
+    for (const Item& e : items) {
+        SCOPED_TRACE(e.numseq);
+        const QVariantMap r = row("SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ? AND NUMSEQ = ?",
+                                  {kId, e.numseq});
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_EQ(r["CODPROD"].toString(), e.codprod);
+        EXPECT_EQ(r["DESCRICAO"].toString(), QString::fromUtf8(e.descricao));
+        EXPECT_EQ(r["QT"].toDouble(), e.qt);
+        EXPECT_EQ(r["PTABELA"].toDouble(), e.ptabela);
+        EXPECT_EQ(r["VLITEM"].toDouble(), e.vlitem);
+        expectColumn(r["TIPOENVIO"], e.tipoenvio);
+        EXPECT_EQ(r["CGCCLI"].toString(), "12345678909");
+        EXPECT_EQ(r["DTABERTURAPEDPALM"].toDateTime(), criado);
+    }
+    EXPECT_EQ(rows("VTQTBL_FILAPEDIDOI_ANYMARKET", kId), 2);
+    EXPECT_EQ(routineLog("TGetOrderId.sincronizar"),
+              QStringList{"TGetOrderId.sincronizar: Pedido 9007199254740993: item(ns) 2 sem entrega informada; TIPOENVIO "
+                          "fica vazio."});
+
+    for (int i = 1; i <= 3; ++i) {
+        const QVariantMap p = row("SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = ? AND NUMSEQ = ?", {kId, i});
+        EXPECT_EQ(p["CODBANDEIRACARTAO"].toString(), i == 1 ? "VISA" : "CARTAO " + QString::number(i));
+        EXPECT_EQ(p["NUMPARCELAS"].toInt(), 3);
+        EXPECT_EQ(p["METODO"].toString(), "credit_card");
+        EXPECT_EQ(p["TIPOPAGAMENTO"].toString(), "CREDIT_CARD");
+        EXPECT_EQ(p["STATUSPAGAMENTO"].toString(), "approved");
+        EXPECT_EQ(p["VLPAGO"].toDouble(), 347.05);
+    }
+    EXPECT_EQ(rows("VTQTBL_FILAPEDIDOP_ANYMARKET", kId), 3);
+
+    // The import block, with the configured branch and representative and the order number bound.
+    const QVariantMap call = row("SELECT C.*, pg_catalog.date(C.DATAINICIAL) = CURRENT_DATE AS HOJE, "
+                                 "C.DATAINICIAL = C.DATAFINAL AS IGUAIS FROM dudezudivar.chamadas C");
+    EXPECT_EQ(call["TIPOLEITURA"].toInt(), 1);
+    EXPECT_EQ(call["CODFILIAL"].toString(), dmPlataforma->codfilialpadrao);
+    EXPECT_EQ(call["CODUSUR"].toLongLong(), dmPlataforma->codusurpadrao);
+    EXPECT_EQ(call["NUMPEDRCA"].toLongLong(), kId);
+    EXPECT_TRUE(call["TIPOREG"].isNull());
+    EXPECT_TRUE(call["HOJE"].toBool());
+    EXPECT_TRUE(call["IGUAIS"].toBool());
+    EXPECT_EQ(call["RESULTADO"].toString(), "9007199254740993:IMPORTADO");
+    EXPECT_EQ(rows("PCPEDC", kId), 1);
+}
+
+TEST_F(OrderImport, UnitTablePriceIsRoundedToTheEvenCent) {
+    struct Line { double gross, amount, ptabela; };
+    const Line lines[] = {
+        {100, 3, 33.33},   // 33.333...
+        {0.125, 1, 0.12},  // exactly halfway: down to the even cent
+        {0.375, 1, 0.38},  // exactly halfway: up to the even cent
+        {2.5, 2, 1.25},
+        {1.005, 1, 1.0},   // the double below 1.005 is not halfway
+        {0.135, 1, 0.14},  // the double above 0.135 is not halfway
+        {-7, 2, -3.5},
+    };
+    Json items = Json::array();
+    for (const Line& l : lines)
+        items.push_back({{"amount", l.amount}, {"gross", l.gross}, {"sku", {{"partnerId", "10452"}}}});
+    seed(order(kId, {{"items", items}}));
+
+    TGetOrderId doc;
+    ASSERT_EQ(doc.sincronizar(kId), "Ok");
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        const QVariantMap r = row("SELECT PTABELA FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ? AND NUMSEQ = ?",
+                                  {kId, int(i + 1)});
+        EXPECT_EQ(r["PTABELA"].toDouble(), lines[i].ptabela);
+    }
+}
+
+TEST_F(OrderImport, EnviarXmlFromTheInvoiceFlagAndTheShippingType) {
+    struct Case { Json metadata; const char* enviar; };
+    const Case cases[] = {
+        {{{"needInvoiceXML", true}, {"B2WshippingType", "b2wentregadirect"}}, "S"},
+        {{{"needInvoiceXML", true}, {"B2WshippingType", "B2W_ENTREGA"}}, "N"},
+        {{{"needInvoiceXML", false}, {"B2WshippingType", "b2wentregadirect"}}, "S"},
+        {{{"needInvoiceXML", false}, {"B2WshippingType", ""}}, "N"},
+        {{{"needInvoiceXML", true}}, "S"},
+        {Json::object(), "N"},
+        {{{"needInvoiceXML", false}, {"B2WshippingType", "B2WENTREGADIRECT"}}, "N"},
+    };
+    qint64 id = 7000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metadata.dump());
+        Json o = order(++id);
+        o["metadata"] = c.metadata;
+        seed(o);
+        TGetOrderId doc;
+        ASSERT_EQ(doc.sincronizar(id), "Ok");
+        EXPECT_EQ(row("SELECT ENVIARXML FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {id})["ENVIARXML"].toString(),
+                  c.enviar);
+    }
+}
+
+TEST_F(OrderImport, ImportingAgainReplacesTheRowsAndFlagsTheHeaderAgain) {
+    Json o = order(kId, {{"items", {{{"amount", 2}, {"gross", 10}, {"sku", {{"partnerId", "999"}}}}}}});
+    o["payments"].push_back(o["payments"][0]);
+    seed(o);
+    ASSERT_EQ(TGetOrderId().sincronizar(kId), "Ok");
+    ASSERT_EQ(rows("VTQTBL_FILAPEDIDOP_ANYMARKET", kId), 2);
+
+    seed(order(kId));   // two lines, one payment, products known
+    ASSERT_EQ(TGetOrderId().sincronizar(kId), "Ok");
+    EXPECT_EQ(rows("VTQTBL_FILAPEDIDOC_ANYMARKET", kId), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ? AND CODPROD IN ('10452', '10453')",
+                    {kId}),
+              2);
+    EXPECT_EQ(rows("VTQTBL_FILAPEDIDOI_ANYMARKET", kId), 2);
+    EXPECT_EQ(rows("VTQTBL_FILAPEDIDOP_ANYMARKET", kId), 1);
+    // The second call found the header flagged 'N' again: rejected first (unknown product), taken now.
+    const QVariantMap second = row("SELECT RESULTADO FROM dudezudivar.chamadas ORDER BY SEQ DESC");
+    EXPECT_EQ(second["RESULTADO"].toString(), "9007199254740993:IMPORTADO");
+    EXPECT_EQ(calls(kId), 2);
+}
+
+TEST_F(OrderImport, AFailedPartLeavesNothingOfTheImport) {
+    const std::string tooLong(201, 'x');
+    struct Case {
+        const char* name;
+        Json patch;
+        const char* branch;   // the configured branch for the ERP import; nullptr: as configured
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"a line of quantity 0", {{"items", {{{"amount", 0}, {"gross", 10}, {"sku", {{"partnerId", "10452"}}}}}}}, nullptr,
+         "Json Itens do pedido: o item 1 (10452) tem quantidade 0"},
+        {"a payment that does not fit", {{"payments", {{{"method", tooLong}}}}}, nullptr, "Pagto do pedido: "},
+        {"a line that does not fit", {{"items", {{{"amount", 1}, {"gross", 1}, {"sku", {{"title", tooLong}}}}}}}, nullptr,
+         "Item do pedido: "},
+        {"a header that does not fit", {{"shipping", {{"zipCode", "04101-300-0000"}}}}, nullptr, "Cabeçalho do pedido: "},
+        {"the ERP import fails", Json::object(), "ABC", "Integra do pedido: "},
+    };
+    const QString configured = dmPlataforma->codfilialpadrao;
+    for (const Case& c : cases) {
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (again ? ", over an earlier import" : ""));
+            SetUp();
+            feedRecord(kId);
+            if (again) {   // imported before, rejected by the ERP (unknown products), so imported once more
+                vtq::test::exec("DELETE FROM PCPRODUT");
+                seed(order(kId));
+                ASSERT_EQ(TGetOrderId().sincronizar(kId), "Ok");
+            }
+            seed(order(kId, c.patch));
+            if (c.branch) dmPlataforma->codfilialpadrao = QString::fromLatin1(c.branch);
+            const QString result = TGetOrderId().sincronizar(kId);
+            dmPlataforma->codfilialpadrao = configured;
+
+            EXPECT_TRUE(result.startsWith(QString::fromUtf8(c.prefix))) << result.toStdString();
+            EXPECT_GT(result.size(), qsizetype(strlen(c.prefix)));
+            const QStringList log = routineLog("TGetOrderId.sincronizar");
+            EXPECT_TRUE(log.contains("TGetOrderId.sincronizar: Pedido 9007199254740993: " + result))
+                << log.join('\n').toStdString();
+            // The earlier import's rows as they were, or none; the ERP import not run (or undone).
+            EXPECT_EQ(rows("VTQTBL_FILAPEDIDOC_ANYMARKET", kId), again ? 1 : 0);
+            EXPECT_EQ(rows("VTQTBL_FILAPEDIDOI_ANYMARKET", kId), again ? 2 : 0);
+            EXPECT_EQ(rows("VTQTBL_FILAPEDIDOP_ANYMARKET", kId), again ? 1 : 0);
+            if (again) {
+                const QVariantMap h = row("SELECT CEPENT, INTEGRADO FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+                EXPECT_EQ(h["CEPENT"].toString(), "04101-300");
+                EXPECT_EQ(h["INTEGRADO"].toString(), "S");
+                EXPECT_EQ(row("SELECT METODO FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["METODO"], "credit_card");
+            }
+            EXPECT_EQ(calls(kId), again ? 1 : 0);
+            EXPECT_EQ(rows("PCPEDCFV", kId), again ? 1 : 0);
+            EXPECT_EQ(rows("PCPEDC", kId), 0);
+            EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["STATUS"], "Novo");
+        }
+    }
+}
+
+TEST_F(OrderImport, TheInvoicedAndPaymentDocumentsDiffer) {
+    enum Doc { Plain, Invoiced, Pagto };
+    struct Case {
+        const char* name;
+        Doc doc;
+        const char* status;
+        const char* result;
+        QVariant tipoFrete;   // header TIPOFRETE when imported
+        const char* feedStatus;
+    };
+    const Case cases[] = {
+        // The shipping type of the plain document's lines is read under TIPOFRETE only.
+        {"plain", Plain, "PENDING", "Ok", "Expressa", "Novo"},
+        {"invoiced: its own delivery status", Invoiced, "PENDING", "Ok", "NORMAL", "Novo"},
+        {"invoiced, cancelled", Invoiced, "CANCELED", "Cancelado", QVariant(), "Cancelado"},
+        {"invoiced, invoiced", Invoiced, "INVOICED", "Faturado", QVariant(), "Novo"},
+        {"payment check, cancelled: nothing written", Pagto, "CANCELED", "Cancelar", QVariant(), "Novo"},
+        {"payment check, invoiced: imported", Pagto, "INVOICED", "Ok", "NORMAL", "Novo"},
+        {"payment check, concluded: imported", Pagto, "CONCLUDED", "Ok", "NORMAL", "Novo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        seed(order(kId, {{"status", c.status}}));
+        feedRecord(kId);
+        QString result;
+        if (c.doc == Plain) result = TGetOrderId().sincronizar(kId);
+        else if (c.doc == Invoiced) result = TGetOrderIdInvoiced().sincronizar(kId);
+        else result = TGetOrderIdPagto().sincronizar(kId);
+
+        EXPECT_EQ(result, c.result);
+        const bool imported = c.tipoFrete.isValid();
+        EXPECT_EQ(importRows(kId), imported ? 4 : 0);
+        EXPECT_EQ(calls(kId), imported ? 1 : 0);
+        if (imported) {
+            EXPECT_EQ(row("SELECT TIPOFRETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["TIPOFRETE"],
+                      c.tipoFrete);
+            EXPECT_EQ(row("SELECT TIPOENVIO FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ? AND NUMSEQ = 1", {kId})["TIPOENVIO"],
+                      "Expressa");
+        }
+        EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["STATUS"], c.feedStatus);
+    }
+}
+
+TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
+    // Day, month and year come out in that order whatever the locale says.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const char* const key = "35261212345678000199550010000123451000123456";
+    const Json invoice = {{"accessKey", key}, {"number", "12345"}, {"series", "1"}};
+    const Json other = order(kId + 1);
+    struct Case {
+        const char* name;
+        bool invoiced;
+        Json patch;                  // null: the hub does not know the order
+        std::optional<Fault> fault;
+        const char* createdAt;       // the DTPEDIDO expected ("" none: the record is not updated)
+        QVariant chave;
+        bool deleted;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"plain", false, Json::object(), {}, "2026-12-10T14:03:22-03:00", QVariant(), false, true},
+        {"plain, the first second of a year", false, {{"createdAt", "2027-01-01T00:00:01Z"}}, {}, "2027-01-01T00:00:01Z",
+         QVariant(), false, true},
+        {"plain, a wall-clock time", false, {{"createdAt", "2049-07-31T23:59:59"}}, {}, "2049-07-31T23:59:59", QVariant(),
+         false, true},
+        {"invoiced: the invoice's access key", true, {{"invoice", invoice}}, {}, "2026-12-10T14:03:22-03:00", key, false,
+         true},
+        {"invoiced without an invoice", true, Json::object(), {}, "2026-12-10T14:03:22-03:00", QVariant(), false, true},
+        {"unknown to the hub: the record goes", false, nullptr, {}, "", QVariant(), true, true},
+        {"refused 500: nothing changes", false, Json::object(), Fault::withStatus(500), "", QVariant(), false, true},
+        {"answer about another order", true, Json::object(), Fault::withStatus(200, other.dump(), "application/json"), "",
+         QVariant(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        feedRecord(kId);
+        if (!c.patch.is_null()) seed(order(kId, c.patch));
+        if (c.fault) sim().armFault("GetOrdersID", *c.fault);
+
+        const QString result = c.invoiced ? TGetOrderIdInvoiced().atualizar(kId) : TGetOrderId().atualizar(kId);
+
+        if (c.ok) {
+            EXPECT_EQ(result, "Ok");
+        } else {
+            EXPECT_EQ(result, "Não foi possível atualizar os dados do pedido: 9007199254740993\rErro: " +
+                                  QString::fromStdString(other.dump()));
+            EXPECT_EQ(routineLog("TGetOrderIdInvoiced.atualizar").size(), 1);
+        }
+        const QVariantMap r = row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+        EXPECT_EQ(r.isEmpty(), c.deleted);
+        if (c.deleted) continue;
+        if (!*c.createdAt) {
+            EXPECT_EQ(r["STATUS"].toString(), "Novo");
+            EXPECT_EQ(r["PROCESSADO"].toString(), "N");
+            EXPECT_TRUE(r["DTPEDIDO"].isNull());
+            continue;
+        }
+        const QDateTime criado = QDateTime::fromString(QString::fromLatin1(c.createdAt), Qt::ISODate).toLocalTime();
+        const std::pair<const char*, QVariant> columns[] = {
+            {"STATUS", "PAID_WAITING_SHIP"}, {"MARKETPLACEID", "2000012345678"}, {"MARKETPLACENUMBER", "MLB-2000012345678"},
+            {"MARKETPLACE", "MERCADO_LIVRE"}, {"MARKETPLACESTATUS", "paid"}, {"DTPEDIDO", criado},
+            {"CGCCLIENTE", "12345678909"}, {"CLIENTE", QString::fromUtf8("Zé \"Maré\" D'Ávila %s S/N")},
+            {"VLTOTAL", 347.05}, {"CHAVENFE", c.chave}, {"PROCESSADO", "S"}, {"TOKEN", "t0k"}};
+        for (const auto& [column, value] : columns) {
+            SCOPED_TRACE(column);
+            expectColumn(r.value(column), value);
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+}  // namespace
