@@ -84,6 +84,7 @@ TQueueOrdersFeed::Registro TQueueOrdersFeed::registrar(qint32 pIndex) {
     } catch (const std::exception& e) {
         const QString erro = QString::fromUtf8(e.what());
         q.close();
+        q.session()->rollback();
         motor_.registrar(QStringLiteral("gerarLog"), pedido(Items()[pIndex].FId) + QStringLiteral(": ") + erro);
         return erro.contains(QLatin1String("PK")) ? Registro::Existente : Registro::Falhou;
     }
@@ -126,6 +127,7 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, bool pRegistroNovo, QString& pRes
         motor_.registrar(QStringLiteral("sincronizar"), pedido(id) + QStringLiteral(" não encontrado no marketplace (404)."));
         return false;
     }
+    QString falha;
     if (r.codretorno == 200) {
         QString atualizacao;
         pResultado = r.jsonretorno.toUpper().contains(QLatin1String("ACCESSKEY"))
@@ -136,14 +138,15 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, bool pRegistroNovo, QString& pRes
             if (atualizacao != QLatin1String("Ok")) motor_.registrar(QStringLiteral("atualizar"), atualizacao);
             return true;
         }
-        motor_.registrar(QStringLiteral("sincronizar"), pedido(id) + QStringLiteral(" não importado: ") + pResultado);
+        falha = pedido(id) + QStringLiteral(" não importado: ") + pResultado;
     } else {
-        motor_.registrar(QStringLiteral("sincronizar"),
-                         pedido(id) + QStringLiteral(" não obtido: ") + TMotorFila::textoRecusa(r, QString()));
+        falha = pedido(id) + QStringLiteral(" não obtido: ") + TMotorFila::textoRecusa(r, QString());
     }
+    // The record goes before anything is logged (a log row commits the session). Should it have
+    // been committed on the way, it is deleted: the order is new next time.
     sessao.rollback();
-    // Should the record have been committed on the way, it goes too: the order is new next time.
     if (pRegistroNovo) motor_.executar(dmOrders->qryDelFeedOrdersWint, {QVariant(id)});
+    motor_.registrar(QStringLiteral("sincronizar"), falha);
     return false;
 }
 
