@@ -22,8 +22,8 @@ struct TPassagem {
 struct TFilaRegistrada {
     const char* nome;        // the entity folder's name
     const char* tabelaLog;   // where its rows are logged
-    const char* colunaRetorno = "RETORNOAPI";   // the outcome column there
     TPassagem (*passar)();
+    const char* colunaRetorno = "RETORNOAPI";   // the outcome column of tabelaLog
 };
 
 template <class TQueue>

@@ -1,10 +1,11 @@
 #pragma once
 // The order tests' scenario: the queue scenario with the order tables emptied before each test,
-// product 1001 in the ERP, and helpers to build hub orders, seed them into the simulator's feed
+// no wait after the ERP import, product 1001 in the ERP, and helpers to build hub orders, seed them into the simulator's feed
 // and read back the feed, the calls about one order and what the ERP side holds.
 #include <string>
 #include <vector>
 
+#include "sync/orders/uGetOrderId.h"
 #include "sync/support/QueueScenario.h"
 
 namespace vtq::test {
@@ -16,6 +17,7 @@ protected:
                          "VTQTBL_FILAPEDIDOP_ANYMARKET", "VTQTBL_LOGIMPPED_ANYMARKET", "PCPEDC", "PCPEDCFV", "PCPEDIFV",
                          "PCCLIENT", "PCPRODUT", "dudezudivar.chamadas"};
         QueueScenario::SetUpTestSuite();
+        uGetOrderId::definirEsperaIntegracao(0);   // the ERP's import is done when its call returns
     }
     void SetUp() override {
         QueueScenario::SetUp();
