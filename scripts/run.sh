@@ -16,6 +16,7 @@ bash "$root/scripts/pgcluster.sh" createdb vtq_demo
 # The demo catalogue, read from standard input: as root psql runs as the server's user, who may
 # not reach a file in the checkout.
 bash "$root/scripts/pgcluster.sh" psql -d vtq_demo -f - <"$root/db/demo/catalogo.sql"
+bash "$root/scripts/pgcluster.sh" psql -d vtq_demo -f - <"$root/db/demo/pedidos.sql"
 
 demo="$build/demo"
 mkdir -p "$demo"
@@ -46,8 +47,9 @@ mkdir -p "$VTQ_SPOOL_DIR"
 
 # The engine without windows first: how the configuration resolves every endpoint key.
 "$build/src/app/vtq-sync-once" || echo "vtq-sync-once: some endpoint keys do not resolve"
-# One pass of each catalogue queue over the demo catalogue (the workers of the window come later).
-for queue in categories brands variations products prices stocks; do
+# One pass of each catalogue queue over the demo catalogue, then of the order feed (the workers of
+# the window come later).
+for queue in categories brands variations products prices stocks orders; do
   "$build/src/app/vtq-sync-once" "$queue" || echo "vtq-sync-once $queue: the pass did not run"
 done
 
