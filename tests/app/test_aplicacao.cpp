@@ -12,6 +12,7 @@
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "platform/erp/udmLogin.h"
+#include "sync/orders/uGetOrderId.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmPrincipal.h"
@@ -83,6 +84,18 @@ TEST(Aplicacao, WithoutScreensTheOrderSkipsOnlyThem) {
     expected.erase(std::find(expected.begin(), expected.end(), "TdmDados"));
     EXPECT_EQ(app.ordemCriacao(), expected);
     EXPECT_EQ(dmDados, nullptr);
+}
+
+// The installation's pause after an order's ERP import reaches the import at start-up.
+TEST(Aplicacao, StartUpHandsTheImportPauseDown) {
+    for (const int ms : {0, 1250, 3000}) {
+        InstallSettings cfg;
+        cfg.esperaIntegracaoMs = ms;
+        uGetOrderId::definirEsperaIntegracao(77);
+        TAplicacao app({"-i"}, cfg);
+        app.criarDataModules();
+        EXPECT_EQ(uGetOrderId::esperaIntegracao(), ms);
+    }
 }
 
 TEST(Aplicacao, ArgumentsAsTheProcessGotThem) {

@@ -71,10 +71,11 @@ double arredondarCentavos(double pValor) {
     return r / 100.0;
 }
 
-// Runs a template of dmOrders in the import's transaction: values bound, no commit, a failure
-// thrown (the session undoes the failed statement only; the caller rolls the rest back).
-void executarNaTransacao(const OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
-    OraQuery q(pModelo.session(), pModelo.name() + QStringLiteral("Exec"));
+// Runs a template of dmOrders on a twin of its own (named pGemeo, else "<template>Exec") in the
+// import's transaction: values bound, no commit, a failure thrown (the session undoes the failed
+// statement only; the caller rolls the rest back).
+void executarNaTransacao(const OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo = {}) {
+    OraQuery q(pModelo.session(), pGemeo.isEmpty() ? pModelo.name() + QStringLiteral("Exec") : pGemeo);
     const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
     q.setSqlText(sql.sql);
     q.setParams(sql.params);
@@ -118,15 +119,10 @@ QString outroPedido(const QString& pNumero, qint64 pId) {
         .arg(pNumero, TMotorFila::digitos(pId));
 }
 
-}  // namespace
-
-void definirEsperaIntegracao(int pMs) { esperaIntegracaoMs.store(pMs < 0 ? 0 : pMs); }
-int esperaIntegracao() { return esperaIntegracaoMs.load(); }
-
 // Everything of sincronizar after the decision to import: the rows, then one transaction for
 // payments, items, header, flag and the ERP's import block.
 template <OrderVariant V>
-static QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
+QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
     using Doc = TGetOrderIdT<V>;
     const QString numero = TMotorFila::digitos(pOrderId);
 
@@ -191,9 +187,8 @@ static QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& m
 
     // All or nothing: one transaction on the routine's session, committed once at the end. No
     // log is written before it ends (the log commits on the same session).
-    vtq::db::OraSession* s = nullptr;
+    vtq::db::OraSession* s = &sessao();
     try {
-        s = &sessao();
         const QVariant pedido(pOrderId);
         parte(QStringLiteral("Pagto do pedido: "), [&] {
             executarNaTransacao(dmOrders->qryExcluirPagtoImpPed, {pedido});
@@ -211,29 +206,26 @@ static QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& m
         parte(QStringLiteral("Integra do pedido: "), [&] {
             const QString filial = dmPlataforma ? dmPlataforma->codfilialpadrao : QString();
             const int representante = dmPlataforma ? dmPlataforma->codusurpadrao : 0;
-            const BoundSql bloco =
-                preencherSQL(dmOrders->qryIntegracao.designSql(), {QVariant(filial), QVariant(representante), pedido});
-            OraQuery q(s, QStringLiteral("qryIntegrarPedidoExec"));
-            q.setSqlText(bloco.sql);
-            q.setParams(bloco.params);
-            q.execSql();
-            q.close();
+            executarNaTransacao(dmOrders->qryIntegracao, {QVariant(filial), QVariant(representante), pedido},
+                                QStringLiteral("qryIntegrarPedidoExec"));
             if (const int ms = esperaIntegracao(); ms > 0) QThread::msleep(ulong(ms));
             s->commit();
         });
-    } catch (const std::exception& e) {
-        const QString texto = dynamic_cast<const FalhaParte*>(&e) ? mensagem(e) : QStringLiteral("Integra do pedido: ") + mensagem(e);
-        if (s) {
-            try {
-                s->rollback();
-            } catch (const std::exception&) {
-            }
+    } catch (const FalhaParte& f) {
+        try {
+            s->rollback();
+        } catch (const std::exception&) {
         }
-        motor.registrar(QStringLiteral("sincronizar"), QStringLiteral("Pedido %1: %2").arg(numero, texto));
-        return texto;
+        motor.registrar(QStringLiteral("sincronizar"), QStringLiteral("Pedido %1: %2").arg(numero, f.texto));
+        return f.texto;
     }
     return QStringLiteral("Ok");
 }
+
+}  // namespace
+
+void definirEsperaIntegracao(int pMs) { esperaIntegracaoMs.store(pMs < 0 ? 0 : pMs); }
+int esperaIntegracao() { return esperaIntegracaoMs.load(); }
 
 template <OrderVariant V>
 QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {

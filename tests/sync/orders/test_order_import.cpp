@@ -437,6 +437,8 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
         {"refused 500: nothing changes", false, Json::object(), Fault::withStatus(500), "", QVariant(), false, true},
         {"answer about another order", true, Json::object(), Fault::withStatus(200, other.dump(), "application/json"), "",
          QVariant(), false, false},
+        {"a value the record cannot hold", true, {{"buyer", {{"name", std::string(201, 'x')}}}}, {}, "", QVariant(), false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,9 +452,15 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
         if (c.ok) {
             EXPECT_EQ(result, "Ok");
         } else {
-            EXPECT_EQ(result, "Não foi possível atualizar os dados do pedido: 9007199254740993\rErro: " +
-                                  QString::fromStdString(other.dump()));
-            EXPECT_EQ(routineLog("TGetOrderIdInvoiced.atualizar").size(), 1);
+            // The answer's body follows; the log has why.
+            const QString prefix = "Não foi possível atualizar os dados do pedido: 9007199254740993\rErro: {";
+            EXPECT_TRUE(result.startsWith(prefix)) << result.toStdString();
+            if (c.fault) {
+                EXPECT_EQ(result.mid(prefix.size() - 1), QString::fromStdString(other.dump()));
+            }
+            const QStringList log = routineLog("TGetOrderIdInvoiced.atualizar");
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_TRUE(log[0].contains(c.fault ? "é do pedido 9007199254740994" : "ORA-12899")) << log[0].toStdString();
         }
         const QVariantMap r = row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
         EXPECT_EQ(r.isEmpty(), c.deleted);
