@@ -253,7 +253,8 @@ public:
     // into the three import tables and runs the ERP's import for it, all in one transaction.
     // "Ok" when imported; "Cancelado" (feed record marked), "Faturado", "Concluido" when nothing
     // was to be imported; otherwise (404, a failed fetch, an answer about another order, a failed
-    // part of the import) the failure's text, with nothing of this import left behind. The
+    // part of the import) the failure's text, with nothing of this import left behind: the
+    // session's uncommitted work, the caller's for this order included, is rolled back. The
     // payment check's document answers "Cancelar" for a cancelled order and imports any other.
     // Never throws.
     QString sincronizar(qint64 pOrderId);

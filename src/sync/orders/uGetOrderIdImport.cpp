@@ -97,6 +97,16 @@ vtq::db::OraSession& sessao() {
     return *dmOrders->qryFilaPedido.session();
 }
 
+// A failed import logs why only after undoing what the session holds for it: a log row commits
+// the session, and the caller's work for the same order (its feed record) goes with the import.
+void registrarFalha(const TMotorFila& pMotor, const QString& pTexto) {
+    try {
+        sessao().rollback();
+    } catch (const std::exception&) {
+    }
+    pMotor.registrar(QStringLiteral("sincronizar"), pTexto);
+}
+
 // "Ok", or why the hub's answer is no order to work on.
 QString conferirResposta(const TRetornoApi& r, const QString& pNumero) {
     if (r.codretorno == 200) return QStringLiteral("Ok");
@@ -160,13 +170,9 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
         }
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Json Itens do pedido: ") + mensagem(e);
-        motor.registrar(QStringLiteral("sincronizar"), QStringLiteral("Pedido %1: %2").arg(numero, texto));
+        registrarFalha(motor, QStringLiteral("Pedido %1: %2").arg(numero, texto));
         return texto;
     }
-    if (!semEntrega.isEmpty())
-        motor.registrar(QStringLiteral("sincronizar"),
-                        QStringLiteral("Pedido %1: item(ns) %2 sem entrega informada; TIPOENVIO fica vazio.")
-                            .arg(numero, semEntrega.join(QStringLiteral(", "))));
 
     Json pagamentos = Json::array();
     for (qsizetype i = 0; i < d.Payments().Count(); ++i) {
@@ -219,6 +225,12 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
         motor.registrar(QStringLiteral("sincronizar"), QStringLiteral("Pedido %1: %2").arg(numero, f.texto));
         return f.texto;
     }
+    // Logged once the import is committed: a log row commits the session, which may hold the
+    // caller's work for the same order.
+    if (!semEntrega.isEmpty())
+        motor.registrar(QStringLiteral("sincronizar"),
+                        QStringLiteral("Pedido %1: item(ns) %2 sem entrega informada; TIPOENVIO fica vazio.")
+                            .arg(numero, semEntrega.join(QStringLiteral(", "))));
     return QStringLiteral("Ok");
 }
 
@@ -235,13 +247,13 @@ QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
         const TRetornoApi r = motor.chamar(QStringLiteral("GetOrdersID"), {numero}, QString());
         if (r.codretorno == 404) return QStringLiteral("Erro 404");
         if (const QString falha = conferirResposta(r, numero); falha != QLatin1String("Ok")) {
-            motor.registrar(QStringLiteral("sincronizar"), falha);
+            registrarFalha(motor, falha);
             return falha;
         }
         lerPedido(*this, r);
         if (FId != pOrderId) {
             const QString falha = outroPedido(numero, FId);
-            motor.registrar(QStringLiteral("sincronizar"), falha);
+            registrarFalha(motor, falha);
             return falha;
         }
         if constexpr (V == OrderVariant::Pagto) {
@@ -258,7 +270,7 @@ QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
         return importar(*this, pOrderId, motor);
     } catch (const std::exception& e) {
         const QString falha = QStringLiteral("Pedido %1 não importado: %2").arg(numero, mensagem(e));
-        motor.registrar(QStringLiteral("sincronizar"), falha);
+        registrarFalha(motor, falha);
         return falha;
     }
 }
