@@ -12,7 +12,7 @@ namespace {
 using vtq::sim::Fault;
 using vtq::sim::Json;
 
-const qint64 kOrder = 262731081;
+const qint64 kOrder = 987654321012;   // beyond 32 bits
 const QDateTime kQueued(QDate(2026, 3, 29), QTime(2, 30));
 const char* const kAccessKey = "35261212345678000190550010000001231000001234";
 // The invoice as the ERP wrote it: accents, quotes, "%s" and "S/N" go to the hub untouched.
@@ -72,8 +72,8 @@ TEST_F(StatusOrders, EachPositionAndAnswer) {
          {"PutInvoicedOrders"}, "*"},
         {"invoiced, XML refused without a message", "F", "PutInvoicedXMLOrders", Fault::withStatus(422, "", "application/json"),
          {"PutInvoicedOrders", "PutInvoicedXMLOrders"}, "Recusado pelo marketplace (status 422 Unprocessable Entity)."},
-        {"lower-case c sends nothing", "c", "", {}, {}, "*"},
-        {"another position sends nothing", "L", "", {}, {}, "*"},
+        {"lower-case c sends nothing", "c", "", {}, {}, "Nada enviado ao marketplace: a posição \"c\" não é C nem F."},
+        {"another position sends nothing", "L", "", {}, {}, "Nada enviado ao marketplace: a posição \"L\" não é C nem F."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +143,18 @@ TEST_F(StatusOrders, TwoRowsOfOneOrderAreBothPushedAndLogged) {
     EXPECT_EQ(logRow(1)["OBSPROCESSAMENTO"].toString(), "Operação realizada com sucesso");
     EXPECT_EQ(logRow(2)["OBSPROCESSAMENTO"].toString(), "Operação realizada com sucesso");
     EXPECT_EQ(logRow(2)["DTINCLUSAO"].toDateTime(), kQueued.addSecs(60));
+}
+
+// A refusal longer than OBSPROCESSAMENTO is cut to the column, so the row is still logged.
+TEST_F(StatusOrders, ALongRefusalIsCutToTheColumn) {
+    seedOrder();
+    const QString message = QString(398, QChar(u'ç')) + QStringLiteral("–fim que não cabe");
+    sim().armFault("PutCanceledOrders",
+                   Fault::withStatus(422, Json{{"code", "422"}, {"message", message.toStdString()}}.dump(), "application/json"));
+    queue(1, "C");
+    EXPECT_EQ(pass<TGetQueueStatusOrderVodavuz>(), "Ok.");
+    EXPECT_EQ(logRow(1)["OBSPROCESSAMENTO"].toString(), message.left(400));
+    EXPECT_TRUE(routineLog().isEmpty()) << routineLog().join('\n').toStdString();
 }
 
 // Removes like the queue, after the ERP queued the order once more just after this pass read the

@@ -147,6 +147,21 @@ TEST_F(Payment, TheFiveDayWindowAndThisIntegrationOnly) {
     EXPECT_EQ(erp(5), "P|Aguardando Pagamento");
 }
 
+// The log insert nothing calls today: a row goes in as given; one that does not fit goes to the
+// routine log whole.
+TEST_F(Payment, GerarLogInsertsTheRowOrLogsIt) {
+    TQueueStatusOrderPayment doc;
+    doc.gerarLog(R"({"CLIENTE":"José D'Ávila %s","NUMPEDRCA":987654321012,"OBS1":"Aguardando Pagamento","POSICAO":"B"})");
+    const QVariantMap logged = row("SELECT * FROM VTQTBL_LOGSTATUSPAY_ANYMARKET");
+    EXPECT_EQ(logged["CLIENTE"].toString(), QString::fromUtf8("José D'Ávila %s"));
+    EXPECT_EQ(logged["NUMPEDRCA"].toLongLong(), 987654321012);
+    doc.gerarLog(R"({"NUMPEDRCA":1,"POSICAO":"BB"})");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGSTATUSPAY_ANYMARKET"), 1);
+    const QStringList log = routineLog("TQueueStatusOrderPayment.gerarLog");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(R"({"NUMPEDRCA":1,"POSICAO":"BB"})")) << log[0].toStdString();
+}
+
 // Another integration's ERP order with the same marketplace number: looked up, updated and
 // cancelled never in place of ours.
 TEST_F(Payment, AnotherIntegrationsOrderWithTheSameNumberIsUntouched) {
