@@ -15,9 +15,9 @@ using vtq::sim::Json;
 const qint64 kOrder = 987654321012;   // beyond 32 bits
 const QDateTime kQueued(QDate(2026, 3, 29), QTime(2, 30));
 const char* const kAccessKey = "35261212345678000190550010000001231000001234";
-// The invoice as the ERP wrote it: accents, quotes, "%s" and "S/N" go to the hub untouched.
+// The invoice as the ERP wrote it: accents, quotes, "%s", CRLF and "S/N" go to the hub untouched.
 const char* const kXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"><NFe><infNFe>"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<nfeProc versao=\"4.00\"><NFe><infNFe>"
     "<enderDest><xLgr>Rua X, S/N</xLgr><xBairro>São João</xBairro></enderDest>"
     "<xNome>Açúcar &amp; Cia \"Ltda\" 100%s</xNome></infNFe></NFe></nfeProc>";
 
@@ -40,7 +40,7 @@ protected:
         insert("VTQTBL_STATUSPEDIDO_ANYMARKET",
                {{"CODFILASTATUS", codfila}, {"DTINCLUSAO", queued}, {"NUMPEDRCA", kOrder}, {"NUMPEDCLI", "MLB-2000 S/N"},
                 {"NUMPED", 1001}, {"NUMTRANSVENDA", 55}, {"CODCLI", 7}, {"POSICAO", posicao}, {"STATUS", "FATURADO"},
-                {"COMANDO", "Rua X, S/N – D'Ávila"}, {"COMANDOREQUEST", invoiceBody("Rua X, S/N")}, {"NUMNOTA", 123},
+                {"COMANDO", "Rua X, S/N – D'Ávila \"10%s\""}, {"COMANDOREQUEST", invoiceBody("Rua X, S/N")}, {"NUMNOTA", 123},
                 {"SERIE", "1"}, {"CHAVENFE", kAccessKey}, {"VLTOTAL", 330.4}, {"XMLNFE", QString::fromUtf8(kXml)},
                 {"LINKXML", "https://nfe.example.invalid/xml/S\\N"}});
     }
@@ -121,7 +121,7 @@ TEST_F(StatusOrders, EachPositionAndAnswer) {
         EXPECT_TRUE(log["DTPROCESSAMENTO"].toDateTime().isValid());
         EXPECT_EQ(log["POSICAO"].toString(), c.posicao);
         EXPECT_EQ(log["NUMPEDRCA"].toLongLong(), kOrder);
-        EXPECT_EQ(log["COMANDO"].toString(), QString::fromUtf8("Rua X, SN – D'Ávila"));
+        EXPECT_EQ(log["COMANDO"].toString(), QString::fromUtf8("Rua X, SN – D'Ávila \"10%s\""));
         EXPECT_EQ(log["NUMPEDCLI"].toString(), "MLB-2000 SN");
         EXPECT_EQ(log["LINKXML"].toString(), "https://nfe.example.invalid/xml/SN");
         EXPECT_EQ(log["COMANDOREQUEST"].toString(), invoiceBody("Rua X, SN"));
