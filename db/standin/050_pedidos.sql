@@ -215,7 +215,7 @@ CREATE TABLE VTQTBL_STATUSPEDIDO_ANYMARKET (
   POSICAO             varchar(1),
   STATUS              varchar(30),
   COMANDO             varchar(400),
-  COMANDOREQUEST      varchar(150),
+  COMANDOREQUEST      varchar(4000),  -- the invoice body (key, series, number, date, links) is longer than 150
   NUMNOTA             numeric(10),
   SERIE               varchar(5),
   CHAVENFE            varchar(45),

@@ -23,13 +23,18 @@ bool chamadaAceita(const TRetornoApi& pRetorno) {
 QString motivoRecusa(const TRetornoApi& pRetorno) {
     if (pRetorno.codretorno == 0)
         return pRetorno.erroretorno.isEmpty() ? QStringLiteral("sem resposta do marketplace") : pRetorno.erroretorno;
+    const QString mensagem = mensagemDaRecusa(pRetorno);   // else the status text still says enough
+    const QString texto = !mensagem.isEmpty() ? mensagem : pRetorno.msgretorno;
+    return texto.isEmpty() ? QString::number(pRetorno.codretorno)
+                           : QStringLiteral("%1 %2").arg(pRetorno.codretorno).arg(texto);
+}
+
+QString mensagemDaRecusa(const TRetornoApi& pRetorno) {
     TMensagem erro;
     try {
         vtq::json::fromJson(erro, pRetorno.jsonretorno);
     } catch (const EConversionError&) {
-        // not an error document: the status text still says enough
+        return QString();
     }
-    const QString texto = !erro.FMessage.isEmpty() ? erro.FMessage : pRetorno.msgretorno;
-    return texto.isEmpty() ? QString::number(pRetorno.codretorno)
-                           : QStringLiteral("%1 %2").arg(pRetorno.codretorno).arg(texto);
+    return erro.FMessage;
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "api/http/uMotivoRecusa.h"
 #include "core/udmRotina.h"
 #include "platform/dataset/DataSetSerialize.h"
 #include "platform/db/OraError.h"
@@ -191,6 +192,10 @@ QString TMotorFila::textoRecusa(const TRetornoApi& pRetorno, const QString& pMen
     const QString status = QString::number(pRetorno.codretorno);
     return pRetorno.msgretorno.isEmpty() ? QStringLiteral("Recusado pelo marketplace (status %1).").arg(status)
                                          : QStringLiteral("Recusado pelo marketplace (status %1 %2).").arg(status, pRetorno.msgretorno);
+}
+
+QString TMotorFila::textoRecusa(const TRetornoApi& pRetorno) {
+    return textoRecusa(pRetorno, mensagemDaRecusa(pRetorno));
 }
 
 QString TMotorFila::textoSemDado(const TRetornoApi& pRetorno, const QString& pDado) {

@@ -112,6 +112,8 @@ public:
 
     // RETORNOAPI of a refusal: the error document's message, else why no answer came or the status.
     static QString textoRecusa(const TRetornoApi& pRetorno, const QString& pMensagem);
+    // The same with the message of the answer's error document, when it is one.
+    static QString textoRecusa(const TRetornoApi& pRetorno);
     // RETORNOAPI of an accepted call whose answer lacks (or cannot be read for) what the row needed.
     static QString textoSemDado(const TRetornoApi& pRetorno, const QString& pDado);
     // Ids into URLs: plain digits.
@@ -128,6 +130,28 @@ private:
     QHash<QString, QString> nomes_;
     mutable std::optional<vtq::db::OraQuery> logVazio_;
 };
+
+// Reads the waiting rows into pItems as ler() would give them, one at a time: a large queue is
+// never held as one text or one JSON tree. Failures, and columns whose value does not fit their
+// member, go to the routine log under "obter".
+template <class TItems>
+void carregarLinhas(const TMotorFila& pMotor, const TComandosFila& c, TObjectList<TItems>& pItems) {
+    try {
+        vtq::json::SkippedMembers ignorados;
+        const vtq::json::Reading leitura{&ignorados, "Items", 0};
+        std::size_t n = 0;
+        pMotor.lerLinhas(c, [&](const vtq::json::Json& linha) {
+            vtq::json::readObject(TItems::jsonClass(), &pItems.Add(), linha, leitura.element(n++));
+        });
+        if (!ignorados.empty()) {
+            QStringList texto;
+            for (const auto& m : ignorados) texto << m.text();
+            pMotor.registrar(QStringLiteral("obter"), texto.join(QStringLiteral("; ")));
+        }
+    } catch (const std::exception& e) {
+        pMotor.registrar(QStringLiteral("obter"), QString::fromUtf8(e.what()));
+    }
+}
 
 // The queue document: rows of one pass in Items, and the four operations.
 template <class TItems>
@@ -165,23 +189,7 @@ public:
     // One pass. "Ok." when it ran through the rows it read (single rows may have failed, and a
     // queue that could not be read gives none).
     QString sincronizar() {
-        // The rows go into Items as obter() would give them, one at a time: a large queue is
-        // never held as one text or one JSON tree.
-        try {
-            vtq::json::SkippedMembers ignorados;
-            const vtq::json::Reading leitura{&ignorados, "Items", 0};
-            std::size_t n = 0;
-            motor_.lerLinhas(comandos(), [&](const vtq::json::Json& linha) {
-                vtq::json::readObject(TItems::jsonClass(), &Items().Add(), linha, leitura.element(n++));
-            });
-            if (!ignorados.empty()) {   // a column whose value does not fit its member
-                QStringList texto;
-                for (const auto& m : ignorados) texto << m.text();
-                motor_.registrar(QStringLiteral("obter"), texto.join(QStringLiteral("; ")));
-            }
-        } catch (const std::exception& e) {
-            motor_.registrar(QStringLiteral("obter"), QString::fromUtf8(e.what()));
-        }
+        carregarLinhas(motor_, comandos(), Items());
         const qsizetype total = Items().Count();
         for (qsizetype i = 0; i < total; ++i) {
             TItems& linha = Items()[i];
@@ -227,6 +235,22 @@ protected:
             }
             motor_.registrar(nomePasso(pLinha, QStringLiteral("gerarLog")), erro + QStringLiteral("\nLinha: ") + json);
         }
+    }
+
+    // Removal where the queue's key (an order, a product) is shared by several rows: the group's
+    // first row takes every row of the group that this pass read, each by its own key
+    // (pRemover), so rows queued after the read stay for the next pass; the group's other rows
+    // then count as removed by this pass. The row class carries `std::optional<bool> retirada`.
+    template <class MesmoGrupo, class Remover>
+    bool retirarGrupo(TItems& pLinha, MesmoGrupo pMesmoGrupo, Remover pRemover) {
+        if (!pLinha.retirada) {
+            for (TItems& outra : Items()) {
+                if (outra.retirada || !pMesmoGrupo(outra, pLinha)) continue;
+                outra.retirada = false;   // tried, even when the removal throws
+                outra.retirada = pRemover(outra);
+            }
+        }
+        return pLinha.retirada.value_or(false);
     }
 
     const TMotorFila& motor() const { return motor_; }

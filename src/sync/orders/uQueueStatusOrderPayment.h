@@ -2,22 +2,66 @@
 // The payment-status check: imported orders of this integration still waiting for payment (at
 // most five days old) are asked for at the hub; a pending one is blocked, a paid one released, a
 // cancelled one cancelled in the ERP. Runs in one place at a time within the process.
+//
+// A cancellation goes first: the order is marked 'Pagamento Recusado' only when the ERP's
+// cancellation reports it cancelled, and only while it is still waiting for payment when the
+// check comes to it, so an order is cancelled once. An order the ERP did not cancel keeps its
+// position; the routine log says why. Every ERP update touches only this integration's orders.
+// Failures go to the routine log as "TQueueStatusOrderPayment.<operation>".
 
+#include <QDateTime>
 #include <QString>
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueueStatusOrderPayment {
 
+// One candidate order; JSON names are the query's columns.
+class TItems {
+public:
+    QString FCliente;
+    QDateTime FData;
+    QString FNumpedcli;
+    qint64 FNumpedrca = 0;
+    QString FObs1;
+    QString FPosicao;
+    double FVlatend = 0;
+    VTQ_JSON_CLASS
+};
+
 class TQueueStatusOrderPayment : public TJsonDTO {
 public:
+    using Linha = TItems;
+    TListPair<TItems> FItems;
+    TObjectList<TItems>& Items() { return FItems.list(); }
+
     TQueueStatusOrderPayment();
     ~TQueueStatusOrderPayment() override;
     VTQ_JSON_DTO
 
+    // Candidates waiting; 0 when they cannot be counted.
     qint32 validar();
+    // The candidates as a JSON array; "" when there are none or they cannot be read.
     QString obter();
+    // Checks every candidate, in DATA order; "Ok".
     QString sincronizar();
+    // Applies the hub's payment state of one order (blocked when pending, released when paid);
+    // "Ok", or the failure's message.
+    QString atualizar(qint64 pNumpedRca);
+    // Runs the ERP's cancellation of one ERP order; true when it reports the order cancelled.
+    bool cancelarPedido(qint64 pNumped);
+    // Inserts one JSON row into VTQTBL_LOGSTATUSPAY_ANYMARKET.
+    void gerarLog(const QString& pJson);
+
+private:
+    // The order's status at the hub; empty when the answer has none.
+    QString statusNoMarketplace(qint64 pNumpedRca) const;
+    // PENDING blocks, PAID_WAITING_SHIP releases; anything else changes nothing.
+    void aplicarPagamento(qint64 pNumpedRca, const QString& pStatus) const;
+    // The hub cancelled the order: cancel it in the ERP while it still waits for payment.
+    void cancelarRecusado(qint64 pNumpedRca);
+
+    vtq::sync::TMotorFila motor_;
 };
 
 }  // namespace uQueueStatusOrderPayment

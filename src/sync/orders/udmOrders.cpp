@@ -77,5 +77,6 @@ TdmOrders::TdmOrders()
       qryFilaStatusPedidoLog(componenteRotina(
           "qryFilaStatusPedidoLog", comColunas("SELECT ", " FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET WHERE 0 = 1").constData())),
       qryStatusPedRemoverFila(componenteRotina("qryStatusPedRemoverFila",
-                                               "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s")),
+                                               "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s "
+                                               "AND CODFILASTATUS = %s")),
       qryStatusPedRemoverFilaExec(componenteRotina("qryStatusPedRemoverFilaExec")) {}

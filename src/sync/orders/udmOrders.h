@@ -32,6 +32,7 @@ public:
     vtq::db::OraQuery qryFilaStatusPedidoValid;
     vtq::db::OraQuery qryFilaStatusPedido;
     vtq::db::OraQuery qryFilaStatusPedidoLog;
+    // One row of an order by its key: rows of the order queued after a pass read the queue stay.
     vtq::db::OraQuery qryStatusPedRemoverFila, qryStatusPedRemoverFilaExec;
 };
 

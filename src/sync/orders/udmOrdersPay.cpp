@@ -36,6 +36,10 @@ TdmOrdersPay::TdmOrdersPay()
       qryCancPayPed(componenteRotina("qryCancPayPed",
                                      "UPDATE PCPEDC SET OBS1 = 'Pagamento Recusado'" VTQ_DESTA_INTEGRACAO)),
       qryCancPayPedExec(componenteRotina("qryCancPayPedExec")),
+      qryNumpedPayPed(componenteRotina("qryNumpedPayPed",
+                                       "SELECT NUMPED FROM PCPEDC" VTQ_DESTA_INTEGRACAO
+                                       " AND UPPER (OBS1) = 'AGUARDANDO PAGAMENTO'")),
+      qryNumpedPayPedExec(componenteRotina("qryNumpedPayPedExec")),
       qryFilaStatusPayPedidoLog(componenteRotina(
           "qryFilaStatusPayPedidoLog",
           "SELECT CLIENTE, DATA, NUMPEDCLI, NUMPEDRCA, OBS1, POSICAO, VLATEND, DTPROCESSAMENTO "

@@ -15,6 +15,8 @@ public:
     vtq::db::OraQuery qryBloqPedido, qryBloqPedidoExec;
     vtq::db::OraQuery qryAtualizaPayPed, qryAtualizaPayPedExec;
     vtq::db::OraQuery qryCancPayPed, qryCancPayPedExec;
+    // The ERP order number of an order of this integration that still waits for payment.
+    vtq::db::OraQuery qryNumpedPayPed, qryNumpedPayPedExec;
     vtq::db::OraQuery qryFilaStatusPayPedidoLog;
 };
 

@@ -71,17 +71,13 @@ vtq::sync::TComandosFila TQueueProducts::comandosProdutos() {
 
 bool TQueueProducts::retirarDaFila(TItems& pLinha) {
     pLinha.FDtprocessamento = QDateTime::currentDateTime();
-    if (!pLinha.retirada) {
-        // The product's first row takes all of the product's rows this pass read, each by its key.
-        for (TItems& outra : Items()) {
-            if (outra.FCodprod != pLinha.FCodprod || outra.retirada) continue;
-            outra.retirada = false;
-            outra.retirada = motor().executar(dmProducts->qryProdutoRemoverFila,
-                                              {QVariant(outra.FCodprod), QVariant(outra.FCodauxiliar),
-                                               QVariant(outra.FDtinclusao)});
-        }
-    }
-    return pLinha.retirada.value_or(false);
+    // The product's first row takes all of the product's rows this pass read, each by its key.
+    return retirarGrupo(
+        pLinha, [](const TItems& a, const TItems& b) { return a.FCodprod == b.FCodprod; },
+        [this](const TItems& outra) {
+            return motor().executar(dmProducts->qryProdutoRemoverFila,
+                                    {QVariant(outra.FCodprod), QVariant(outra.FCodauxiliar), QVariant(outra.FDtinclusao)});
+        });
 }
 
 bool TQueueProducts::idDoPai(TItems& pLinha) const {
