@@ -157,30 +157,32 @@ TEST_F(StatusOrders, ALongRefusalIsCutToTheColumn) {
     EXPECT_TRUE(routineLog().isEmpty()) << routineLog().join('\n').toStdString();
 }
 
-// Removes like the queue, after the ERP queued the order once more just after this pass read the
-// queue.
-class QueuedDuringThePass : public TGetQueueStatusOrderVodavuz {
+// Removes like the queue, after `meanwhile` ran just after this pass read the queue (the ERP
+// queued the order again, or another runner took a row).
+class ChangedDuringThePass : public TGetQueueStatusOrderVodavuz {
 public:
+    explicit ChangedDuringThePass(const char* meanwhile) : meanwhile_(meanwhile) {}
     int waitingAfterFirstRemoval = -1;
 
 protected:
     bool retirarDaFila(uGetQueueStatusOrderVodavuz::TItems& pLinha) override {
         const bool first = waitingAfterFirstRemoval < 0;
-        if (first)
-            vtq::test::exec("INSERT INTO VTQTBL_STATUSPEDIDO_ANYMARKET (CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, POSICAO) "
-                            "VALUES (3, ?, ?, 'C')",
-                            {kQueued.addSecs(120), kOrder});
+        if (first) vtq::test::exec(QString::fromUtf8(meanwhile_), {kQueued.addSecs(120), kOrder});
         const bool removed = TGetQueueStatusOrderVodavuz::retirarDaFila(pLinha);
         if (first) waitingAfterFirstRemoval = vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_STATUSPEDIDO_ANYMARKET").toInt();
         return removed;
     }
+
+private:
+    const char* meanwhile_;
 };
 
 TEST_F(StatusOrders, ARowQueuedAfterThePassReadTheQueueStaysForTheNext) {
     seedOrder();
     queue(1, "F");
     queue(2, "F", kQueued.addSecs(60));
-    QueuedDuringThePass doc;
+    ChangedDuringThePass doc("INSERT INTO VTQTBL_STATUSPEDIDO_ANYMARKET (CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, POSICAO) "
+                             "VALUES (3, ?, ?, 'C')");
     ASSERT_EQ(doc.validar(), 2);
     EXPECT_EQ(doc.sincronizar(), "Ok.");
 
@@ -196,6 +198,23 @@ TEST_F(StatusOrders, ARowQueuedAfterThePassReadTheQueueStaysForTheNext) {
     EXPECT_EQ(sim().journal("PutCanceledOrders").size(), 1u);
     EXPECT_EQ(waiting(), 0);
     EXPECT_EQ(logRow(3)["OBSPROCESSAMENTO"].toString(), "Operação realizada com sucesso");
+}
+
+// Another runner took the order's second row after this pass read it: this pass pushes and logs
+// only the row it removed.
+TEST_F(StatusOrders, ARowAnotherRunnerTookIsNeitherPushedNorLogged) {
+    seedOrder();
+    queue(1, "F");
+    queue(2, "C", kQueued.addSecs(60));
+    ChangedDuringThePass doc("DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE CODFILASTATUS = 2 AND "
+                             "DTINCLUSAO < ? AND NUMPEDRCA = ?");
+    ASSERT_EQ(doc.validar(), 2);
+    EXPECT_EQ(doc.sincronizar(), "Ok.");
+    EXPECT_EQ(doc.waitingAfterFirstRemoval, 0);
+    EXPECT_EQ(sim().journal("PutInvoicedOrders").size(), 1u);
+    EXPECT_TRUE(sim().journal("PutCanceledOrders").empty());
+    EXPECT_FALSE(logRow(1).isEmpty());
+    EXPECT_TRUE(logRow(2).isEmpty());
 }
 
 }  // namespace
