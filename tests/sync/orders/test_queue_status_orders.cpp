@@ -177,16 +177,23 @@ private:
     const char* meanwhile_;
 };
 
+// One pass that does `meanwhile` just after reading the queue; the rows waiting after its first
+// removal.
+int passWhile(const char* meanwhile) {
+    ChangedDuringThePass doc(meanwhile);
+    EXPECT_EQ(doc.validar(), 2);
+    EXPECT_EQ(doc.sincronizar(), "Ok.");
+    return doc.waitingAfterFirstRemoval;
+}
+
 TEST_F(StatusOrders, ARowQueuedAfterThePassReadTheQueueStaysForTheNext) {
     seedOrder();
     queue(1, "F");
     queue(2, "F", kQueued.addSecs(60));
-    ChangedDuringThePass doc("INSERT INTO VTQTBL_STATUSPEDIDO_ANYMARKET (CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, POSICAO) "
-                             "VALUES (3, ?, ?, 'C')");
-    ASSERT_EQ(doc.validar(), 2);
-    EXPECT_EQ(doc.sincronizar(), "Ok.");
-
-    EXPECT_EQ(doc.waitingAfterFirstRemoval, 1) << "the first removal took both rows read, and only those";
+    EXPECT_EQ(passWhile("INSERT INTO VTQTBL_STATUSPEDIDO_ANYMARKET (CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, POSICAO) "
+                        "VALUES (3, ?, ?, 'C')"),
+              1)
+        << "the first removal took both rows read, and only those";
     EXPECT_EQ(sim().journal("PutInvoicedOrders").size(), 2u) << "both rows read are pushed";
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET"), 2);
     const QVariantMap late = row("SELECT * FROM VTQTBL_STATUSPEDIDO_ANYMARKET");
@@ -206,11 +213,9 @@ TEST_F(StatusOrders, ARowAnotherRunnerTookIsNeitherPushedNorLogged) {
     seedOrder();
     queue(1, "F");
     queue(2, "C", kQueued.addSecs(60));
-    ChangedDuringThePass doc("DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE CODFILASTATUS = 2 AND "
-                             "DTINCLUSAO < ? AND NUMPEDRCA = ?");
-    ASSERT_EQ(doc.validar(), 2);
-    EXPECT_EQ(doc.sincronizar(), "Ok.");
-    EXPECT_EQ(doc.waitingAfterFirstRemoval, 0);
+    EXPECT_EQ(passWhile("DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE CODFILASTATUS = 2 AND DTINCLUSAO < ? AND "
+                        "NUMPEDRCA = ?"),
+              0);
     EXPECT_EQ(sim().journal("PutInvoicedOrders").size(), 1u);
     EXPECT_TRUE(sim().journal("PutCanceledOrders").empty());
     EXPECT_FALSE(logRow(1).isEmpty());
