@@ -157,34 +157,43 @@ TEST_F(StatusOrders, ALongRefusalIsCutToTheColumn) {
     EXPECT_TRUE(routineLog().isEmpty()) << routineLog().join('\n').toStdString();
 }
 
-// Removes like the queue, after the ERP queued the order once more just after this pass read the
-// queue.
-class QueuedDuringThePass : public TGetQueueStatusOrderVodavuz {
+// Removes like the queue, after `meanwhile` ran just after this pass read the queue (the ERP
+// queued the order again, or another runner took a row).
+class ChangedDuringThePass : public TGetQueueStatusOrderVodavuz {
 public:
+    explicit ChangedDuringThePass(const char* meanwhile) : meanwhile_(meanwhile) {}
     int waitingAfterFirstRemoval = -1;
 
 protected:
     bool retirarDaFila(uGetQueueStatusOrderVodavuz::TItems& pLinha) override {
         const bool first = waitingAfterFirstRemoval < 0;
-        if (first)
-            vtq::test::exec("INSERT INTO VTQTBL_STATUSPEDIDO_ANYMARKET (CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, POSICAO) "
-                            "VALUES (3, ?, ?, 'C')",
-                            {kQueued.addSecs(120), kOrder});
+        if (first) vtq::test::exec(QString::fromUtf8(meanwhile_), {kQueued.addSecs(120), kOrder});
         const bool removed = TGetQueueStatusOrderVodavuz::retirarDaFila(pLinha);
         if (first) waitingAfterFirstRemoval = vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_STATUSPEDIDO_ANYMARKET").toInt();
         return removed;
     }
+
+private:
+    const char* meanwhile_;
 };
+
+// One pass that does `meanwhile` just after reading the queue; the rows waiting after its first
+// removal.
+int passWhile(const char* meanwhile) {
+    ChangedDuringThePass doc(meanwhile);
+    EXPECT_EQ(doc.validar(), 2);
+    EXPECT_EQ(doc.sincronizar(), "Ok.");
+    return doc.waitingAfterFirstRemoval;
+}
 
 TEST_F(StatusOrders, ARowQueuedAfterThePassReadTheQueueStaysForTheNext) {
     seedOrder();
     queue(1, "F");
     queue(2, "F", kQueued.addSecs(60));
-    QueuedDuringThePass doc;
-    ASSERT_EQ(doc.validar(), 2);
-    EXPECT_EQ(doc.sincronizar(), "Ok.");
-
-    EXPECT_EQ(doc.waitingAfterFirstRemoval, 1) << "the first removal took both rows read, and only those";
+    EXPECT_EQ(passWhile("INSERT INTO VTQTBL_STATUSPEDIDO_ANYMARKET (CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, POSICAO) "
+                        "VALUES (3, ?, ?, 'C')"),
+              1)
+        << "the first removal took both rows read, and only those";
     EXPECT_EQ(sim().journal("PutInvoicedOrders").size(), 2u) << "both rows read are pushed";
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET"), 2);
     const QVariantMap late = row("SELECT * FROM VTQTBL_STATUSPEDIDO_ANYMARKET");
@@ -196,6 +205,21 @@ TEST_F(StatusOrders, ARowQueuedAfterThePassReadTheQueueStaysForTheNext) {
     EXPECT_EQ(sim().journal("PutCanceledOrders").size(), 1u);
     EXPECT_EQ(waiting(), 0);
     EXPECT_EQ(logRow(3)["OBSPROCESSAMENTO"].toString(), "Operação realizada com sucesso");
+}
+
+// Another runner took the order's second row after this pass read it: this pass pushes and logs
+// only the row it removed.
+TEST_F(StatusOrders, ARowAnotherRunnerTookIsNeitherPushedNorLogged) {
+    seedOrder();
+    queue(1, "F");
+    queue(2, "C", kQueued.addSecs(60));
+    EXPECT_EQ(passWhile("DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE CODFILASTATUS = 2 AND DTINCLUSAO < ? AND "
+                        "NUMPEDRCA = ?"),
+              0);
+    EXPECT_EQ(sim().journal("PutInvoicedOrders").size(), 1u);
+    EXPECT_TRUE(sim().journal("PutCanceledOrders").empty());
+    EXPECT_FALSE(logRow(1).isEmpty());
+    EXPECT_TRUE(logRow(2).isEmpty());
 }
 
 }  // namespace
