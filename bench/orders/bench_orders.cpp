@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
             if (feed.validar() > 0) feed.sincronizar();
         }
         m.segundos = segundos(t0);
+        dmRotina->dbLogin.rollback();   // the last count's transaction, which would hold back the TRUNCATE
         m.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
         const long long restantes = static_cast<long long>(sim.state()["feed"].size());
 

@@ -6,7 +6,9 @@
 #include "core/uhelOraQuery.h"
 #include "sync/brands/uQueueBrands.h"
 #include "sync/categories/uQueueCategories.h"
+#include "sync/orders/uGetQueueStatusOrderVodavuz.h"
 #include "sync/orders/uQueueOrdersFeed.h"
+#include "sync/orders/uQueueStatusOrderPayment.h"
 #include "sync/prices/uQueuePrices.h"
 #include "sync/products/uQueueProducts.h"
 #include "sync/stocks/uQueueStocks.h"
@@ -25,6 +27,8 @@ const TFilaRegistrada kFilas[] = {
     {"prices", "VTQTBL_LOGFILAPRECO_ANYMARKET", passar<TQueuePrices>},
     {"stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", passar<TQueueStocks>},
     {"orders", "VTQTBL_FEEDORDERS_ANYMARKET", passar<TQueueOrdersFeed>, "STATUS"},
+    {"order-status", "VTQTBL_LOGSTATUSPEDIDO_ANYMARKET", passar<TGetQueueStatusOrderVodavuz>, "OBSPROCESSAMENTO"},
+    {"order-payments", "PCPEDC", passar<TQueueStatusOrderPayment>, "OBS1"},
 };
 
 }  // namespace

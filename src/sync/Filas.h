@@ -1,6 +1,7 @@
 #pragma once
 // The queues by name (the catalogue entity folders' names: categories, brands, variations,
-// products, prices, stocks; then orders, the order feed), each with one pass run as the drivers
+// products, prices, stocks; then orders, the order feed; order-status, the status push;
+// order-payments, the payment check), each with one pass run as the drivers
 // run it: create the queue document, count the waiting rows, synchronise only when rows wait,
 // free the document.
 

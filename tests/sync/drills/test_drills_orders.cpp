@@ -41,7 +41,9 @@ protected:
             EXPECT_EQ(importacoes, cabecalhos) << "the ERP import ran once for an order written, never for one not";
             EXPECT_EQ(imported(pedido), cabecalhos);
             const bool noFeed = std::find(feed.begin(), feed.end(), pedido) != feed.end();
-            if (!noFeed) EXPECT_EQ(imported(pedido), 1) << "acknowledged, so imported";
+            if (!noFeed) {
+                EXPECT_EQ(imported(pedido), 1) << "acknowledged, so imported";
+            }
         }
     }
 };

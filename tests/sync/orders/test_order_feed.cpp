@@ -51,7 +51,9 @@ TEST_F(OrderFeed, ImportsNewOrdersAndKeepsFailedOnesForTheNextPass) {
     for (const auto& f : feedBefore)
         if (f["id"] == 702)
             for (const auto& e : sim().journal("PutFeedOrders"))
-                if (e.path.ends_with("/702")) EXPECT_EQ(e.body, R"({"token": ")" + f["token"].get<std::string>() + R"("})");
+                if (e.path.ends_with("/702")) {
+                    EXPECT_EQ(e.body, R"({"token": ")" + f["token"].get<std::string>() + R"("})");
+                }
 
     EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
     EXPECT_TRUE(feedIds().empty());
