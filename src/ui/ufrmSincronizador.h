@@ -1,12 +1,86 @@
 #pragma once
-// Synchroniser window of automatic mode.
+// The window of automatic mode. Right after it is created it starts the nine workers, one per
+// queue, and shows each worker's progress in one row of a grid; each row can be stopped and started
+// again from its action cell. Minimised, it hides in the notification area where there is one.
+// Closing it (its buttons, F4, Ctrl+F4, the session's end) stops every worker and waits, under the
+// processing window, for the row each one is on; a start after a stop waits for the old worker of
+// that row to end, so a queue never has two workers. The window never holds a worker that ended.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+#include "sync/workers/uSyncWorker.h"
+
+class QPushButton;
+class QScrollArea;
+class QSystemTrayIcon;
+class QTableWidget;
+class TWallpaperIntegrador;
 
 class TfrmSincronizador : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmSincronizador(QWidget* parent = nullptr);
+    ~TfrmSincronizador() override;
+
+    static constexpr int kLinhas = 9;
+    static constexpr int kColunaAcao = 8;
+
+    // Replaceable in tests: the worker of a row (1 to 9), the waits of the deferred start, and
+    // whether the desktop has a notification area.
+    static std::function<vtq::sync::TSyncWorker*(int pLinha)> criarWorker;
+    static std::function<void(int pMs)> esperar;
+    static std::function<bool()> bandejaDisponivel;
+
+    QTableWidget* stgAndamento() const { return stgAndamento_; }
+    TWallpaperIntegrador* wallpaper() const { return WallpaperIntegrador1; }
+    QSystemTrayIcon* trayIcon() const { return TrayIcon1; }
+    // The worker row pLinha runs now (none when stopped and ended).
+    vtq::sync::TSyncWorker* worker(int pLinha) const;
+    // The row's hidden start and stop buttons: their enabled state is what the row offers.
+    QPushButton* botaoIniciar(int pLinha) const;
+    QPushButton* botaoParar(int pLinha) const;
+    bool botaoPressionado() const { return FButtonDown; }
+    int linhaPressionada() const { return FDownRow; }
+
+    // The row's start and stop actions (the hidden buttons' clicks).
+    void iniciar(int pLinha);
+    void parar(int pLinha);
+
+protected:
+    bool eventFilter(QObject* pObjeto, QEvent* pEvento) override;
+    void changeEvent(QEvent* pEvento) override;
+    void closeEvent(QCloseEvent* pEvento) override;
+
+private:
+    struct Linha {
+        QPointer<vtq::sync::TSyncWorker> worker;
+        QPushButton* iniciar = nullptr;
+        QPushButton* parar = nullptr;
+        bool inicioAguardando = false;   // started while its old worker was still ending
+    };
+
+    void montarGrade();
+    void iniciarSincronizador();   // the deferred start
+    void criarWorkerDaLinha(int pLinha);
+    void aoProgresso(const vtq::sync::TProgressoLinha& pLinha);
+    void minimizarNaBandeja();
+    void restaurarDaBandeja();
+    // Stops every worker and waits for each to end, under the processing window when asked.
+    void encerrarWorkers(bool pMostrarEspera);
+    void texto(int pLinha, int pColuna, const QString& pTexto);
+
+    TWallpaperIntegrador* WallpaperIntegrador1 = nullptr;
+    QScrollArea* rolagem_ = nullptr;
+    QTableWidget* stgAndamento_ = nullptr;
+    QPushButton* btnFechar = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    std::array<Linha, kLinhas> linhas_;
+    bool FButtonDown = false;
+    int FDownRow = -1;
+    bool encerrando_ = false;
 };
 
 extern TfrmSincronizador* frmSincronizador;

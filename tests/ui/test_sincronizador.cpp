@@ -1,0 +1,253 @@
+// The synchroniser window with workers over fake queue documents: the grid before and after the
+// deferred start, the press and release rules of the action column, a stop then a start while the
+// old worker still ends its pass, minimising with and without a notification area, and closing,
+// which waits for every worker. Saves a picture of the window for the build's artefacts.
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+#include "sync/workers/uSyncWorker.h"
+#include "ui/ufrmSincronizador.h"
+
+namespace {
+
+using vtq::sync::TSyncWorker;
+
+// What the fake documents do, per row: rows waiting, and whether a pass holds in validar.
+struct Documentos {
+    std::atomic<int> aguardando{0};
+    std::atomic<bool> segurar{false};
+    std::mutex m;
+    std::map<int, int> criados;   // workers made per row
+};
+Documentos* documentos = nullptr;
+
+class WorkerFalso : public TSyncWorker {
+public:
+    explicit WorkerFalso(int pLinha) : TSyncWorker(*vtq::sync::definicaoWorker(pLinha), nullptr), linha_(pLinha) {}
+    ~WorkerFalso() override {
+        encerrar();
+        wait();
+    }
+
+protected:
+    class Documento final : public TDocumento {
+    public:
+        explicit Documento(int pLinha) : linha_(pLinha) {}
+        qint32 validar() override {
+            while (linha_ == 4 && documentos->segurar) QThread::msleep(2);
+            return documentos->aguardando;
+        }
+        QString sincronizar() override { return QStringLiteral("Ok."); }
+
+    private:
+        int linha_;
+    };
+    std::unique_ptr<TDocumento> novoDocumento() override { return std::make_unique<Documento>(linha_); }
+
+private:
+    int linha_;
+};
+
+// Waits of a few milliseconds in place of the seconds of the real clock.
+class RelogioRapido : public vtq::sync::TRelogioSync {
+public:
+    QDateTime agora() override { return QDateTime(QDate(2026, 12, 16), QTime(9, 30)); }
+    void esperar(std::chrono::milliseconds, const vtq::sync::TCorteEspera& pCorte) override {
+        pCorte.aguardar(std::chrono::milliseconds(3));
+    }
+};
+
+class Sincronizador : public ::testing::Test {
+protected:
+    void SetUp() override {
+        documentos = &docs;
+        vtq::sync::definirRelogioSync(&relogio);
+        TfrmSincronizador::criarWorker = [](int r) -> TSyncWorker* {
+            std::lock_guard g(documentos->m);
+            ++documentos->criados[r];
+            return new WorkerFalso(r);
+        };
+        TfrmSincronizador::esperar = [](int) {};
+        TfrmSincronizador::bandejaDisponivel = [this] { return bandeja; };
+    }
+    void TearDown() override {
+        janela.reset();
+        vtq::sync::definirRelogioSync(nullptr);
+        documentos = nullptr;
+    }
+    TfrmSincronizador& abrir() {
+        janela = std::make_unique<TfrmSincronizador>();
+        janela->show();
+        return *janela;
+    }
+    QString celula(int linha, int coluna) const {
+        const QTableWidgetItem* i = janela->stgAndamento()->item(linha - 1, coluna);
+        return i ? i->text() : QString();
+    }
+    QPoint centro(int linha, int coluna) const {
+        QTableWidget* g = janela->stgAndamento();
+        return g->visualRect(g->model()->index(linha - 1, coluna)).center();
+    }
+    void esperarAte(const std::function<bool()>& condicao) {
+        for (int i = 0; i < 2000 && !condicao(); ++i) QTest::qWait(5);
+        ASSERT_TRUE(condicao());
+    }
+    void iniciarTudo() {
+        QTest::qWait(1);   // the deferred start
+        esperarAte([&] {
+            for (int r = 1; r <= 9; ++r)
+                if (!janela->worker(r) || !janela->worker(r)->isRunning()) return false;
+            return true;
+        });
+    }
+
+    Documentos docs;
+    RelogioRapido relogio;
+    bool bandeja = false;
+    std::unique_ptr<TfrmSincronizador> janela;
+};
+
+TEST_F(Sincronizador, GridBeforeAndAfterTheDeferredStart) {
+    TfrmSincronizador& j = abrir();
+    QTableWidget* g = j.stgAndamento();
+    const char* titulos[] = {"Item", "Sincronizar", "Status", "Demanda", "Progresso", "Dt. Início Últ. Sinc.",
+                             "Dt. Término Últ. Sinc.", "Qt. Regs Últ. Sinc.", "Ação"};
+    const int larguras[] = {35, 150, 50, 190, 135, 120, 130, 100, 60};
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_EQ(g->horizontalHeaderItem(c)->text(), QString::fromUtf8(titulos[c]));
+        EXPECT_EQ(g->columnWidth(c), larguras[c]);
+    }
+    EXPECT_EQ(celula(9, 1), "Status Pagamentos") << "the window's own label first";
+    for (int r = 1; r <= 9; ++r) {
+        EXPECT_EQ(celula(r, 0), QString::number(r));
+        EXPECT_EQ(celula(r, 2), "Parado");
+        EXPECT_EQ(celula(r, 8), "Parar");
+        EXPECT_EQ(j.worker(r), nullptr);
+    }
+
+    iniciarTudo();
+    for (int r = 1; r <= 9; ++r) {
+        EXPECT_EQ(celula(r, 2), "Iniciado");
+        EXPECT_FALSE(j.botaoIniciar(r)->isEnabled());
+        EXPECT_TRUE(j.botaoParar(r)->isEnabled());
+        EXPECT_FALSE(j.botaoIniciar(r)->isVisible());
+    }
+    esperarAte([&] { return celula(9, 4) == "Fila vazia!!!"; });
+    EXPECT_EQ(celula(9, 1), "Status Pagamento Pedidos") << "the worker's label after its first report";
+    EXPECT_EQ(celula(1, 3), "0 registros a serem sincronizados");
+
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        j.grab().save(pasta + "/sincronizador.png");
+    }
+}
+
+TEST_F(Sincronizador, PressAndReleaseOfTheActionColumn) {
+    struct Caso {
+        const char* nome;
+        Qt::MouseButton botao;
+        Qt::KeyboardModifiers teclas;
+        int coluna;
+        bool soltarFora;   // released outside the grid
+        bool age;
+    };
+    const Caso casos[] = {
+        {"left press and release on the cell", Qt::LeftButton, Qt::NoModifier, 8, false, true},
+        {"released outside the grid", Qt::LeftButton, Qt::NoModifier, 8, true, true},
+        {"another column", Qt::LeftButton, Qt::NoModifier, 3, false, false},
+        {"the right button", Qt::RightButton, Qt::NoModifier, 8, false, false},
+        {"with Shift", Qt::LeftButton, Qt::ShiftModifier, 8, false, false},
+        {"with Ctrl", Qt::LeftButton, Qt::ControlModifier, 8, false, false},
+        {"with Alt", Qt::LeftButton, Qt::AltModifier, 8, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TfrmSincronizador& j = abrir();
+        iniciarTudo();
+        QWidget* vp = j.stgAndamento()->viewport();
+        QTest::mousePress(vp, c.botao, c.teclas, centro(4, c.coluna));
+        if (c.coluna == 8 && c.age) EXPECT_TRUE(j.botaoPressionado());
+        QTest::mouseRelease(vp, c.botao, c.teclas, c.soltarFora ? QPoint(-40, -40) : centro(4, c.coluna));
+        EXPECT_FALSE(j.botaoPressionado());
+        EXPECT_EQ(celula(4, 8), c.age ? "Iniciar" : "Parar");
+        EXPECT_EQ(celula(4, 2), c.age ? "Parado" : "Iniciado");
+        EXPECT_EQ(j.botaoIniciar(4)->isEnabled(), c.age);
+        if (c.age && j.worker(4)) EXPECT_TRUE(j.worker(4)->cancelar()) << "asked to stop";
+        janela.reset();
+    }
+}
+
+TEST_F(Sincronizador, ADoubleClickRunsTheActionOnce) {
+    TfrmSincronizador& j = abrir();
+    iniciarTudo();
+    QTest::mouseDClick(j.stgAndamento()->viewport(), Qt::LeftButton, Qt::NoModifier, centro(2, 8));
+    EXPECT_EQ(celula(2, 8), "Iniciar");
+    EXPECT_EQ(celula(2, 2), "Parado");
+}
+
+// A start right after a stop: the new worker comes only once the old one has ended its pass.
+TEST_F(Sincronizador, AStartAfterAStopWaitsForTheOldWorker) {
+    TfrmSincronizador& j = abrir();
+    iniciarTudo();
+    docs.segurar = true;
+    esperarAte([&] { return celula(4, 4) == "Consultando, aguarde..." || celula(4, 4) == "Fila vazia!!!"; });
+    QThread::msleep(20);   // row 4's next pass is now held in its count
+    TSyncWorker* antigo = j.worker(4);
+    j.parar(4);
+    j.iniciar(4);
+    EXPECT_EQ(celula(4, 2), "Iniciado");
+    QTest::qWait(30);
+    EXPECT_EQ(j.worker(4), antigo) << "never two workers on one queue";
+    EXPECT_EQ(docs.criados[4], 1);
+
+    docs.segurar = false;
+    esperarAte([&] { return docs.criados[4] == 2 && j.worker(4) && j.worker(4)->isRunning(); });
+    EXPECT_NE(j.worker(4), antigo);
+}
+
+TEST_F(Sincronizador, MinimisingWithAndWithoutANotificationArea) {
+    for (const bool comBandeja : {false, true}) {
+        SCOPED_TRACE(comBandeja ? "with a notification area" : "without one");
+        bandeja = comBandeja;
+        TfrmSincronizador& j = abrir();
+        iniciarTudo();
+        j.showMinimized();
+        QTest::qWait(20);
+        EXPECT_EQ(j.isVisible(), !comBandeja);
+        EXPECT_EQ(j.trayIcon()->isVisible(), comBandeja);
+        for (int r = 1; r <= 9; ++r) EXPECT_TRUE(j.worker(r)->isRunning()) << "the workers go on";
+        if (comBandeja) {
+            emit j.trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+            EXPECT_TRUE(j.isVisible());
+            EXPECT_FALSE(j.trayIcon()->isVisible());
+            EXPECT_FALSE(j.isMinimized());
+        }
+        janela.reset();
+    }
+}
+
+TEST_F(Sincronizador, ClosingStopsEveryWorkerAndWaitsForThem) {
+    TfrmSincronizador& j = abrir();
+    iniciarTudo();
+    docs.aguardando = 3;
+    std::vector<QPointer<TSyncWorker>> workers;
+    for (int r = 1; r <= 9; ++r) workers.emplace_back(j.worker(r));
+    j.close();
+    for (const auto& w : workers)
+        if (w) EXPECT_TRUE(w->isFinished());
+    j.iniciar(5);
+    EXPECT_EQ(docs.criados[5], 1) << "nothing starts once closing began";
+}
+
+}  // namespace
