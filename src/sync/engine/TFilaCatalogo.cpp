@@ -11,6 +11,8 @@ namespace vtq::sync {
 
 namespace {
 
+thread_local const std::atomic<bool>* tEncerramento = nullptr;
+
 // A query of the pass's own with the component's session, name and text.
 vtq::db::OraQuery copia(const vtq::db::OraQuery& pComponente, const QString& pSufixo = {}) {
     return vtq::db::OraQuery(pComponente.session(), pComponente.name() + pSufixo, pComponente.designSql());
@@ -40,6 +42,10 @@ qsizetype diretiva(const QString& p, qsizetype i) {
 }
 
 }  // namespace
+
+bool encerramentoSolicitado() { return tEncerramento && tEncerramento->load(); }
+
+void instalarEncerramento(const std::atomic<bool>* pFlag) { tEncerramento = pFlag; }
 
 void TMotorFila::preparar(const TComandosFila& c) const {
     if (!c.preparo) return;

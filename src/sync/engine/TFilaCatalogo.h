@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,6 +30,12 @@
 #include "platform/db/OraQuery.h"
 
 namespace vtq::sync {
+
+// Closing: true once the worker that runs on this thread was told to close; the loops of a pass
+// end after the row they are on. False on threads without a worker.
+bool encerramentoSolicitado();
+// Installs this thread's closing flag (nullptr removes it); the flag must outlive the thread's use.
+void instalarEncerramento(const std::atomic<bool>* pFlag);
 
 // A statement component of a queue's data module, on the routine's session (after dmRotina).
 vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql = "");
@@ -187,20 +194,26 @@ public:
     }
 
     // One pass. "Ok." when it ran through the rows it read (single rows may have failed, and a
-    // queue that could not be read gives none).
+    // queue that could not be read gives none), or stopped after a row because the thread's
+    // worker is closing.
     QString sincronizar() {
         carregarLinhas(motor_, comandos(), Items());
         const qsizetype total = Items().Count();
+        bool encerrando = false;
         for (qsizetype i = 0; i < total; ++i) {
             TItems& linha = Items()[i];
+            // Closing: only the rows this pass already took off their queue (with their group) go
+            // on; the others stay queued for the next run.
+            if (encerrando && !retiradaNaPassagem(linha)) continue;
             TEstadoLinha estado;
             motor_.passo(nomePasso(linha, QStringLiteral("retirarDaFila")), [&] { estado.retirada = retirarDaFila(linha); });
-            if (!estado.retirada) continue;
-            motor_.concluir([&] {
-                motor_.passo(nomePasso(linha, QStringLiteral("salvar")), [&] { salvar(linha, estado); });
-                motor_.passo(nomePasso(linha, QStringLiteral("atualizarID")), [&] { atualizarID(linha, estado); });
-                motor_.passo(nomePasso(linha, QStringLiteral("gerarLog")), [&] { gerarLog(linha); });
-            });
+            if (estado.retirada)
+                motor_.concluir([&] {
+                    motor_.passo(nomePasso(linha, QStringLiteral("salvar")), [&] { salvar(linha, estado); });
+                    motor_.passo(nomePasso(linha, QStringLiteral("atualizarID")), [&] { atualizarID(linha, estado); });
+                    motor_.passo(nomePasso(linha, QStringLiteral("gerarLog")), [&] { gerarLog(linha); });
+                });
+            encerrando = encerrando || encerramentoSolicitado();
         }
         return QStringLiteral("Ok.");
     }
@@ -251,6 +264,12 @@ protected:
             }
         }
         return pLinha.retirada.value_or(false);
+    }
+
+    // Whether a group removal of this pass took the row off its queue already.
+    static bool retiradaNaPassagem(const TItems& pLinha) {
+        if constexpr (requires { pLinha.retirada.value_or(false); }) return pLinha.retirada.value_or(false);
+        else return false;
     }
 
     const TMotorFila& motor() const { return motor_; }

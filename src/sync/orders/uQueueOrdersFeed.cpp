@@ -168,6 +168,7 @@ QString TQueueOrdersFeed::sincronizar() {
             }
             TQueueStatusOrderPayment pagamentos;
             if (pagamentos.validar() > 0) pagamentos.sincronizar();
+            if (vtq::sync::encerramentoSolicitado()) break;   // the items left stay in the feed
         }
     } catch (const std::exception& e) {
         motor_.registrar(QStringLiteral("sincronizar"), QString::fromUtf8(e.what()));

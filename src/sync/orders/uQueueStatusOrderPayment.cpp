@@ -75,6 +75,7 @@ QString TQueueStatusOrderPayment::sincronizar() {
             const QString status = statusNoMarketplace(pedido);
             if (status == QLatin1String("CANCELED")) cancelarRecusado(pedido);
             else aplicarPagamento(pedido, status);
+            if (vtq::sync::encerramentoSolicitado()) break;   // the candidates left wait for the next run
         }
     } catch (const std::exception& e) {   // ends the pass; the candidates left wait for the next
         motor_.registrar(QStringLiteral("sincronizar"), texto(e));

@@ -6,10 +6,18 @@
 //
 // Row 1 to 9: categories, brands, variations, products, prices, stocks, the order feed, the order
 // status push, the payment check.
+//
+// A worker does not delete itself: its parent (or whoever created it) does, once it finished;
+// destroying a running worker closes it (encerrar) and waits for its thread.
 
 #include <QMetaType>
 #include <QString>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "sync/workers/uRelogioSync.h"
 
 namespace vtq::sync {
 
@@ -22,13 +30,31 @@ struct TProgressoLinha {
     QString sDataini;           // "Dt. Início Últ. Sinc."
     QString sDatafim;           // "Dt. Término Últ. Sinc."
     QString sDemandaUltSinc;    // "Qt. Regs Últ. Sinc."
+
+    bool operator==(const TProgressoLinha&) const = default;
 };
+
+// What sets one row's worker apart (the table in uSyncWorkers.cpp).
+struct TDefinicaoWorker {
+    int linha;                          // 1 to 9
+    const char* classe;                 // the worker's class name (its thread's name)
+    const char* item;                   // the row's label, UTF-8
+    std::chrono::milliseconds pausa;    // between passes
+    bool zerarDemanda;                  // after a pass that synchronised, the demand shows 0
+};
+
+// The row's definition; nullptr when pLinha is not 1 to 9.
+const TDefinicaoWorker* definicaoWorker(int pLinha);
+
+// The pending-count text of a number.
+QString textoContagem(qint32 pRegistros);
 
 class TSyncWorker : public QThread {
     Q_OBJECT
 public:
-    // The worker of row pLinha (1 to 9), not started.
+    // The worker of row pLinha (1 to 9), not started; nullptr for any other row.
     static TSyncWorker* criar(int pLinha, QObject* pParent = nullptr);
+    ~TSyncWorker() override;
 
     int linha() const;
     // A stop was requested (either kind).
@@ -42,7 +68,58 @@ signals:
     void progresso(const vtq::sync::TProgressoLinha& pLinha);
 
 protected:
-    using QThread::QThread;
+    // The two operations of one pass's queue document.
+    class TDocumento {
+    public:
+        virtual ~TDocumento() = default;
+        virtual qint32 validar() = 0;
+        virtual QString sincronizar() = 0;
+    };
+
+    TSyncWorker(const TDefinicaoWorker& pDefinicao, QObject* pParent);
+    // The pass's queue document, made as the queue makes it.
+    virtual std::unique_ptr<TDocumento> novoDocumento() = 0;
+    void run() override;
+
+private:
+    void passagem();
+    void esperar(std::chrono::milliseconds pDuracao);
+    void atualizar();
+
+    const TDefinicaoWorker& definicao_;
+    std::atomic<bool> encerrando_{false};
+    TCorteEspera corte_;
+
+    // The row's texts and the pass's state; the worker's thread alone touches them.
+    QString sMsg, sItem, sDemanda, sDemandaUltSinc, sStatus, sDataini, sDatafim;
+    QString vDtinicioprocesso, vDtterminoprocesso;
+    qint32 iRegs = 0;
+};
+
+// The worker over the queue document TQueue, for the row pLinha of the table.
+template <class TQueue, int pLinha>
+class TSyncWorkerDe : public TSyncWorker {
+public:
+    explicit TSyncWorkerDe(QObject* pParent = nullptr) : TSyncWorker(*definicaoWorker(pLinha), pParent) {
+        static_assert(pLinha >= 1 && pLinha <= 9);
+    }
+    ~TSyncWorkerDe() override {   // the thread ends before the part that makes its documents goes
+        encerrar();
+        wait();
+    }
+
+protected:
+    std::unique_ptr<TDocumento> novoDocumento() override { return std::make_unique<Documento>(); }
+
+private:
+    class Documento final : public TDocumento {
+    public:
+        qint32 validar() override { return doc_.validar(); }
+        QString sincronizar() override { return doc_.sincronizar(); }
+
+    private:
+        TQueue doc_;
+    };
 };
 
 }  // namespace vtq::sync

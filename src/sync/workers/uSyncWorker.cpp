@@ -1,0 +1,118 @@
+#include "sync/workers/uSyncWorker.h"
+
+#include <exception>
+
+#include "sync/engine/TFilaCatalogo.h"
+
+namespace vtq::sync {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const milliseconds kEsperaFilaVazia{1000};
+
+// The closing flag of the worker on this thread, for the loops of its passes.
+class TEncerramentoDaThread {
+public:
+    explicit TEncerramentoDaThread(const std::atomic<bool>& pFlag) { instalarEncerramento(&pFlag); }
+    ~TEncerramentoDaThread() { instalarEncerramento(nullptr); }
+    TEncerramentoDaThread(const TEncerramentoDaThread&) = delete;
+    TEncerramentoDaThread& operator=(const TEncerramentoDaThread&) = delete;
+};
+
+QString agora() { return textoMomento(relogioSync().agora()); }
+
+}  // namespace
+
+QString textoContagem(qint32 pRegistros) {
+    QString formato = pRegistros == 1 ? QStringLiteral("%s registro a ser sincronizado")
+                                      : QStringLiteral("%s registros a serem sincronizados");
+    return formato.replace(QLatin1String("%s"), QString::number(pRegistros));
+}
+
+TSyncWorker::TSyncWorker(const TDefinicaoWorker& pDefinicao, QObject* pParent)
+    : QThread(pParent), definicao_(pDefinicao) {
+    qRegisterMetaType<TProgressoLinha>();
+    setObjectName(QString::fromLatin1(pDefinicao.classe));
+}
+
+TSyncWorker::~TSyncWorker() {
+    encerrar();
+    wait();
+}
+
+int TSyncWorker::linha() const { return definicao_.linha; }
+
+bool TSyncWorker::cancelar() const { return isInterruptionRequested(); }
+
+void TSyncWorker::parar() { requestInterruption(); }
+
+void TSyncWorker::encerrar() {
+    encerrando_ = true;
+    requestInterruption();
+    corte_.cortar();
+}
+
+void TSyncWorker::run() {
+    const TEncerramentoDaThread encerramento(encerrando_);
+    iRegs = 0;
+    sItem = QString::fromUtf8(definicao_.item);
+    while (!cancelar()) {
+        passagem();
+        esperar(definicao_.pausa);
+    }
+}
+
+void TSyncWorker::passagem() {
+    try {
+        vDtinicioprocesso = agora();
+        std::unique_ptr<TDocumento> doc = novoDocumento();
+        sStatus = QStringLiteral("Consultando, aguarde...");
+        iRegs = doc->validar();
+        sDemanda = textoContagem(iRegs);
+        atualizar();
+        if (iRegs < 1) {
+            esperar(kEsperaFilaVazia);
+            sStatus = QStringLiteral("Fila vazia!!!");
+            atualizar();
+        } else {
+            sDemanda = textoContagem(iRegs);
+            sStatus = QStringLiteral("Sincronizando, aguarde...");
+            sDataini = vDtinicioprocesso;
+            sDatafim.clear();
+            atualizar();
+            doc->sincronizar();
+            vDtterminoprocesso = agora();
+            sStatus = QStringLiteral("Sincronizado!");
+            sDataini = vDtinicioprocesso;
+            sDatafim = vDtterminoprocesso;
+            sDemandaUltSinc = QString::number(iRegs);
+            if (definicao_.zerarDemanda) {
+                iRegs = 0;
+                sDemanda = textoContagem(0);
+            }
+            atualizar();
+        }
+        doc.reset();   // closes the document's statements; a destructor does not throw
+        return;
+    } catch (const std::exception& e) {
+        sMsg = QStringLiteral("Erro: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        sMsg = QStringLiteral("Erro: falha desconhecida");
+    }
+    sDemanda = textoContagem(iRegs);
+    sStatus = sMsg;
+    sDataini = vDtinicioprocesso;
+    sDatafim = vDtterminoprocesso;
+    atualizar();
+}
+
+// Closing cuts every wait of the worker short.
+void TSyncWorker::esperar(milliseconds pDuracao) { relogioSync().esperar(pDuracao, corte_); }
+
+void TSyncWorker::atualizar() {
+    emit progresso(TProgressoLinha{definicao_.linha, sItem, sDemanda, sStatus, sDataini, sDatafim, sDemandaUltSinc});
+}
+
+}  // namespace vtq::sync
