@@ -210,6 +210,7 @@ void TfrmSincronizador::montarGrade() {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::SingleSelection);   // range selection off
     g->setShowGrid(true);
+    g->setWordWrap(false);
     g->horizontalHeader()->setHighlightSections(false);
     g->setItemDelegate(new TAcaoDelegate(this));
     for (int c = 0; c <= kColunaAcao; ++c) g->setColumnWidth(c, kLarguras[c]);

@@ -26,6 +26,7 @@ using vtq::sync::TSyncWorker;
 struct Documentos {
     std::atomic<int> aguardando{0};
     std::atomic<bool> segurar{false};
+    std::atomic<bool> segurando{false};   // row 4's pass is held now
     std::mutex m;
     std::map<int, int> criados;   // workers made per row
 };
@@ -44,7 +45,10 @@ protected:
     public:
         explicit Documento(int pLinha) : linha_(pLinha) {}
         qint32 validar() override {
-            while (linha_ == 4 && documentos->segurar) QThread::msleep(2);
+            while (linha_ == 4 && documentos->segurar) {
+                documentos->segurando = true;
+                QThread::msleep(2);
+            }
             return documentos->aguardando;
         }
         QString sincronizar() override { return QStringLiteral("Ok."); }
@@ -98,9 +102,9 @@ protected:
         QTableWidget* g = janela->stgAndamento();
         return g->visualRect(g->model()->index(linha - 1, coluna)).center();
     }
-    void esperarAte(const std::function<bool()>& condicao) {
+    void esperarAte(const std::function<bool()>& condicao, int linha = __builtin_LINE()) {
         for (int i = 0; i < 2000 && !condicao(); ++i) QTest::qWait(5);
-        ASSERT_TRUE(condicao());
+        ASSERT_TRUE(condicao()) << "waited at line " << linha;
     }
     void iniciarTudo() {
         QTest::qWait(1);   // the deferred start
@@ -108,7 +112,7 @@ protected:
             for (int r = 1; r <= 9; ++r)
                 if (!janela->worker(r) || !janela->worker(r)->isRunning()) return false;
             return true;
-        });
+        }, __LINE__);
     }
 
     Documentos docs;
@@ -177,13 +181,15 @@ TEST_F(Sincronizador, PressAndReleaseOfTheActionColumn) {
         iniciarTudo();
         QWidget* vp = j.stgAndamento()->viewport();
         QTest::mousePress(vp, c.botao, c.teclas, centro(4, c.coluna));
-        if (c.coluna == 8 && c.age) EXPECT_TRUE(j.botaoPressionado());
+        EXPECT_EQ(j.botaoPressionado(), c.age);
         QTest::mouseRelease(vp, c.botao, c.teclas, c.soltarFora ? QPoint(-40, -40) : centro(4, c.coluna));
         EXPECT_FALSE(j.botaoPressionado());
         EXPECT_EQ(celula(4, 8), c.age ? "Iniciar" : "Parar");
         EXPECT_EQ(celula(4, 2), c.age ? "Parado" : "Iniciado");
         EXPECT_EQ(j.botaoIniciar(4)->isEnabled(), c.age);
-        if (c.age && j.worker(4)) EXPECT_TRUE(j.worker(4)->cancelar()) << "asked to stop";
+        if (c.age && j.worker(4)) {
+            EXPECT_TRUE(j.worker(4)->cancelar()) << "asked to stop";
+        }
         janela.reset();
     }
 }
@@ -191,6 +197,8 @@ TEST_F(Sincronizador, PressAndReleaseOfTheActionColumn) {
 TEST_F(Sincronizador, ADoubleClickRunsTheActionOnce) {
     TfrmSincronizador& j = abrir();
     iniciarTudo();
+    // As the window system delivers one: a click, then the second press as a double click.
+    QTest::mouseClick(j.stgAndamento()->viewport(), Qt::LeftButton, Qt::NoModifier, centro(2, 8));
     QTest::mouseDClick(j.stgAndamento()->viewport(), Qt::LeftButton, Qt::NoModifier, centro(2, 8));
     EXPECT_EQ(celula(2, 8), "Iniciar");
     EXPECT_EQ(celula(2, 2), "Parado");
@@ -201,8 +209,7 @@ TEST_F(Sincronizador, AStartAfterAStopWaitsForTheOldWorker) {
     TfrmSincronizador& j = abrir();
     iniciarTudo();
     docs.segurar = true;
-    esperarAte([&] { return celula(4, 4) == "Consultando, aguarde..." || celula(4, 4) == "Fila vazia!!!"; });
-    QThread::msleep(20);   // row 4's next pass is now held in its count
+    esperarAte([&] { return docs.segurando.load(); });   // row 4's pass is held in its count
     TSyncWorker* antigo = j.worker(4);
     j.parar(4);
     j.iniciar(4);
@@ -244,8 +251,11 @@ TEST_F(Sincronizador, ClosingStopsEveryWorkerAndWaitsForThem) {
     std::vector<QPointer<TSyncWorker>> workers;
     for (int r = 1; r <= 9; ++r) workers.emplace_back(j.worker(r));
     j.close();
-    for (const auto& w : workers)
-        if (w) EXPECT_TRUE(w->isFinished());
+    for (const auto& w : workers) {
+        if (w) {
+            EXPECT_TRUE(w->isFinished());
+        }
+    }
     j.iniciar(5);
     EXPECT_EQ(docs.criados[5], 1) << "nothing starts once closing began";
 }
