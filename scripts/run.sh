@@ -47,12 +47,8 @@ mkdir -p "$VTQ_SPOOL_DIR"
 
 # The engine without windows first: how the configuration resolves every endpoint key.
 "$build/src/app/vtq-sync-once" || echo "vtq-sync-once: some endpoint keys do not resolve"
-# One pass of each catalogue queue over the demo catalogue, then of the order feed, the status push
-# and the payment check (the workers of the window come later).
-for queue in categories brands variations products prices stocks orders order-status order-payments; do
-  "$build/src/app/vtq-sync-once" "$queue" || echo "vtq-sync-once $queue: the pass did not run"
-done
-
+# The window's nine workers then move the demo catalogue and orders: one pass of a queue by hand is
+# "vtq-sync-once <queue>".
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "no display: running under Xvfb"
   xvfb-run -a "$build/src/app/VTQKR7052" -i "$@"

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -106,6 +107,8 @@ TfrmSincronizador::TfrmSincronizador(QWidget* parent) : QMainWindow(parent) {
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QString::fromUtf8(kTitulo));
     resize(1044, 529);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())   // centred on the screen
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
     WallpaperIntegrador1 = new TWallpaperIntegrador(this);
     WallpaperIntegrador1->setObjectName(QStringLiteral("WallpaperIntegrador1"));
