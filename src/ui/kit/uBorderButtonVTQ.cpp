@@ -25,7 +25,18 @@ QColor corSombra(const QColor& pCor, int pLuminancia) {
     float h = 0, s = 0, l = 0;
     rgb.getHslF(&h, &s, &l);
     if (h < 0) h = 0;  // achromatic
-    return QColor::fromHslF(h, s, static_cast<float>(nova) / 240.0f).toRgb();
+    const QColor r = QColor::fromHslF(h, s, static_cast<float>(nova) / 240.0f).toRgb();
+    return QColor(r.red(), r.green(), r.blue());  // 8 bits per channel, as painted
+}
+
+QPixmap transparentePorCanto(const QImage& pImagem) {
+    if (pImagem.isNull()) return {};
+    QImage img = pImagem.convertToFormat(QImage::Format_ARGB32);
+    const QRgb chave = img.pixel(0, img.height() - 1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == chave) img.setPixel(x, y, 0);
+    return QPixmap::fromImage(img);
 }
 }  // namespace vtq::ui
 
@@ -73,14 +84,7 @@ public:
         ponto(l, t, pCor);
     }
     // Every pixel of the bottom-left pixel's colour becomes transparent.
-    QPixmap transparente() const {
-        QImage img = fImagem.convertToFormat(QImage::Format_ARGB32);
-        const QRgb chave = fImagem.pixel(0, fImagem.height() - 1);
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (fImagem.pixel(x, y) == chave) img.setPixel(x, y, 0);
-        return QPixmap::fromImage(img);
-    }
+    QPixmap transparente() const { return vtq::ui::transparentePorCanto(fImagem); }
 
 private:
     QImage fImagem;

@@ -13,6 +13,8 @@ namespace vtq::ui {
 QColor corDeTColor(quint32 pCor);
 // The colour with its luminance moved by pLuminancia on the 0..240 HLS scale (clamped).
 QColor corSombra(const QColor& pCor, int pLuminancia = -24);
+// The picture with every pixel of its bottom-left pixel's colour made transparent.
+QPixmap transparentePorCanto(const QImage& pImagem);
 }  // namespace vtq::ui
 
 class TBorderButtonVTQ : public QWidget {

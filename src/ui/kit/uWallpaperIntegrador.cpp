@@ -85,14 +85,10 @@ void redimensionarPadrao(QWidget* pFormulario, Qt::Edges pBordas) {
     if (QWindow* w = pFormulario->windowHandle()) w->startSystemResize(pBordas);
 }
 
-QPixmap transparentePorCanto(const QPixmap& pOrigem) {
+// A picture with an alpha channel is transparent already; others lose their bottom-left colour.
+QPixmap transparente(const QPixmap& pOrigem) {
     if (pOrigem.isNull() || pOrigem.hasAlphaChannel()) return pOrigem;
-    QImage img = pOrigem.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb chave = img.pixel(0, img.height() - 1);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == chave) img.setPixel(x, y, 0);
-    return QPixmap::fromImage(img);
+    return vtq::ui::transparentePorCanto(pOrigem.toImage());
 }
 }  // namespace
 
@@ -201,7 +197,7 @@ void TAreaMouseResize::mousePressEvent(QMouseEvent* event) {
 
 TBotaoAdicional::TBotaoAdicional(TWallpaperIntegrador* pWallpaper)
     : fWallpaper(pWallpaper), fBotao(new TBorderButtonVTQ(pWallpaper)) {
-    fBotao->setGlyph(transparentePorCanto(QPixmap(QStringLiteral(":/vtq/kit/NOVOBOTAO.png"))));
+    fBotao->setGlyph(transparente(QPixmap(QStringLiteral(":/vtq/kit/NOVOBOTAO.bmp"))));
     fBotao->setGeometry(0, 1, kLarguraBotao, kAlturaBotao);
     fBotao->show();
     QObject::connect(fBotao, &TBorderButtonVTQ::clicked, this, [this] {
@@ -468,7 +464,7 @@ QPixmap TWallpaperIntegrador::LogotipoExibido() const {
 }
 
 void TWallpaperIntegrador::logoAlterado() {
-    fLogotipo = transparentePorCanto(fLogotipo);
+    fLogotipo = transparente(fLogotipo);
     calcularAlturaTitulo();
     montarLinhas();
     Organizar();
