@@ -228,6 +228,14 @@ TEST(Wallpaper, LinhasAlinhadasNaMargemDireita) {
         EXPECT_EQ(p.LabelNomePrograma()->y(), topoUsuario - 15);
         EXPECT_EQ(p.LabelVersao()->y(), topoUsuario - 30);
     }
+    // Without a logo the band is short; the version line stays below the caption buttons.
+    p.AreaCliente().setMargins(QMargins(10, 10, 10, 10));
+    p.setLogotipoVisivel(false);
+    ASSERT_LT(p.AlturaTitulo() - p.LabelUsuario()->height() - 30, 31);
+    EXPECT_EQ(p.LabelVersao()->y(), 31);
+    EXPECT_GT(p.LabelVersao()->y(), p.BotaoMinimizar()->geometry().bottom());
+    EXPECT_EQ(p.LabelNomePrograma()->y(), 46);
+    EXPECT_EQ(p.LabelUsuario()->y(), 61);
 }
 
 TEST(Wallpaper, LinhasDeVersaoProgramaEUsuario) {
@@ -455,9 +463,17 @@ TEST(Wallpaper, LinhasMudamDeCorComAFonteDoTitulo) {
     TWallpaperIntegrador& p = *j.painel;
     const QColor padrao = QApplication::palette().color(QPalette::WindowText);
     EXPECT_EQ(p.LabelVersao()->palette().color(QPalette::WindowText), padrao);
-    p.setCorFontTitulo(Qt::red);
-    for (QLabel* l : {p.LabelVersao(), p.LabelNomePrograma(), p.LabelUsuario()})
-        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(8, 59, 102));
+    auto conferir = [&](const QColor& cor) {
+        for (QLabel* l : {p.LabelVersao(), p.LabelNomePrograma(), p.LabelUsuario()})
+            EXPECT_EQ(l->palette().color(QPalette::WindowText), cor) << l->objectName().toStdString();
+    };
+    p.setFontTitulo(p.FontTitulo());
+    conferir(QColor(8, 59, 102));
+    // On the dark theme the lines are white like the title, not dark blue on dark grey.
+    p.setTema(twEscuro);
+    conferir(QColor(Qt::white));
+    p.setTema(twClaro);
+    conferir(QColor(8, 59, 102));
 }
 
 TEST(Wallpaper, ColecaoDeBotoesAdicionais) {

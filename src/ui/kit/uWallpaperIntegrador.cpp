@@ -419,7 +419,8 @@ void TWallpaperIntegrador::setCor(const QColor& pCor) {
 }
 
 void TWallpaperIntegrador::fonteTituloAlterada() {
-    fCorLinhas = corDeTColor(kCorTitulo);
+    // The lines take the title's colour, so they stay readable on the dark theme.
+    fCorLinhas = fCorFontTitulo;
     for (QLabel* l : {fLabelVersao, fLabelUsuario, fLabelNomePrograma}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, fCorLinhas);
@@ -562,7 +563,9 @@ void TWallpaperIntegrador::Organizar() {
     const QMargins m = fAreaCliente->Margins();
     for (QLabel* l : {fLabelVersao, fLabelUsuario, fLabelNomePrograma})
         l->move(W - 1 - m.right() - l->width(), l->y());
-    const int topoUsuario = fAlturaTitulo - (m.top() - 10) - fLabelUsuario->height();
+    // A short band (no logo) would put the version line over the caption buttons: keep it below them.
+    const int topoUsuario =
+        std::max(fAlturaTitulo - (m.top() - 10) - fLabelUsuario->height(), 1 + kAlturaBotao + 1 + 30);
     fLabelUsuario->move(fLabelUsuario->x(), topoUsuario);
     fLabelNomePrograma->move(fLabelNomePrograma->x(), topoUsuario - 15);
     fLabelVersao->move(fLabelVersao->x(), topoUsuario - 30);
