@@ -298,3 +298,29 @@ TEST(BorderButton, GlyphMaximizarERestaurar) {
     m.setMaximizado(false);
     conferir(m.Glyph(), {12, 12}, {{1, 1, kBranco}, {5, 5, T}});
 }
+
+TEST(BorderButton, GlyphCentradoNoBotao) {
+    // Left = (width - glyph width) div 2, top = (height - glyph height) div 2.
+    const struct {
+        const char* nome;
+        QSize botao;
+        QPoint primeiroPixel;  // first opaque glyph pixel, in button coordinates
+    } casos[] = {{"44 x 28", {44, 28}, {17, 13}}, {"45 x 29", {45, 29}, {18, 14}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QWidget pai;
+        pai.resize(100, 50);
+        QPalette p = pai.palette();
+        p.setColor(QPalette::Window, Qt::white);
+        pai.setPalette(p);
+        pai.setAutoFillBackground(true);
+        auto* m = new TBotaoMinimizar(&pai);
+        m->resize(c.botao);
+        const QImage img = pai.grab().toImage();
+        EXPECT_EQ(img.pixelColor(c.primeiroPixel), QColor(Qt::black));
+        EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(9, 0)), QColor(Qt::black));
+        EXPECT_EQ(img.pixelColor(c.primeiroPixel - QPoint(1, 0)), QColor(Qt::white));  // pixel 0 of the bar
+        EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(10, 0)), QColor(Qt::white));
+        EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(0, 1)), QColor(Qt::white));
+    }
+}

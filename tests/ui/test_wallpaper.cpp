@@ -500,3 +500,22 @@ TEST(Wallpaper, ColecaoDeBotoesAdicionais) {
     EXPECT_FALSE(b.painel->BotoesAdicionais().Items(1)->Visible());
     EXPECT_EQ(b.painel->findChildren<TBorderButtonVTQ*>(QString(), Qt::FindDirectChildrenOnly).size(), 3 + 2);
 }
+
+TEST(Wallpaper, UsuarioBDParamStrNaoMostraOArgumento) {
+    // Run twice by CTest: without arguments, and with a connection text as first argument.
+    const QStringList args = QCoreApplication::arguments();
+    Janela j;
+    TWallpaperIntegrador& p = *j.painel;
+    p.setUsuarioSistema(QStringLiteral(" joao"));
+    ASSERT_TRUE(p.UsuarioBDParamStr());
+    if (args.size() > 1) {
+        EXPECT_EQ(p.LabelUsuario()->text(), "usuariobdjoao");
+        for (const QString& a : args.mid(1)) EXPECT_FALSE(p.LabelUsuario()->text().contains(a));
+    } else {
+        EXPECT_EQ(p.LabelUsuario()->text(), "joao");
+    }
+    // Switched off, the window's own text is shown instead.
+    p.setUsuarioBD(QStringLiteral("VTQ@ORCL - "));
+    p.setUsuarioBDParamStr(false);
+    EXPECT_EQ(p.LabelUsuario()->text(), "VTQ@ORCL -joao");
+}
