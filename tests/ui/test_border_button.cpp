@@ -324,3 +324,24 @@ TEST(BorderButton, GlyphCentradoNoBotao) {
         EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(0, 1)), QColor(Qt::white));
     }
 }
+
+TEST(BorderButton, GlyphAtribuidoFicaTransparente) {
+    // An opaque picture loses its bottom-left colour; one with alpha is kept as it is.
+    QImage opaca(6, 4, QImage::Format_RGB32);
+    opaca.fill(Qt::magenta);
+    opaca.setPixelColor(2, 1, Qt::black);
+    QImage alfa(6, 4, QImage::Format_ARGB32);
+    alfa.fill(QColor(10, 20, 30, 128));
+    TBorderButtonVTQ b;
+    b.setGlyph(QPixmap::fromImage(opaca));
+    b.setGlyphMouseOver(QPixmap::fromImage(opaca));
+    b.setGlyphMouseDown(QPixmap::fromImage(alfa));
+    for (const QPixmap& g : {b.Glyph(), b.GlyphMouseOver()}) {
+        const QImage img = g.toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(img.pixel(0, 3)), 0);
+        EXPECT_EQ(qAlpha(img.pixel(5, 0)), 0);
+        EXPECT_EQ(img.pixelColor(2, 1), QColor(Qt::black));
+    }
+    EXPECT_EQ(b.GlyphMouseDown().toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(0, 3),
+              QColor(10, 20, 30, 128));
+}

@@ -38,6 +38,11 @@ QPixmap transparentePorCanto(const QImage& pImagem) {
             if (img.pixel(x, y) == chave) img.setPixel(x, y, 0);
     return QPixmap::fromImage(img);
 }
+
+QPixmap transparente(const QPixmap& pPixmap) {
+    if (pPixmap.isNull() || pPixmap.hasAlphaChannel()) return pPixmap;
+    return transparentePorCanto(pPixmap.toImage());
+}
 }  // namespace vtq::ui
 
 using vtq::ui::corDeTColor;
@@ -147,17 +152,17 @@ TBorderButtonVTQ::TBorderButtonVTQ(QWidget* parent)
 }
 
 void TBorderButtonVTQ::setGlyph(const QPixmap& pGlyph) {
-    FGlyph = pGlyph;
+    FGlyph = vtq::ui::transparente(pGlyph);
     update();
 }
 
 void TBorderButtonVTQ::setGlyphMouseOver(const QPixmap& pGlyph) {
-    fGlyphMouseOver = pGlyph;
+    fGlyphMouseOver = vtq::ui::transparente(pGlyph);
     update();
 }
 
 void TBorderButtonVTQ::setGlyphMouseDown(const QPixmap& pGlyph) {
-    fGlyphMouseDown = pGlyph;
+    fGlyphMouseDown = vtq::ui::transparente(pGlyph);
     update();
 }
 

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 using vtq::ui::corDeTColor;
+using vtq::ui::transparente;
 
 namespace {
 constexpr quint32 kCorPainel = 14474460;        // RGB 220,220,220
@@ -85,11 +86,7 @@ void redimensionarPadrao(QWidget* pFormulario, Qt::Edges pBordas) {
     if (QWindow* w = pFormulario->windowHandle()) w->startSystemResize(pBordas);
 }
 
-// A picture with an alpha channel is transparent already; others lose their bottom-left colour.
-QPixmap transparente(const QPixmap& pOrigem) {
-    if (pOrigem.isNull() || pOrigem.hasAlphaChannel()) return pOrigem;
-    return vtq::ui::transparentePorCanto(pOrigem.toImage());
-}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TAreaCliente
@@ -197,7 +194,7 @@ void TAreaMouseResize::mousePressEvent(QMouseEvent* event) {
 
 TBotaoAdicional::TBotaoAdicional(TWallpaperIntegrador* pWallpaper)
     : fWallpaper(pWallpaper), fBotao(new TBorderButtonVTQ(pWallpaper)) {
-    fBotao->setGlyph(transparente(QPixmap(QStringLiteral(":/vtq/kit/NOVOBOTAO.bmp"))));
+    fBotao->setGlyph(QPixmap(QStringLiteral(":/vtq/kit/NOVOBOTAO.bmp")));
     fBotao->setGeometry(0, 1, kLarguraBotao, kAlturaBotao);
     fBotao->show();
     QObject::connect(fBotao, &TBorderButtonVTQ::clicked, this, [this] {
