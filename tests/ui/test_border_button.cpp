@@ -1,12 +1,12 @@
 // Caption buttons: background colour rules, the click rule on release, glyph pixels by state.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
+
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "ui/kit/uBorderButtonVTQ.h"
@@ -35,7 +35,7 @@ void sair(QWidget& w) {
     QApplication::sendEvent(&w, &e);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(BorderButton, CorDeTColorLeBGR) {
     EXPECT_EQ(corDeTColor(2298344), QColor(232, 17, 35));
@@ -74,8 +74,8 @@ TEST(BorderButton, AtribuicaoDasCoresDeFundo) {
     };
     const std::vector<Caso> casos = {
         {"padrao", [](TBorderButtonVTQ&) {}, kCinza229, kCinza204, F()},
-        {"same hover value changes nothing", [](TBorderButtonVTQ& b) { b.setCorFundoMouseOver(kCinza229); },
-         kCinza229, kCinza204, F()},
+        {"same hover value changes nothing", [](TBorderButtonVTQ& b) { b.setCorFundoMouseOver(kCinza229); }, kCinza229,
+         kCinza204, F()},
         {"hover sets the pressed shade", [&](TBorderButtonVTQ& b) { b.setCorFundoMouseOver(azul); }, azul,
          corSombra(azul), F(TBorderButtonVTQ::cfMouseOver)},
         {"pressed assigned first is kept",
@@ -140,7 +140,7 @@ TEST(BorderButton, CriacaoTamanhoEMargem) {
     EXPECT_EQ(b.Margin(), -1);
     b.setMargin(3);
     EXPECT_EQ(b.Margin(), 3);
-    b.setMargin(-2);  // refused
+    b.setMargin(-2);   // refused
     EXPECT_EQ(b.Margin(), 3);
     b.setMargin(-1);
     EXPECT_EQ(b.Margin(), -1);
@@ -202,7 +202,7 @@ TEST(BorderButton, FundoPintadoPorEstado) {
     auto* b = new TBorderButtonVTQ(&pai);
     b->setCorFundoMouseOver(QColor(30, 144, 255));
     auto cor = [&] { return pai.grab().toImage().pixelColor(2, 2); };
-    EXPECT_EQ(cor(), QColor(1, 2, 3));  // normal: the parent shows through
+    EXPECT_EQ(cor(), QColor(1, 2, 3));   // normal: the parent shows through
     entrar(*b);
     EXPECT_EQ(cor(), QColor(30, 144, 255));
     mouse(*b, QEvent::MouseButtonPress, {10, 10});
@@ -244,10 +244,10 @@ int contarOpacos(const QPixmap& glyph) {
     return n;
 }
 
-constexpr qint64 T = -1;  // transparent
+constexpr qint64 T = -1;   // transparent
 constexpr qint64 kPreto = 0x000000;
 constexpr qint64 kBranco = 0xFFFFFF;
-}  // namespace
+}   // namespace
 
 TEST(BorderButton, GlyphMinimizar) {
     TBotaoMinimizar m;
@@ -263,9 +263,20 @@ TEST(BorderButton, GlyphFecharNormalEHover) {
     TBotaoFechar f;
     // The diagonals end one pixel short (last point not painted); the shade lines run beside them.
     conferir(f.Glyph(), {12, 12},
-             {{1, 1, kPreto}, {5, 5, kPreto}, {10, 10, kPreto}, {11, 11, T}, {1, 10, kPreto}, {10, 1, kPreto},
-              {11, 0, T}, {2, 1, 0xCCCCCC}, {1, 2, 0xCCCCCC}, {1, 9, 0xCCCCCC}, {2, 10, 0xCCCCCC}, {0, 0, T},
-              {0, 11, T}, {5, 0, T}});
+             {{1, 1, kPreto},
+              {5, 5, kPreto},
+              {10, 10, kPreto},
+              {11, 11, T},
+              {1, 10, kPreto},
+              {10, 1, kPreto},
+              {11, 0, T},
+              {2, 1, 0xCCCCCC},
+              {1, 2, 0xCCCCCC},
+              {1, 9, 0xCCCCCC},
+              {2, 10, 0xCCCCCC},
+              {0, 0, T},
+              {0, 11, T},
+              {5, 0, T}});
     // Two diagonals of 10 pixels, four shade lines of 9; each shade line crosses one diagonal.
     EXPECT_EQ(contarOpacos(f.Glyph()), 10 + 10 + 4 * 9 - 4);
     conferir(f.GlyphMouseOver(), {12, 12}, {{1, 1, kBranco}, {2, 1, 0xF16B76}, {0, 0, T}});
@@ -275,7 +286,7 @@ TEST(BorderButton, GlyphFecharNormalEHover) {
 TEST(BorderButton, GlyphFecharDesabilitadoNaProximaReconstrucao) {
     TBotaoFechar f;
     f.setEnabled(false);
-    conferir(f.Glyph(), {12, 12}, {{1, 1, kPreto}});  // not rebuilt yet
+    conferir(f.Glyph(), {12, 12}, {{1, 1, kPreto}});   // not rebuilt yet
     f.RecriarGlyphs();
     conferir(f.Glyph(), {12, 12}, {{1, 1, 0xC0C0C0}, {2, 1, 0xCCCCCC}, {0, 0, T}});
 }
@@ -289,9 +300,20 @@ TEST(BorderButton, GlyphMaximizarERestaurar) {
     // The front window x 1..8, y 3..10, and the edge of the window behind: (3,2), the top row
     // y 1 from x 3 to 10, the right column x 10 down to y 8, back to x 9.
     conferir(m.Glyph(), {12, 12},
-             {{1, 3, kPreto}, {8, 3, kPreto}, {1, 10, kPreto}, {8, 10, kPreto}, {9, 10, T}, {3, 2, kPreto},
-              {3, 1, kPreto}, {10, 1, kPreto}, {10, 8, kPreto}, {9, 8, kPreto}, {10, 9, T}, {11, 1, T},
-              {2, 1, T}, {5, 6, T}});
+             {{1, 3, kPreto},
+              {8, 3, kPreto},
+              {1, 10, kPreto},
+              {8, 10, kPreto},
+              {9, 10, T},
+              {3, 2, kPreto},
+              {3, 1, kPreto},
+              {10, 1, kPreto},
+              {10, 8, kPreto},
+              {9, 8, kPreto},
+              {10, 9, T},
+              {11, 1, T},
+              {2, 1, T},
+              {5, 6, T}});
     m.setCorFrenteInvertida(true);
     conferir(m.Glyph(), {12, 12}, {{1, 3, kBranco}, {0, 0, T}});
     conferir(m.GlyphMouseOver(), {12, 12}, {{1, 3, kPreto}});
@@ -304,7 +326,7 @@ TEST(BorderButton, GlyphCentradoNoBotao) {
     const struct {
         const char* nome;
         QSize botao;
-        QPoint primeiroPixel;  // first opaque glyph pixel, in button coordinates
+        QPoint primeiroPixel;   // first opaque glyph pixel, in button coordinates
     } casos[] = {{"44 x 28", {44, 28}, {17, 13}}, {"45 x 29", {45, 29}, {18, 14}}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -319,7 +341,7 @@ TEST(BorderButton, GlyphCentradoNoBotao) {
         const QImage img = pai.grab().toImage();
         EXPECT_EQ(img.pixelColor(c.primeiroPixel), QColor(Qt::black));
         EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(9, 0)), QColor(Qt::black));
-        EXPECT_EQ(img.pixelColor(c.primeiroPixel - QPoint(1, 0)), QColor(Qt::white));  // pixel 0 of the bar
+        EXPECT_EQ(img.pixelColor(c.primeiroPixel - QPoint(1, 0)), QColor(Qt::white));   // pixel 0 of the bar
         EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(10, 0)), QColor(Qt::white));
         EXPECT_EQ(img.pixelColor(c.primeiroPixel + QPoint(0, 1)), QColor(Qt::white));
     }

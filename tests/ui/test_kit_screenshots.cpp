@@ -1,7 +1,5 @@
 // Pictures of the frame, its caption buttons by state and the processing window, saved for a
 // look by eye (VTQ_SCREENSHOT_DIR). Each shot also checks that it painted something.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
@@ -9,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+
+#include <gtest/gtest.h>
 
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/kit/uhrdProcessando.h"
@@ -58,7 +58,7 @@ QPixmap faixaDosBotoes(TWallpaperIntegrador& p) {
     return f.scaled(f.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(KitScreenshots, MolduraClaraComBotoesPorEstado) {
     Moldura m(twClaro);

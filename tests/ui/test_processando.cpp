@@ -1,12 +1,12 @@
 // The processing window: its layout, messages, progress on the shared instance, and the window
 // an operator action holds for its whole run.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/kit/uhrdProcessando.h"
@@ -19,7 +19,7 @@ struct Limpeza {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
-}  // namespace
+}   // namespace
 
 TEST(Processando, CriarFormularioDisposicao) {
     Limpeza limpeza;
@@ -27,12 +27,12 @@ TEST(Processando, CriarFormularioDisposicao) {
     ASSERT_TRUE(j);
     EXPECT_TRUE(j->isVisible());
     EXPECT_EQ(j->windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(ThrdProcessando::hrdProcessando(), nullptr);  // not the shared instance
+    EXPECT_EQ(ThrdProcessando::hrdProcessando(), nullptr);   // not the shared instance
     EXPECT_EQ(j->size(), QSize(826, 180));
     EXPECT_EQ(j->windowTitle(), "Aguarde, processando...");
     EXPECT_EQ(j->lblVerificando()->text(), "Inicializando...");
     EXPECT_FALSE(j->lblAndamentoItens()->isVisible());
-    EXPECT_FALSE(j->prbRegistros()->isVisible());  // hidden by the first show
+    EXPECT_FALSE(j->prbRegistros()->isVisible());   // hidden by the first show
     EXPECT_TRUE(j->gifProcessando()->Animando());
     TWallpaperIntegrador* w = j->WallpaperIntegrador1();
     EXPECT_EQ(w->geometry(), QRect(0, 0, 826, 180));
@@ -104,7 +104,7 @@ TEST(Processando, InformarProgressoCentraNaJanelaBloqueadaEConta) {
         EXPECT_EQ(j->prbRegistros()->value(), 3);
         EXPECT_EQ(j->lblVerificando()->text(), "Lendo");
         EXPECT_FALSE(bloqueio.isEnabled());
-        EXPECT_TRUE(j->isEnabled());  // the processing window itself takes no part in the block
+        EXPECT_TRUE(j->isEnabled());   // the processing window itself takes no part in the block
 
         // The same instance serves the next report; hiding the count hides bar and label.
         EXPECT_EQ(ThrdProcessando::InformarProgresso(false, 10, 4, QStringLiteral("Fim"), &bloqueio), j);
@@ -117,7 +117,7 @@ TEST(Processando, InformarProgressoCentraNaJanelaBloqueadaEConta) {
         EXPECT_EQ(ThrdProcessando::hrdProcessando(), nullptr);
         EXPECT_TRUE(bloqueio.isEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(fraco.isNull());  // freed once, on its close
+        EXPECT_TRUE(fraco.isNull());   // freed once, on its close
     }
 }
 
@@ -133,7 +133,7 @@ TEST(Processando, FecharOutraJanelaNaoEsvaziaAInstanciaCompartilhada) {
 
 TEST(Processando, FinalizarFechaELibera) {
     Limpeza limpeza;
-    ThrdProcessando::Finalizar(nullptr);  // nothing
+    ThrdProcessando::Finalizar(nullptr);   // nothing
     QPointer<ThrdProcessando> j = ThrdProcessando::CriarFormulario(nullptr);
     ThrdProcessando::Finalizar(j);
     EXPECT_TRUE(j.isNull());
@@ -141,7 +141,7 @@ TEST(Processando, FinalizarFechaELibera) {
     ThrdProcessando::Finalizar(c);
     EXPECT_TRUE(c.isNull());
     EXPECT_EQ(ThrdProcessando::hrdProcessando(), nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // no second free
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // no second free
 }
 
 TEST(Processando, AcaoDonaDaJanelaDuranteTodaAExecucao) {

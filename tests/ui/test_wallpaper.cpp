@@ -1,11 +1,11 @@
 // The branded frame panel: owner check, layout of text, lines, buttons and grips, the client
 // area, moving, resizing and maximising, themes.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -37,7 +37,7 @@ struct Janela {
         painel->setMoverJanela([this](QWidget*) { ++movimentos; });
         painel->setRedimensionarJanela([this](QWidget*, Qt::Edges b) { redimensionamentos.push_back(b); });
         painel->setAbrirPastaPrograma([this](const QString& c) { pastaAberta = c; });
-        form->show();  // a hidden window gets its resize events only when shown
+        form->show();   // a hidden window gets its resize events only when shown
     }
 };
 
@@ -51,7 +51,7 @@ int blocoTexto(const TWallpaperIntegrador& p) {
     return QFontMetrics(p.FontSubTitulo()).height() + QFontMetrics(p.FontTitulo()).height() + 3;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Wallpaper, ProprietarioPrecisaSerJanela) {
     const std::string mensagem = "O componente deve estar em um formulário. Isto é, o Owner deve ser um TForm.";
@@ -83,7 +83,7 @@ TEST(Wallpaper, CriacaoPreencheAJanela) {
     EXPECT_EQ(p.AreaCliente().BorderColor(), QColor(192, 192, 192));
     EXPECT_TRUE(p.UsuarioBDParamStr());
     EXPECT_TRUE(p.LogotipoVisivel());
-    EXPECT_EQ(p.LogotipoExibido().size(), QSize(100, 64));  // the brand logo from the resources
+    EXPECT_EQ(p.LogotipoExibido().size(), QSize(100, 64));   // the brand logo from the resources
     j.form->resize(900, 640);
     EXPECT_EQ(p.geometry(), QRect(0, 0, 900, 640));
 }
@@ -92,7 +92,7 @@ TEST(Wallpaper, InicioDoTextoComESemLogo) {
     const struct {
         const char* nome;
         bool visivel;
-        QSize logo;  // empty: the brand logo (100 x 64)
+        QSize logo;   // empty: the brand logo (100 x 64)
         int x;
     } casos[] = {{"no logo", false, {}, 10},
                  {"brand logo", true, {}, 120},
@@ -156,7 +156,7 @@ TEST(Wallpaper, BotoesDeTituloEAdicionais) {
     TWallpaperIntegrador& p = *j.painel;
     TBotaoAdicional* primeiro = p.BotoesAdicionais().Add();
     TBotaoAdicional* segundo = p.BotoesAdicionais().Add();
-    TBotaoAdicional* terceiro = p.BotoesAdicionais().AddItem(nullptr, 0);  // goes first
+    TBotaoAdicional* terceiro = p.BotoesAdicionais().AddItem(nullptr, 0);   // goes first
     const int W = 1027;
     struct Esperado {
         QWidget* botao;
@@ -210,7 +210,11 @@ TEST(Wallpaper, LinhasAlinhadasNaMargemDireita) {
     } casos[] = {
         {"trimmed, joined directly", {10, 10, 10, 10}, "  ORAUSER / ", " joao ", "ORAUSER /joao"},
         {"blank database text", {10, 10, 10, 10}, "   ", "joao", "joao"},
-        {"long line, wider margins", {10, 25, 40, 10}, QString(300, QLatin1Char('x')), "", QString(300, QLatin1Char('x'))},
+        {"long line, wider margins",
+         {10, 25, 40, 10},
+         QString(300, QLatin1Char('x')),
+         "",
+         QString(300, QLatin1Char('x'))},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -251,7 +255,7 @@ TEST(Wallpaper, LinhasDeVersaoProgramaEUsuario) {
     mouse(*p.LabelNomePrograma(), QEvent::MouseButtonPress, {3, 3});
     mouse(*p.LabelNomePrograma(), QEvent::MouseButtonRelease, {3, 3});
     EXPECT_EQ(j.pastaAberta, QCoreApplication::applicationFilePath());
-    EXPECT_EQ(j.movimentos, 0);  // a press on a line does not move the window
+    EXPECT_EQ(j.movimentos, 0);   // a press on a line does not move the window
     QCoreApplication::setApplicationVersion(QString());
 }
 
@@ -277,7 +281,7 @@ TEST(Wallpaper, AreaClienteComMargens) {
         TEstiloWallpaper estilo;
         TBorderStyle borda;
         QMargins margens;
-        QMargins esperado;  // top is replaced by the band height
+        QMargins esperado;   // top is replaced by the band height
         bool bordaVisivel;
     } casos[] = {
         {"central frame", ewQuadroCentral, bsSingle, {10, 10, 10, 10}, {10, 0, 10, 10}, true},
@@ -300,7 +304,7 @@ TEST(Wallpaper, AreaClienteComMargens) {
         EXPECT_EQ(r, QRect(QPoint(c.esperado.left(), topo),
                            QPoint(600 - c.esperado.right() - 2, 400 - c.esperado.bottom() - 2)));
         const QImage img = p.grab().toImage();
-        const QColor borda = c.bordaVisivel ? QColor(200, 0, 0)
+        const QColor borda = c.bordaVisivel                ? QColor(200, 0, 0)
                              : c.estilo == ewFaixaSuperior ? QColor(250, 240, 230)
                                                            : p.Cor();
         EXPECT_EQ(img.pixelColor(r.topLeft()), borda);
@@ -309,7 +313,7 @@ TEST(Wallpaper, AreaClienteComMargens) {
         if (c.estilo == ewQuadroCentral) {
             EXPECT_EQ(img.pixelColor(r.right() + 1, r.center().y()), p.Cor());
         }
-        EXPECT_EQ(img.pixelColor(0, 200), QColor(Qt::black));  // the one-pixel frame
+        EXPECT_EQ(img.pixelColor(0, 200), QColor(Qt::black));   // the one-pixel frame
     }
     // Hidden: nothing drawn where the area would be.
     Janela j({600, 400});
@@ -401,7 +405,7 @@ TEST(Wallpaper, MaximizarPorBotaoEDuploClique) {
     duplo();
     EXPECT_EQ(duplos, 1);
     EXPECT_TRUE(j.form->isMaximized());
-    EXPECT_TRUE(p.BotaoMaximizar()->Maximizado());  // restore face
+    EXPECT_TRUE(p.BotaoMaximizar()->Maximizado());   // restore face
     emit p.BotaoMaximizar()->clicked();
     EXPECT_FALSE(j.form->isMaximized());
     EXPECT_FALSE(p.BotaoMaximizar()->Maximizado());
@@ -434,12 +438,13 @@ TEST(Wallpaper, Temas) {
     ASSERT_NE(escuro, claro);
 
     p.setTema(twEscuro);
-    EXPECT_EQ(p.Tema(), twCustom);  // reads back custom, the colours stay
+    EXPECT_EQ(p.Tema(), twCustom);   // reads back custom, the colours stay
     EXPECT_EQ(p.Cor(), QColor(45, 47, 50));
     EXPECT_EQ(p.AreaCliente().Color(), QColor(45, 47, 50));
     EXPECT_EQ(p.AreaCliente().BorderColor(), QColor(26, 28, 30));
     EXPECT_TRUE(p.InverterBotoesSistema());
-    for (TBorderButtonVTQ* b : std::initializer_list<TBorderButtonVTQ*>{p.BotaoFechar(), p.BotaoMaximizar(), p.BotaoMinimizar()})
+    for (TBorderButtonVTQ* b :
+         std::initializer_list<TBorderButtonVTQ*>{p.BotaoFechar(), p.BotaoMaximizar(), p.BotaoMinimizar()})
         EXPECT_TRUE(b->CorFrenteInvertida());
     EXPECT_EQ(p.CorFontTitulo(), QColor(Qt::white));
     EXPECT_EQ(p.CorFontSubTitulo(), QColor(Qt::white));
@@ -447,7 +452,7 @@ TEST(Wallpaper, Temas) {
     // The close glyph is white on the dark panel.
     EXPECT_EQ(p.BotaoFechar()->Glyph().toImage().pixelColor(1, 1), QColor(Qt::white));
 
-    p.setTema(twCustom);  // changes nothing
+    p.setTema(twCustom);   // changes nothing
     EXPECT_EQ(p.Cor(), QColor(45, 47, 50));
 
     p.setTema(twClaro);

@@ -17,7 +17,7 @@ QColor corSombra(const QColor& pCor, int pLuminancia = -24);
 QPixmap transparentePorCanto(const QImage& pImagem);
 // The same for a picture without an alpha channel; one with alpha is transparent already.
 QPixmap transparente(const QPixmap& pPixmap);
-}  // namespace vtq::ui
+}   // namespace vtq::ui
 
 class TBorderButtonVTQ : public QWidget {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
 #include <array>
 #include <functional>
 #include <memory>
