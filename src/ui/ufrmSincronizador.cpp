@@ -173,6 +173,7 @@ TfrmSincronizador::TfrmSincronizador(QWidget* parent) : QMainWindow(parent) {
         usuario = s.user;
         servidor = s.host;
     }
+    WallpaperIntegrador1->setUsuarioBDParamStr(false);   // the line is the routine session's, set here
     WallpaperIntegrador1->setUsuarioBD(QStringLiteral("Usuário: Sync | Usuário BD: ") + usuario + QStringLiteral(" | BD: ") +
                                        servidor);
     QGuiApplication::setApplicationDisplayName(WallpaperIntegrador1->Titulo());

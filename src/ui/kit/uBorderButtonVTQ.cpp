@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,21 +25,37 @@ QColor corSombra(const QColor& pCor, int pLuminancia) {
     const int nova = std::clamp(luz + pLuminancia, 0, 240);
     float h = 0, s = 0, l = 0;
     rgb.getHslF(&h, &s, &l);
-    if (h < 0) h = 0;  // achromatic
-    return QColor::fromHslF(h, s, static_cast<float>(nova) / 240.0f).toRgb();
+    if (h < 0) h = 0;   // achromatic
+    const QColor r = QColor::fromHslF(h, s, static_cast<float>(nova) / 240.0f).toRgb();
+    return QColor(r.red(), r.green(), r.blue());   // 8 bits per channel, as painted
 }
-}  // namespace vtq::ui
+
+QPixmap transparentePorCanto(const QImage& pImagem) {
+    if (pImagem.isNull()) return {};
+    QImage img = pImagem.convertToFormat(QImage::Format_ARGB32);
+    const QRgb chave = img.pixel(0, img.height() - 1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == chave) img.setPixel(x, y, 0);
+    return QPixmap::fromImage(img);
+}
+
+QPixmap transparente(const QPixmap& pPixmap) {
+    if (pPixmap.isNull() || pPixmap.hasAlphaChannel()) return pPixmap;
+    return transparentePorCanto(pPixmap.toImage());
+}
+}   // namespace vtq::ui
 
 using vtq::ui::corDeTColor;
 
 namespace {
-constexpr quint32 kCorFundoMouseOver = 15066597;  // RGB 229,229,229
-constexpr quint32 kCorFundoMouseDown = 13421772;  // RGB 204,204,204
+constexpr quint32 kCorFundoMouseOver = 15066597;   // RGB 229,229,229
+constexpr quint32 kCorFundoMouseDown = 13421772;   // RGB 204,204,204
 constexpr quint32 kBranco = 16777215;
 constexpr quint32 kPreto = 0;
-constexpr quint32 kCinzaDesabilitado = 12632256;  // RGB 192,192,192
-constexpr quint32 kFecharMouseOver = 2298344;     // RGB 232,17,35
-constexpr quint32 kFecharMouseDown = 8024305;     // RGB 241,112,122
+constexpr quint32 kCinzaDesabilitado = 12632256;   // RGB 192,192,192
+constexpr quint32 kFecharMouseOver = 2298344;      // RGB 232,17,35
+constexpr quint32 kFecharMouseDown = 8024305;      // RGB 241,112,122
 
 // A small bitmap drawn pixel by pixel like the window system's pen: lines leave out their last point.
 class TBitmap {
@@ -56,8 +73,14 @@ public:
         while (x0 != x1 || y0 != y1) {
             ponto(x0, y0, pCor);
             const int e2 = 2 * erro;
-            if (e2 >= dy) { erro += dy; x0 += sx; }
-            if (e2 <= dx) { erro += dx; y0 += sy; }
+            if (e2 >= dy) {
+                erro += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                erro += dx;
+                y0 += sy;
+            }
         }
     }
     void polilinha(std::initializer_list<QPoint> pPontos, quint32 pCor) {
@@ -73,14 +96,7 @@ public:
         ponto(l, t, pCor);
     }
     // Every pixel of the bottom-left pixel's colour becomes transparent.
-    QPixmap transparente() const {
-        QImage img = fImagem.convertToFormat(QImage::Format_ARGB32);
-        const QRgb chave = fImagem.pixel(0, fImagem.height() - 1);
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (fImagem.pixel(x, y) == chave) img.setPixel(x, y, 0);
-        return QPixmap::fromImage(img);
-    }
+    QPixmap transparente() const { return vtq::ui::transparentePorCanto(fImagem); }
 
 private:
     QImage fImagem;
@@ -128,7 +144,7 @@ TCoresGlyph coresNormais(const TBorderButtonVTQ& pBotao, bool pTemFaceDesabilita
     if (pBotao.CorFrenteInvertida()) return {kBranco, kPreto};
     return {kPreto, kBranco};
 }
-}  // namespace
+}   // namespace
 
 TBorderButtonVTQ::TBorderButtonVTQ(QWidget* parent)
     : QWidget(parent),
@@ -143,17 +159,17 @@ TBorderButtonVTQ::TBorderButtonVTQ(QWidget* parent)
 }
 
 void TBorderButtonVTQ::setGlyph(const QPixmap& pGlyph) {
-    FGlyph = pGlyph;
+    FGlyph = vtq::ui::transparente(pGlyph);
     update();
 }
 
 void TBorderButtonVTQ::setGlyphMouseOver(const QPixmap& pGlyph) {
-    fGlyphMouseOver = pGlyph;
+    fGlyphMouseOver = vtq::ui::transparente(pGlyph);
     update();
 }
 
 void TBorderButtonVTQ::setGlyphMouseDown(const QPixmap& pGlyph) {
-    fGlyphMouseDown = pGlyph;
+    fGlyphMouseDown = vtq::ui::transparente(pGlyph);
     update();
 }
 
@@ -235,9 +251,13 @@ void TBorderButtonVTQ::atualizarRastreio() {
         mouseSaiu();
 }
 
-void TBorderButtonVTQ::enterEvent(QEnterEvent*) { mouseEntrou(); }
+void TBorderButtonVTQ::enterEvent(QEnterEvent*) {
+    mouseEntrou();
+}
 
-void TBorderButtonVTQ::leaveEvent(QEvent*) { mouseSaiu(); }
+void TBorderButtonVTQ::leaveEvent(QEvent*) {
+    mouseSaiu();
+}
 
 void TBorderButtonVTQ::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isEnabled()) return;
@@ -289,7 +309,9 @@ void TBorderButtonVTQ::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-TBotaoMinimizar::TBotaoMinimizar(QWidget* parent) : TBorderButtonVTQ(parent) { CriarGlyphs(); }
+TBotaoMinimizar::TBotaoMinimizar(QWidget* parent) : TBorderButtonVTQ(parent) {
+    CriarGlyphs();
+}
 
 void TBotaoMinimizar::CriarGlyphs() {
     const TCoresGlyph normal = CorFrenteInvertida() ? TCoresGlyph{kBranco, kPreto} : TCoresGlyph{kPreto, kBranco};
@@ -314,7 +336,9 @@ void TBotaoFechar::CriarGlyphs() {
     setGlyphMouseDown(cruz(kBranco, 11314934, kFecharMouseDown));
 }
 
-TBotaoMaximizar::TBotaoMaximizar(QWidget* parent) : TBorderButtonVTQ(parent) { CriarGlyphs(); }
+TBotaoMaximizar::TBotaoMaximizar(QWidget* parent) : TBorderButtonVTQ(parent) {
+    CriarGlyphs();
+}
 
 void TBotaoMaximizar::setMaximizado(bool pMaximizado) {
     if (pMaximizado == fMaximizado) return;

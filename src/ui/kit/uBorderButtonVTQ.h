@@ -13,7 +13,11 @@ namespace vtq::ui {
 QColor corDeTColor(quint32 pCor);
 // The colour with its luminance moved by pLuminancia on the 0..240 HLS scale (clamped).
 QColor corSombra(const QColor& pCor, int pLuminancia = -24);
-}  // namespace vtq::ui
+// The picture with every pixel of its bottom-left pixel's colour made transparent.
+QPixmap transparentePorCanto(const QImage& pImagem);
+// The same for a picture without an alpha channel; one with alpha is transparent already.
+QPixmap transparente(const QPixmap& pPixmap);
+}   // namespace vtq::ui
 
 class TBorderButtonVTQ : public QWidget {
     Q_OBJECT
@@ -23,6 +27,7 @@ public:
 
     explicit TBorderButtonVTQ(QWidget* parent = nullptr);
 
+    // Assigned glyphs are made transparent (see vtq::ui::transparente).
     QPixmap Glyph() const { return FGlyph; }
     void setGlyph(const QPixmap& pGlyph);
     QPixmap GlyphMouseOver() const { return fGlyphMouseOver; }

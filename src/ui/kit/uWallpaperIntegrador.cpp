@@ -12,18 +12,20 @@
 #include <QProcess>
 #include <QUrl>
 #include <QWindow>
+
 #include <algorithm>
 #include <stdexcept>
 
 using vtq::ui::corDeTColor;
+using vtq::ui::transparente;
 
 namespace {
-constexpr quint32 kCorPainel = 14474460;        // RGB 220,220,220
-constexpr quint32 kCorTitulo = 6699784;         // RGB 8,59,102
-constexpr quint32 kCorSubTitulo = 7960953;      // RGB 121,121,121
-constexpr quint32 kCorBorda = 12632256;         // RGB 192,192,192
-constexpr quint32 kCorEscuro = 3288877;         // RGB 45,47,50
-constexpr quint32 kCorBordaEscuro = 1973274;    // RGB 26,28,30
+constexpr quint32 kCorPainel = 14474460;       // RGB 220,220,220
+constexpr quint32 kCorTitulo = 6699784;        // RGB 8,59,102
+constexpr quint32 kCorSubTitulo = 7960953;     // RGB 121,121,121
+constexpr quint32 kCorBorda = 12632256;        // RGB 192,192,192
+constexpr quint32 kCorEscuro = 3288877;        // RGB 45,47,50
+constexpr quint32 kCorBordaEscuro = 1973274;   // RGB 26,28,30
 constexpr int kGrip = 5;
 constexpr int kLarguraBotao = 45;
 constexpr int kAlturaBotao = 29;
@@ -33,7 +35,9 @@ const char* const kMensagemProprietario =
 // Stands for the launch argument on the user line; the argument itself is never shown.
 const char* const kMarcadorUsuarioBD = "usuariobd";
 
-QColor corBotao() { return QApplication::palette().color(QPalette::Button); }
+QColor corBotao() {
+    return QApplication::palette().color(QPalette::Button);
+}
 
 QFont fonteTrebuchet(int pPontos) {
     QFont f(QStringLiteral("Trebuchet MS"));
@@ -52,8 +56,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
-        if (fOnClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            fOnClick();
+        if (fOnClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) fOnClick();
     }
     void enterEvent(QEnterEvent*) override { sublinhar(fOnClick != nullptr); }
     void leaveEvent(QEvent*) override { sublinhar(false); }
@@ -85,16 +88,7 @@ void redimensionarPadrao(QWidget* pFormulario, Qt::Edges pBordas) {
     if (QWindow* w = pFormulario->windowHandle()) w->startSystemResize(pBordas);
 }
 
-QPixmap transparentePorCanto(const QPixmap& pOrigem) {
-    if (pOrigem.isNull() || pOrigem.hasAlphaChannel()) return pOrigem;
-    QImage img = pOrigem.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb chave = img.pixel(0, img.height() - 1);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == chave) img.setPixel(x, y, 0);
-    return QPixmap::fromImage(img);
-}
-}  // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- TAreaCliente
 
@@ -153,32 +147,48 @@ struct TGripInfo {
 
 TGripInfo infoGrip(TPosicao p) {
     switch (p) {
-    case poLeft: return {1, Qt::LeftEdge, Qt::SizeHorCursor};
-    case poTop: return {3, Qt::TopEdge, Qt::SizeVerCursor};
-    case poRight: return {2, Qt::RightEdge, Qt::SizeHorCursor};
-    case poBottom: return {6, Qt::BottomEdge, Qt::SizeVerCursor};
-    case poLeftTop: return {4, Qt::LeftEdge | Qt::TopEdge, Qt::SizeFDiagCursor};
-    case poRightTop: return {5, Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor};
-    case poLeftBottom: return {7, Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor};
-    case poRightBottom: return {8, Qt::RightEdge | Qt::BottomEdge, Qt::SizeFDiagCursor};
+        case poLeft:
+            return {1, Qt::LeftEdge, Qt::SizeHorCursor};
+        case poTop:
+            return {3, Qt::TopEdge, Qt::SizeVerCursor};
+        case poRight:
+            return {2, Qt::RightEdge, Qt::SizeHorCursor};
+        case poBottom:
+            return {6, Qt::BottomEdge, Qt::SizeVerCursor};
+        case poLeftTop:
+            return {4, Qt::LeftEdge | Qt::TopEdge, Qt::SizeFDiagCursor};
+        case poRightTop:
+            return {5, Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor};
+        case poLeftBottom:
+            return {7, Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor};
+        case poRightBottom:
+            return {8, Qt::RightEdge | Qt::BottomEdge, Qt::SizeFDiagCursor};
     }
     return {0, {}, Qt::ArrowCursor};
 }
 
 QRect retanguloGrip(TPosicao p, int W, int H) {
     switch (p) {
-    case poLeft: return {0, kGrip, kGrip, H - 11};
-    case poTop: return {kGrip, 0, W - 11, kGrip};
-    case poRight: return {W - 6, kGrip, kGrip, H - 11};
-    case poBottom: return {kGrip, H - 6, W - 11, kGrip};
-    case poLeftTop: return {0, 0, kGrip, kGrip};
-    case poRightTop: return {W - 6, 0, kGrip, kGrip};
-    case poLeftBottom: return {0, H - 6, kGrip, kGrip};
-    case poRightBottom: return {W - 6, H - 6, kGrip, kGrip};
+        case poLeft:
+            return {0, kGrip, kGrip, H - 11};
+        case poTop:
+            return {kGrip, 0, W - 11, kGrip};
+        case poRight:
+            return {W - 6, kGrip, kGrip, H - 11};
+        case poBottom:
+            return {kGrip, H - 6, W - 11, kGrip};
+        case poLeftTop:
+            return {0, 0, kGrip, kGrip};
+        case poRightTop:
+            return {W - 6, 0, kGrip, kGrip};
+        case poLeftBottom:
+            return {0, H - 6, kGrip, kGrip};
+        case poRightBottom:
+            return {W - 6, H - 6, kGrip, kGrip};
     }
     return {};
 }
-}  // namespace
+}   // namespace
 
 TAreaMouseResize::TAreaMouseResize(TWallpaperIntegrador* pWallpaper, TPosicao pPosicao)
     : QWidget(pWallpaper), fWallpaper(pWallpaper), fPosicao(pPosicao), fResizeMessage(infoGrip(pPosicao).codigo) {
@@ -187,7 +197,9 @@ TAreaMouseResize::TAreaMouseResize(TWallpaperIntegrador* pWallpaper, TPosicao pP
     setAutoFillBackground(false);
 }
 
-Qt::Edges TAreaMouseResize::Bordas() const { return infoGrip(fPosicao).bordas; }
+Qt::Edges TAreaMouseResize::Bordas() const {
+    return infoGrip(fPosicao).bordas;
+}
 
 void TAreaMouseResize::mousePressEvent(QMouseEvent* event) {
     // Taken here in every case: a press on an edge never moves the window.
@@ -201,7 +213,7 @@ void TAreaMouseResize::mousePressEvent(QMouseEvent* event) {
 
 TBotaoAdicional::TBotaoAdicional(TWallpaperIntegrador* pWallpaper)
     : fWallpaper(pWallpaper), fBotao(new TBorderButtonVTQ(pWallpaper)) {
-    fBotao->setGlyph(transparentePorCanto(QPixmap(QStringLiteral(":/vtq/kit/NOVOBOTAO.png"))));
+    fBotao->setGlyph(QPixmap(QStringLiteral(":/vtq/kit/NOVOBOTAO.bmp")));
     fBotao->setGeometry(0, 1, kLarguraBotao, kAlturaBotao);
     fBotao->show();
     QObject::connect(fBotao, &TBorderButtonVTQ::clicked, this, [this] {
@@ -209,22 +221,34 @@ TBotaoAdicional::TBotaoAdicional(TWallpaperIntegrador* pWallpaper)
     });
 }
 
-TBotaoAdicional::~TBotaoAdicional() { delete fBotao; }
+TBotaoAdicional::~TBotaoAdicional() {
+    delete fBotao;
+}
 
-QString TBotaoAdicional::Hint() const { return fBotao->toolTip(); }
+QString TBotaoAdicional::Hint() const {
+    return fBotao->toolTip();
+}
 
-void TBotaoAdicional::setHint(const QString& pHint) { fBotao->setToolTip(pHint); }
+void TBotaoAdicional::setHint(const QString& pHint) {
+    fBotao->setToolTip(pHint);
+}
 
-QPixmap TBotaoAdicional::Glyph() const { return fBotao->Glyph(); }
+QPixmap TBotaoAdicional::Glyph() const {
+    return fBotao->Glyph();
+}
 
-void TBotaoAdicional::setGlyph(const QPixmap& pGlyph) { fBotao->setGlyph(pGlyph); }
+void TBotaoAdicional::setGlyph(const QPixmap& pGlyph) {
+    fBotao->setGlyph(pGlyph);
+}
 
 void TBotaoAdicional::setVisible(bool pVisivel) {
     fVisible = pVisivel;
     fWallpaper->Organizar();
 }
 
-void TBotaoAdicional::setOnClick(std::function<void()> pOnClick) { fOnClick = std::move(pOnClick); }
+void TBotaoAdicional::setOnClick(std::function<void()> pOnClick) {
+    fOnClick = std::move(pOnClick);
+}
 
 // ---------------------------------------------------------------- TBotoesAdicionais
 
@@ -232,7 +256,9 @@ TBotoesAdicionais::TBotoesAdicionais(TWallpaperIntegrador* pWallpaper) : fWallpa
 
 TBotoesAdicionais::~TBotoesAdicionais() = default;
 
-TBotaoAdicional* TBotoesAdicionais::Add() { return AddItem(nullptr, -1); }
+TBotaoAdicional* TBotoesAdicionais::Add() {
+    return AddItem(nullptr, -1);
+}
 
 TBotaoAdicional* TBotoesAdicionais::AddItem(TBotaoAdicional* pItem, int pIndex) {
     std::unique_ptr<TBotaoAdicional> item;
@@ -307,13 +333,14 @@ TVersao::TVersao(const QString& pFileVersion) : FFileVersion(pFileVersion) {
     FBuild = partes[3].toInt();
 }
 
-QString TVersao::GetFileVersion() { return TVersao(QCoreApplication::applicationVersion()).FileVersion(); }
+QString TVersao::GetFileVersion() {
+    return TVersao(QCoreApplication::applicationVersion()).FileVersion();
+}
 
 // ---------------------------------------------------------------- TWallpaperIntegrador
 
 QWidget* TWallpaperIntegrador::exigirFormulario(QWidget* pFormulario) {
-    if (!pFormulario || !pFormulario->isWindow())
-        throw std::invalid_argument(kMensagemProprietario);
+    if (!pFormulario || !pFormulario->isWindow()) throw std::invalid_argument(kMensagemProprietario);
     return pFormulario;
 }
 
@@ -387,12 +414,24 @@ TWallpaperIntegrador::~TWallpaperIntegrador() {
     fBotoesAdicionais.reset();
 }
 
-bool TWallpaperIntegrador::EnableFechar() const { return fBotaoFechar->isEnabled(); }
-void TWallpaperIntegrador::setEnableFechar(bool pHabilitado) { fBotaoFechar->setEnabled(pHabilitado); }
-bool TWallpaperIntegrador::EnableMaximizar() const { return fBotaoMaximizar->isEnabled(); }
-void TWallpaperIntegrador::setEnableMaximizar(bool pHabilitado) { fBotaoMaximizar->setEnabled(pHabilitado); }
-bool TWallpaperIntegrador::EnableMinimizar() const { return fBotaoMinimizar->isEnabled(); }
-void TWallpaperIntegrador::setEnableMinimizar(bool pHabilitado) { fBotaoMinimizar->setEnabled(pHabilitado); }
+bool TWallpaperIntegrador::EnableFechar() const {
+    return fBotaoFechar->isEnabled();
+}
+void TWallpaperIntegrador::setEnableFechar(bool pHabilitado) {
+    fBotaoFechar->setEnabled(pHabilitado);
+}
+bool TWallpaperIntegrador::EnableMaximizar() const {
+    return fBotaoMaximizar->isEnabled();
+}
+void TWallpaperIntegrador::setEnableMaximizar(bool pHabilitado) {
+    fBotaoMaximizar->setEnabled(pHabilitado);
+}
+bool TWallpaperIntegrador::EnableMinimizar() const {
+    return fBotaoMinimizar->isEnabled();
+}
+void TWallpaperIntegrador::setEnableMinimizar(bool pHabilitado) {
+    fBotaoMinimizar->setEnabled(pHabilitado);
+}
 
 void TWallpaperIntegrador::setInverterBotoesSistema(bool pInverter) {
     fInverterBotoesSistema = pInverter;
@@ -423,7 +462,8 @@ void TWallpaperIntegrador::setCor(const QColor& pCor) {
 }
 
 void TWallpaperIntegrador::fonteTituloAlterada() {
-    fCorLinhas = corDeTColor(kCorTitulo);
+    // The lines take the title's colour, so they stay readable on the dark theme.
+    fCorLinhas = fCorFontTitulo;
     for (QLabel* l : {fLabelVersao, fLabelUsuario, fLabelNomePrograma}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, fCorLinhas);
@@ -468,7 +508,7 @@ QPixmap TWallpaperIntegrador::LogotipoExibido() const {
 }
 
 void TWallpaperIntegrador::logoAlterado() {
-    fLogotipo = transparentePorCanto(fLogotipo);
+    fLogotipo = transparente(fLogotipo);
     calcularAlturaTitulo();
     montarLinhas();
     Organizar();
@@ -564,9 +604,10 @@ void TWallpaperIntegrador::Organizar() {
     }
 
     const QMargins m = fAreaCliente->Margins();
-    for (QLabel* l : {fLabelVersao, fLabelUsuario, fLabelNomePrograma})
-        l->move(W - 1 - m.right() - l->width(), l->y());
-    const int topoUsuario = fAlturaTitulo - (m.top() - 10) - fLabelUsuario->height();
+    for (QLabel* l : {fLabelVersao, fLabelUsuario, fLabelNomePrograma}) l->move(W - 1 - m.right() - l->width(), l->y());
+    // A short band (no logo) would put the version line over the caption buttons: keep it below them.
+    const int topoUsuario =
+        std::max(fAlturaTitulo - (m.top() - 10) - fLabelUsuario->height(), 1 + kAlturaBotao + 1 + 30);
     fLabelUsuario->move(fLabelUsuario->x(), topoUsuario);
     fLabelNomePrograma->move(fLabelNomePrograma->x(), topoUsuario - 15);
     fLabelVersao->move(fLabelVersao->x(), topoUsuario - 30);
@@ -673,7 +714,9 @@ void TWallpaperIntegrador::redimensionarPor(const TAreaMouseResize& pGrip) {
     fRedimensionarJanela(fFormParent, pGrip.Bordas());
 }
 
-void TWallpaperIntegrador::setMoverJanela(std::function<void(QWidget*)> pMover) { fMoverJanela = std::move(pMover); }
+void TWallpaperIntegrador::setMoverJanela(std::function<void(QWidget*)> pMover) {
+    fMoverJanela = std::move(pMover);
+}
 
 void TWallpaperIntegrador::setRedimensionarJanela(std::function<void(QWidget*, Qt::Edges)> pRedimensionar) {
     fRedimensionarJanela = std::move(pRedimensionar);

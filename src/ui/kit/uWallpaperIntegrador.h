@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -196,7 +197,7 @@ public:
     QColor CorEnd() const { return Cor(); }
     void setCorEnd(const QColor& pCor) { setCor(pCor); }
 
-    // Any change of the title font or its colour also turns the three lines to RGB 8,59,102.
+    // Any change of the title font or its colour gives the three lines the title's colour.
     QFont FontTitulo() const { return fFontTitulo; }
     void setFontTitulo(const QFont& pFonte);
     QColor CorFontTitulo() const { return fCorFontTitulo; }

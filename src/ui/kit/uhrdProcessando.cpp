@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
 #include <cmath>
 
 #include "ui/kit/uWallpaperIntegrador.h"
@@ -18,7 +19,7 @@ using vtq::ui::corDeTColor;
 
 namespace {
 constexpr int kRaios = 12;
-constexpr int kIntervaloAnimacao = 80;  // ms per step
+constexpr int kIntervaloAnimacao = 80;   // ms per step
 const char* const kTitulo = "Aguarde, processando...";
 
 ThrdProcessando* gCompartilhado = nullptr;
@@ -34,7 +35,7 @@ QFont trebuchet(int pPixels) {
     f.setPixelSize(pPixels);
     return f;
 }
-}  // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- TAnimacaoProcessando
 
@@ -48,11 +49,17 @@ TAnimacaoProcessando::TAnimacaoProcessando(QWidget* parent) : QWidget(parent), f
     });
 }
 
-void TAnimacaoProcessando::Iniciar() { fTimer->start(); }
+void TAnimacaoProcessando::Iniciar() {
+    fTimer->start();
+}
 
-void TAnimacaoProcessando::Parar() { fTimer->stop(); }
+void TAnimacaoProcessando::Parar() {
+    fTimer->stop();
+}
 
-bool TAnimacaoProcessando::Animando() const { return fTimer->isActive(); }
+bool TAnimacaoProcessando::Animando() const {
+    return fTimer->isActive();
+}
 
 void TAnimacaoProcessando::paintEvent(QPaintEvent*) {
     // Twelve spokes; the one of the current step is darkest, the ones behind it fade out.
@@ -174,10 +181,12 @@ void ThrdProcessando::ExibirProgresso(int piPosicao, int piMaximo, bool bExibir)
     QCoreApplication::processEvents();
 }
 
-ThrdProcessando* ThrdProcessando::hrdProcessando() { return gCompartilhado; }
+ThrdProcessando* ThrdProcessando::hrdProcessando() {
+    return gCompartilhado;
+}
 
 ThrdProcessando* ThrdProcessando::InformarProgresso(bool pExibirProgresso, int pMax, int pAndamento,
-                                                     const QString& pTexto, QWidget* pFormularioBloqueio) {
+                                                    const QString& pTexto, QWidget* pFormularioBloqueio) {
     if (!gCompartilhado) gCompartilhado = new ThrdProcessando(nullptr);
     ThrdProcessando* j = gCompartilhado;
     j->fFormularioBloqueio = pFormularioBloqueio;

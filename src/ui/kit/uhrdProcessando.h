@@ -83,7 +83,7 @@ private:
     QLabel* fLblAndamentoItens = nullptr;
     QProgressBar* fPrbRegistros = nullptr;
     QPointer<QWidget> fFormularioBloqueio;
-    bool fDono = false;  // held by a TProcessamentoAcao
+    bool fDono = false;   // held by a TProcessamentoAcao
 };
 
 // The processing window of one operator action, for the lifetime of this object: created and
