@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QProgressBar>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/dataset/uhelDataSet.h"
@@ -124,6 +126,11 @@ TEST_F(GridTest, ColumnsAndEditingThroughTheModel) {
     EXPECT_EQ(grid.columnWidth(colSituacao), 80);
     EXPECT_EQ(m->headerData(colSituacao, Qt::Horizontal, Qt::DisplayRole), "Situação");
     EXPECT_EQ(m->data(m->index(1, colAtivo), Qt::CheckStateRole), Qt::Unchecked);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(grid.itemDelegate()->createEditor(&grid, option, m->index(1, colSituacao)));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
 
     EXPECT_TRUE(m->setData(m->index(1, colSituacao), "C", Qt::EditRole));
     EXPECT_TRUE(m->setData(m->index(1, colAtivo), Qt::Checked, Qt::CheckStateRole));
@@ -142,9 +149,20 @@ TEST_F(GridTest, ColumnsAndEditingThroughTheModel) {
     EXPECT_EQ(ds.value(2, 0), 3);
     EXPECT_EQ(ds.value(2, 1), "A");
 
+    // Binding the same dataset again keeps the reread on thaw.
+    grid.setDataSet(&ds);
+    for (const char* f : {"ID", "SITUACAO", "ATIVO"}) grid.addColumn(coluna(f, ""));
+    m = grid.gridModel();
+    ds.disableControls();
+    ds.appendRecord({6, "B", false});
+    EXPECT_EQ(m->rowCount(), 5) << "frozen";
+    ds.enableControls();
+    EXPECT_EQ(m->rowCount(), 6);
+
     m->setFilter("SITUACAO = 'B'");
-    EXPECT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->recordAt(0), 4);
+    EXPECT_EQ(m->recordAt(1), 5);
     ASSERT_TRUE(grid.focusRecord(4));
     EXPECT_EQ(ds.recNo(), 4) << "the focused record is the current record";
 }

@@ -170,11 +170,12 @@ DataSetGridView::DataSetGridView(QWidget* parent) : QTableView(parent) {
 }
 
 void DataSetGridView::setDataSet(ClientDataSet* ds) {
-    DataSetTableModel* old = model_;
+    // The old model lets go of its dataset's hook before the new one takes it.
+    setModel(nullptr);
+    delete model_;
     model_ = new DataSetTableModel(ds, this);
     model_->readOnly = !editing_;
     setModel(model_);
-    delete old;
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) focusedCol_ = current.column();
         ClientDataSet* d = dataSet();

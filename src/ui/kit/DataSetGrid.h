@@ -6,7 +6,7 @@
 // dataset's record, sets the field and posts it; a validation handler that flags an error or throws,
 // or a value the field refuses, leaves the record as it was. The grid's filter is a FilterExpression over the
 // dataset's fields and only chooses the records shown. The model rereads the dataset on refresh()
-// and whenever the dataset's controls thaw.
+// and whenever the dataset's controls thaw (it takes the dataset's onControlsEnabled for that).
 
 #include <QAbstractTableModel>
 #include <QStringList>
