@@ -15,6 +15,8 @@
 using namespace vtq::dataset;
 using namespace vtq::ui;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 GridColumn coluna(const char* field, const char* caption) {

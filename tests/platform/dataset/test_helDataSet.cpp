@@ -8,6 +8,8 @@
 
 using namespace vtq::dataset;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // Records what the walk asks of the screen.
