@@ -12,6 +12,7 @@
 #include "platform/os/SpecialFolders.h"
 #include "platform/vcl/Diagnostics.h"
 #include "ui/DialogMessageService.h"
+#include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmPrincipal.h"
@@ -42,6 +43,7 @@ void instalarServicos() {
     vtq::erp::setMessageService(qEnvironmentVariableIsSet("VTQ_MESSAGES_TO_STDERR")
                                     ? static_cast<vtq::erp::MessageService*>(&naSaidaDeErros)
                                     : &dialogos);
+    vtq::ui::installWalkFeedback();
 #ifndef Q_OS_WIN
     THelOraQuery::abrirArquivo = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 #endif

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "platform/dataset/uhelDataSet.h"
 #include "platform/db/OracleDialect.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/Spool.h"
@@ -200,21 +201,13 @@ void THelOraQuery::Restaurar(bool pAbrir) {
     }
 }
 
+// The dataset helper's pair, for callers of the query helper.
 void THelOraQuery::SalvarPosicao(Bookmark& pMarca, bool pPrimeiro) {
-    pMarca = q_.bookmark();
-    q_.disableControls();
-    if (pPrimeiro) q_.first();
+    vtq::dataset::helDataSet(q_).SalvarPosicao(pMarca, pPrimeiro);
 }
 
 void THelOraQuery::RestaurarPosicao(Bookmark& pMarca, bool pLiberar) {
-    try {
-        if (pMarca.isSet() && q_.bookmarkValid(pMarca) && q_.isOpen()) {
-            q_.gotoBookmark(pMarca);
-            if (pLiberar) q_.freeBookmark(pMarca);
-        }
-    } catch (const std::exception&) {
-    }
-    if (q_.controlsDisabled()) q_.enableControls();
+    vtq::dataset::helDataSet(q_).RestaurarPosicao(pMarca, pLiberar);
 }
 
 QStringList THelOraQuery::ListaDeValores(const QString& pValores) {

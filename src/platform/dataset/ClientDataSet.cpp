@@ -163,6 +163,15 @@ QStringList ClientDataSet::fieldNames() const {
     return names;
 }
 
+QVariant ClientDataSet::value(int row, int col) const {
+    if (row < 0 || row >= int(rows_.size())) return {};
+    return rows_[size_t(row)].values.value(col);
+}
+
+void ClientDataSet::enableControls() {
+    if (frozen_ > 0 && --frozen_ == 0 && onControlsEnabled) onControlsEnabled();
+}
+
 void ClientDataSet::setCurrent(int row) {
     cur_ = row;
     eof_ = bof_ = false;

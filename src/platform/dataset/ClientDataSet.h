@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     bool eof() const { return !isOpen() || eof_; }
     bool bof() const { return !isOpen() || bof_; }
     int recNo() const { return cur_; }   // 0-based, -1 when empty
+    // A stored row's value (not the edit buffer); invalid for a row or column out of range.
+    QVariant value(int row, int col) const;
     // Moving posts a pending edit or insert first.
     void first();
     void next();
@@ -113,9 +116,15 @@ public:
     void gotoBookmark(const Bookmark& b);   // throws DataSetError for a bookmark that is gone
     void freeBookmark(Bookmark& b) { b = Bookmark{}; }
 
+    // Bound views: frozen while controlsDisabled(); `onControlsEnabled` runs when they thaw.
     void disableControls() { ++frozen_; }
-    void enableControls() { if (frozen_ > 0) --frozen_; }
+    void enableControls();
     bool controlsDisabled() const { return frozen_ > 0; }
+    std::function<void()> onControlsEnabled;
+
+    // Navigation does not apply the filter; the dataset helper's walk evaluates it.
+    bool filtered = false;
+    QString filter;
 
 private:
     friend class Field;

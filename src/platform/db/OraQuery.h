@@ -80,7 +80,7 @@ public:
     const QVariantList& params() const { return params_; }
     void clearParams() { params_.clear(); }
 
-    // Filtering is not applied by this layer; the flag and text are kept for callers.
+    // Navigation does not apply the filter; the dataset helper's walk evaluates it.
     bool filtered = false;
     QString filter;
 

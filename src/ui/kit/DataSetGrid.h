@@ -1,0 +1,106 @@
+#pragma once
+// A grid over a client dataset: a table model of ours (one model column per grid column, one model
+// row per record the grid's filter lets through) and a table view with columns bound to fields
+// (caption, visible, width, read-only, a text, combo or check editor with an optional validation
+// handler). The view's focused record is the dataset's current record. Editing a cell edits the
+// dataset's record, sets the field and posts it; a validation handler that flags an error or throws,
+// or a value the field refuses, leaves the record as it was. The grid's filter is a FilterExpression over the
+// dataset's fields and only chooses the records shown. The model rereads the dataset on refresh()
+// and whenever the dataset's controls thaw (it takes the dataset's onControlsEnabled for that).
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterExpression.h"
+
+namespace vtq::ui {
+
+struct GridColumn {
+    enum class Editor { Text, Combo, Check };
+
+    QString fieldName;
+    QString caption;
+    bool visible = true;
+    int width = 64;
+    bool readOnly = false;
+    Editor editor = Editor::Text;
+    QStringList items;   // the combo editor's choices
+    // Called before a value is written: may change `value`; sets `error` (and `errorText`) to refuse.
+    std::function<void(GridColumn& sender, QVariant& value, QString& errorText, bool& error)> onValidate;
+};
+
+class DataSetTableModel : public QAbstractTableModel {
+public:
+    explicit DataSetTableModel(vtq::dataset::ClientDataSet* ds, QObject* parent = nullptr);
+    ~DataSetTableModel() override;
+
+    vtq::dataset::ClientDataSet* dataSet() const { return ds_; }
+    int addColumn(const GridColumn& column);
+    GridColumn& column(int i) { return columns_.at(size_t(i)); }
+    int columnCountAll() const { return int(columns_.size()); }
+
+    // Empty text: no filter. Throws DataSetError for an expression that does not parse.
+    void setFilter(const QString& expression);
+    bool filterActive() const { return filter_.has_value(); }
+    bool recordShown(int recordIndex) const;    // recordIndex: the dataset's 0-based row
+    int recordAt(int modelRow) const;           // -1 when out of range
+    int rowOfRecord(int recordIndex) const;     // -1 when not shown
+
+    bool readOnly = false;
+    // Posts the value into the record; false when the column, the handler or the field refuse it.
+    bool writeValue(int modelRow, int col, QVariant value);
+    void refresh();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    QVariant fieldValue(int record, int col) const;
+    void rebuildRows();
+
+    vtq::dataset::ClientDataSet* ds_;
+    std::vector<GridColumn> columns_;
+    std::optional<vtq::dataset::FilterExpression> filter_;
+    std::vector<int> rows_;   // shown records, in dataset order
+};
+
+// Moves the dataset's current record to `recordIndex` (0-based), posting a pending edit first.
+void moveToRecord(vtq::dataset::ClientDataSet& ds, int recordIndex);
+
+class DataSetGridView : public QTableView {
+public:
+    explicit DataSetGridView(QWidget* parent = nullptr);
+
+    void setDataSet(vtq::dataset::ClientDataSet* ds);
+    vtq::dataset::ClientDataSet* dataSet() const { return model_ ? model_->dataSet() : nullptr; }
+    DataSetTableModel* gridModel() const { return model_; }
+
+    int addColumn(const GridColumn& column);
+    GridColumn& column(int i) { return model_->column(i); }
+    void applyColumnSettings();   // captions, visibility and widths after changing column()
+
+    // Whether the view allows editing at all (each column may still be read-only).
+    void setEditing(bool on);
+    bool editing() const { return editing_; }
+
+    int focusedColumn() const;    // -1 when none was focused
+    void setFocusedColumn(int col);
+    // Focuses the grid row of that dataset record (0-based); false when the grid does not show it.
+    bool focusRecord(int recordIndex);
+
+private:
+    DataSetTableModel* model_ = nullptr;
+    bool editing_ = true;
+    int focusedCol_ = -1;   // kept while the model rereads
+};
+
+}  // namespace vtq::ui
