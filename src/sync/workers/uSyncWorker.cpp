@@ -44,13 +44,16 @@ TSyncWorker::~TSyncWorker() {
 
 int TSyncWorker::linha() const { return definicao_.linha; }
 
-bool TSyncWorker::cancelar() const { return isInterruptionRequested(); }
+bool TSyncWorker::cancelar() const { return parada_; }
 
-void TSyncWorker::parar() { requestInterruption(); }
+void TSyncWorker::parar() {
+    parada_ = true;
+    requestInterruption();
+}
 
 void TSyncWorker::encerrar() {
     encerrando_ = true;
-    requestInterruption();
+    parar();
     corte_.cortar();
 }
 

@@ -87,6 +87,9 @@ private:
     void atualizar();
 
     const TDefinicaoWorker& definicao_;
+    // Kept apart from the thread's interruption request, which is lost before start and reads
+    // false once the thread ended.
+    std::atomic<bool> parada_{false};
     std::atomic<bool> encerrando_{false};
     TCorteEspera corte_;
 
