@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sync/engine/TFilaCatalogo.h"
+#include "sync/workers/RelogioVirtual.h"
 #include "sync/workers/uSyncWorker.h"
 
 namespace {
@@ -21,50 +22,9 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using vtq::sync::TProgressoLinha;
 using vtq::sync::TSyncWorker;
-
-// Virtual time: starts at kInicio, moves only by the waits and by what the document spends.
-const QDateTime kInicio(QDate(2026, 12, 16), QTime(10, 0, 0));
-
-struct Espera {
-    milliseconds duracao;
-    bool cortada;   // the cut was made: the wait took no time
-    bool operator==(const Espera&) const = default;
-    friend void PrintTo(const Espera& e, std::ostream* os) {
-        *os << e.duracao.count() << " ms" << (e.cortada ? " cut" : "");
-    }
-};
-
-class RelogioVirtual final : public vtq::sync::TRelogioSync {
-public:
-    QDateTime agora() override {
-        const QMutexLocker t(&m_);
-        return kInicio.addMSecs(decorrido_.count());
-    }
-    void esperar(milliseconds pDuracao, const vtq::sync::TCorteEspera& pCorte) override {
-        const QMutexLocker t(&m_);
-        const bool cortada = pCorte.cortado();
-        esperas_.push_back({pDuracao, cortada});
-        if (!cortada) decorrido_ += pDuracao;
-    }
-    void avancar(milliseconds d) {
-        const QMutexLocker t(&m_);
-        decorrido_ += d;
-    }
-    void reiniciar() {
-        const QMutexLocker t(&m_);
-        decorrido_ = milliseconds(0);
-        esperas_.clear();
-    }
-    std::vector<Espera> esperas() {
-        const QMutexLocker t(&m_);
-        return esperas_;
-    }
-
-private:
-    QMutex m_;
-    milliseconds decorrido_{0};
-    std::vector<Espera> esperas_;
-};
+using vtq::test::Espera;
+using vtq::test::kInicio;
+using vtq::test::RelogioVirtual;
 
 // One scripted pass: what validar counts, what it or sincronizar throws.
 struct Passagem {
