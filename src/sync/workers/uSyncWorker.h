@@ -7,6 +7,9 @@
 // Row 1 to 9: categories, brands, variations, products, prices, stocks, the order feed, the order
 // status push, the payment check.
 //
+// A row has one worker at a time: a worker started while the row's previous one is still ending
+// waits for it before its first pass.
+//
 // A worker does not delete itself: its parent (or whoever created it) does, once it finished;
 // destroying a running worker closes it (encerrar) and waits for its thread.
 

@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <ostream>
 #include <gtest/gtest.h>
@@ -45,9 +47,22 @@ struct Roteiro {
 };
 Roteiro roteiro;
 
+// Documents alive at once, and the most seen.
+std::atomic<int> vivos{0};
+std::atomic<int> maximoVivos{0};
+
 // Every row costs the document 2 s.
 class FilaFalsa {
 public:
+    FilaFalsa() {
+        const int n = ++vivos;
+        for (int m = maximoVivos; m < n && !maximoVivos.compare_exchange_weak(m, n);) {
+        }
+    }
+    ~FilaFalsa() { --vivos; }
+    FilaFalsa(const FilaFalsa&) = delete;
+    FilaFalsa& operator=(const FilaFalsa&) = delete;
+
     qint32 validar() {
         const int n = ++roteiro.atual;
         if (roteiro.aoValidar) roteiro.aoValidar(n);
@@ -346,6 +361,35 @@ TEST_F(Workers, ClosingEndsAfterTheCurrentRowAndCutsThePause) {
         EXPECT_EQ(roteiro.linhasFeitas, c.linhas);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(relogio.esperas(), c.esperas);
+    }
+}
+
+// A second worker of a row, started while the first is inside a pass, makes its first document
+// only once the first worker ended; stopped while it waits, it makes none.
+TEST_F(Workers, ARowHasOneWorkerAtATime) {
+    for (bool pararEnquantoEspera : {false, true}) {
+        SCOPED_TRACE(pararEnquantoEspera);
+        SetUp();
+        maximoVivos = 0;
+        QSemaphore dentro, solta;
+        WorkerCategorias primeiro, segundo;
+        roteiro.passagens = {{1}, {1}};
+        roteiro.aoValidar = [&](int n) { (n == 0 ? primeiro : segundo).parar(); };
+        roteiro.aoLinha = [&](int n, int) {
+            if (n != 0) return;
+            dentro.release();
+            solta.acquire();
+        };
+        primeiro.start();
+        dentro.acquire();
+        segundo.start();
+        if (pararEnquantoEspera) segundo.encerrar();
+        QThread::msleep(100);   // room for a second worker that did not wait to make its document
+        solta.release();
+        ASSERT_TRUE(primeiro.wait());
+        ASSERT_TRUE(segundo.wait());
+        EXPECT_EQ(maximoVivos, 1);
+        EXPECT_EQ(roteiro.atual, pararEnquantoEspera ? 0 : 1);
     }
 }
 
