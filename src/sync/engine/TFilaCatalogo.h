@@ -11,7 +11,9 @@
 // - a row whose log insert fails leaves its whole content in the routine log;
 // - a lost connection met once a row is off its queue ends the routine after that row's steps
 //   (on a new connection, else into the local log file), never between them;
-// - every outcome is visible: a refusal or a call with no answer never stores an empty RETORNOAPI.
+// - every outcome is visible: a refusal or a call with no answer never stores an empty RETORNOAPI;
+// - when the thread's worker is closing, the pass ends after the row it is on (rows this pass took
+//   off with that row's group still go out and reach their log).
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
 // components keep the texts), so a pass may run on any thread.
 

@@ -1,6 +1,8 @@
 #include "sync/workers/uSyncWorker.h"
 
+#include <QMutex>
 #include <exception>
+#include <mutex>
 
 #include "sync/engine/TFilaCatalogo.h"
 
@@ -23,6 +25,12 @@ public:
 
 QString agora() { return textoMomento(relogioSync().agora()); }
 
+// Held by the worker of a row while its thread body runs: a queue never has two workers.
+QMutex& vezDaLinha(int pLinha) {
+    static QMutex vez[10];
+    return vez[pLinha];
+}
+
 }  // namespace
 
 QString textoContagem(qint32 pRegistros) {
@@ -44,17 +52,26 @@ TSyncWorker::~TSyncWorker() {
 
 int TSyncWorker::linha() const { return definicao_.linha; }
 
-bool TSyncWorker::cancelar() const { return isInterruptionRequested(); }
+bool TSyncWorker::cancelar() const { return parada_; }
 
-void TSyncWorker::parar() { requestInterruption(); }
+void TSyncWorker::parar() {
+    parada_ = true;
+    requestInterruption();
+}
 
 void TSyncWorker::encerrar() {
     encerrando_ = true;
-    requestInterruption();
+    parar();
     corte_.cortar();
 }
 
 void TSyncWorker::run() {
+    // A worker started while the row's previous one still ends its pass waits for it (and gives
+    // up when it is stopped meanwhile).
+    QMutex& vez = vezDaLinha(definicao_.linha);
+    while (!vez.tryLock(20))
+        if (cancelar()) return;
+    const std::unique_lock<QMutex> minhaVez(vez, std::adopt_lock);
     const TEncerramentoDaThread encerramento(encerrando_);
     iRegs = 0;
     sItem = QString::fromUtf8(definicao_.item);

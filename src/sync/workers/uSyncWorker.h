@@ -7,6 +7,9 @@
 // Row 1 to 9: categories, brands, variations, products, prices, stocks, the order feed, the order
 // status push, the payment check.
 //
+// A row has one worker at a time: a worker started while the row's previous one is still ending
+// waits for it before its first pass.
+//
 // A worker does not delete itself: its parent (or whoever created it) does, once it finished;
 // destroying a running worker closes it (encerrar) and waits for its thread.
 
@@ -87,6 +90,9 @@ private:
     void atualizar();
 
     const TDefinicaoWorker& definicao_;
+    // Kept apart from the thread's interruption request, which is lost before start and reads
+    // false once the thread ended.
+    std::atomic<bool> parada_{false};
     std::atomic<bool> encerrando_{false};
     TCorteEspera corte_;
 
