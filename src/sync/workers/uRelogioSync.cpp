@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMutexLocker>
 #include <atomic>
 
@@ -51,8 +52,10 @@ void definirRelogioSync(TRelogioSync* pRelogio) { gRelogio.store(pRelogio); }
 
 QString textoMomento(const QDateTime& pMomento) {
     const QLocale local;
-    return local.toString(pMomento.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           local.toString(pMomento.time(), QLocale::LongFormat);
+    // The locale's long time without the time zone Qt adds to it (the moment is local anyway).
+    QString hora = local.timeFormat(QLocale::LongFormat);
+    hora.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$|^\\s*t+\\s*")));
+    return local.toString(pMomento.date(), QLocale::ShortFormat) + QLatin1Char(' ') + local.toString(pMomento.time(), hora);
 }
 
 }  // namespace vtq::sync
