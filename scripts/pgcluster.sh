@@ -58,6 +58,7 @@ ALTER ROLE "$VTQ_PG_USER" PASSWORD '$VTQ_PG_PASSWORD';
 ALTER ROLE "$VTQ_PG_USER" SET search_path = public, oracompat, oracle, pg_catalog;
 SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '$template';
 SQL
+  psql_admin -d postgres -f - <"$root/db/standin/papeis.sql" >/dev/null
   psql_admin -d postgres -c "ALTER DATABASE $template IS_TEMPLATE false" >/dev/null 2>&1 || true
   psql_admin -d postgres -c "DROP DATABASE IF EXISTS $template"
   psql_admin -d postgres -c "CREATE DATABASE $template OWNER \"$VTQ_PG_USER\""

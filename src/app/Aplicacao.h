@@ -25,6 +25,7 @@ public:
 
     TModo modo() const { return modo_; }
     const QStringList& argumentos() const { return argumentos_; }
+    const InstallSettings& configuracao() const { return configuracao_; }
 
     // TdmRotina ... TdmCategories in their order; criarModulosDeTela runs where TdmDados belongs.
     void criarDataModules();

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <cstdio>
+#include <memory>
 
 #include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
+#include "ui/ufrmLogin.h"
 #include "ui/ufrmPrincipal.h"
 #include "ui/ufrmSincronizador.h"
 
@@ -28,9 +30,18 @@ TdmLogin* dmLogin = nullptr;
 
 void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
 
-QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao) {
+QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte) {
     if (pAplicacao.modo() == TModo::Automatico) return pAplicacao.criar(frmSincronizador);
-    pAplicacao.criar(dmLogin, pAplicacao.argumentos());
+    pAplicacao.criar(dmLogin, pAplicacao.argumentos(), pAplicacao.configuracao().conexao);
+    std::unique_ptr<TfrmLogin> dialogo;
+    if (!pFonte) {
+        dialogo = std::make_unique<TfrmLogin>();
+        pFonte = dialogo.get();
+    }
+    const auto traduzir = [](const QString& pErro) {
+        return QStringLiteral("Não foi possível entrar no sistema.\r\r") + THelOraQuery::TraduzirErro(pErro);
+    };
+    if (!dmLogin->Logar(*pFonte, traduzir)) return nullptr;
     pAplicacao.criar(dmInterfaces);
     return pAplicacao.criar(frmPrincipal);
 }
@@ -70,6 +81,7 @@ int executarRotina(int argc, char** argv) {
     const QStringList argumentos = argumentosDoProcesso(argc, argv);   // before Qt filters its options
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VTQKR7052"));
+    QApplication::setApplicationVersion(QStringLiteral(VTQ_VERSAO));
     const TModo modo = TAplicacao::modoDe(argumentos);
     instalarServicos();
 
@@ -94,8 +106,15 @@ int executarRotina(int argc, char** argv) {
         aplicacao.criarModulosDeTela = criarModulosDeTela;
         aplicacao.criarDataModules();
         if (!cfg.mensagem().isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.mensagem());
-        criarJanelaPrincipal(aplicacao)->show();
-        app.exec();
+        QMainWindow* janela = criarJanelaPrincipal(aplicacao);
+        if (!janela) {   // only a logon that did not happen leaves interactive mode without a window
+            vtq::erp::messages().erro(dmLogin && dmLogin->Cancelado()
+                                          ? QStringLiteral("Logon cancelado. O programa será encerrado.")
+                                          : QStringLiteral("Logon não realizado. O programa será encerrado."));
+        } else {
+            janela->show();
+            app.exec();
+        }
     }
     relatarVazamentos();
 #ifdef Q_OS_WIN

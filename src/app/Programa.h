@@ -5,12 +5,15 @@
 #include <QMainWindow>
 
 #include "app/Aplicacao.h"
+#include "platform/erp/udmLogin.h"
 
 // Screen modules (TdmDados) at their place in the creation order, in both modes.
 void criarModulosDeTela(TAplicacao& pAplicacao);
 
-// The mode's main window: TfrmSincronizador, or TdmLogin, TdmInterfaces and TfrmPrincipal.
-QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao);
+// The mode's main window: TfrmSincronizador, or TdmLogin, the operator's logon, TdmInterfaces
+// and TfrmPrincipal. The logon asks `pFonte`, or the login dialog when none is given; a cancelled
+// or failed logon answers nullptr and creates nothing after TdmLogin.
+QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte = nullptr);
 
 // The program's main: returns the exit code.
 int executarRotina(int argc, char** argv);

@@ -12,6 +12,7 @@
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "platform/erp/udmLogin.h"
+#include "support/TestDatabase.h"
 #include "sync/orders/uGetOrderId.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
@@ -19,6 +20,17 @@
 #include "ui/ufrmSincronizador.h"
 
 namespace {
+
+// Answers the logon with the queued credentials (nullopt: cancel).
+struct FonteFixa : vtq::erp::FonteCredenciais {
+    std::vector<std::optional<vtq::erp::Credenciais>> respostas;
+    size_t pedidos = 0;
+    std::optional<vtq::erp::Credenciais> pedir(const QString&, const QString&) override {
+        return pedidos < respostas.size() ? respostas[pedidos++] : (++pedidos, std::nullopt);
+    }
+};
+
+const vtq::erp::Credenciais kSupervisor{QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")};
 
 TEST(Aplicacao, ModeFromFirstArgument) {
     struct C { QStringList args; TModo modo; };
@@ -61,19 +73,57 @@ TEST(Aplicacao, CreationOrderPerMode) {
     EXPECT_EQ(dmRotina, nullptr);
     EXPECT_EQ(frmSincronizador, nullptr);
     {
-        TAplicacao app({"operador"}, InstallSettings{});
+        InstallSettings cfg;
+        cfg.conexao = vtq::test::databaseSettings();
+        TAplicacao app({"operador"}, cfg);
         app.criarModulosDeTela = criarModulosDeTela;
         app.criarDataModules();
-        criarJanelaPrincipal(app);
+        FonteFixa fonte;
+        fonte.respostas = {kSupervisor};
+        EXPECT_NE(criarJanelaPrincipal(app, &fonte), nullptr);
         auto expected = kModules;
         expected.insert(expected.end(), {"TdmLogin", "TdmInterfaces", "TfrmPrincipal"});
         EXPECT_EQ(app.ordemCriacao(), expected);
         EXPECT_EQ(frmSincronizador, nullptr);
         ASSERT_NE(dmLogin, nullptr);
         EXPECT_EQ(dmLogin->argumentos(), QStringList{"operador"});
+        EXPECT_EQ(dmLogin->MMatricula, 9001);
+        EXPECT_TRUE(dmLogin->dbLogin.connectedOnThisThread());
     }
     EXPECT_EQ(dmLogin, nullptr);
     EXPECT_TRUE(TDataModule::liveInstances().empty());
+}
+
+// A logon that does not happen leaves interactive mode with TdmLogin only: no toolkit, no window.
+TEST(Aplicacao, NoWindowWithoutALogon) {
+    const vtq::erp::Credenciais errada{QStringLiteral("vtq_supervisor"), QStringLiteral("Errada-321")};
+    struct Caso {
+        const char* nome;
+        std::vector<std::optional<vtq::erp::Credenciais>> respostas;
+        bool cancelado;
+    };
+    const Caso casos[] = {
+        {"cancelled at once", {std::nullopt}, true},
+        {"cancelled after a refusal", {errada, std::nullopt}, true},
+        {"refused every time", {errada, errada, errada}, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        InstallSettings cfg;
+        cfg.conexao = vtq::test::databaseSettings();
+        TAplicacao app({}, cfg);
+        app.criarModulosDeTela = criarModulosDeTela;
+        app.criarDataModules();
+        FonteFixa fonte;
+        fonte.respostas = k.respostas;
+        EXPECT_EQ(criarJanelaPrincipal(app, &fonte), nullptr);
+        EXPECT_EQ(app.ordemCriacao().back(), "TdmLogin");
+        EXPECT_EQ(dmInterfaces, nullptr);
+        EXPECT_EQ(frmPrincipal, nullptr);
+        ASSERT_NE(dmLogin, nullptr);
+        EXPECT_EQ(dmLogin->Cancelado(), k.cancelado);
+        EXPECT_FALSE(dmLogin->Conectado());
+    }
 }
 
 // The headless tools build the same modules without the screen modules and windows.
@@ -105,8 +155,9 @@ TEST(Aplicacao, ArgumentsAsTheProcessGotThem) {
 }
 
 // The real program, with a settings file that points nowhere (an ordinary connect failure).
+// With `comBanco` the settings point at this binary's database, where the demo operators log on.
 struct Programa {
-    explicit Programa(const QTemporaryDir& dir) {
+    explicit Programa(const QTemporaryDir& dir, bool comBanco = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", dir.path());
@@ -116,7 +167,15 @@ struct Programa {
         env.insert("VTQ_SPOOL_DIR", dir.path());
         env.insert("VTQ_LOG_LOCAL", dir.path() + "/local.log");
         QFile f(dir.path() + "/VTQKR7052.ini");
-        if (f.open(QIODevice::WriteOnly)) f.write("[database]\ndriver=QPSQL\nhost=127.0.0.1\nport=1\nuser=ninguem\n");
+        if (comBanco) {
+            const auto s = vtq::test::databaseSettings();
+            env.insert("VTQ_DB_PASSWORD", s.password);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QStringLiteral("[database]\ndriver=QPSQL\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+                            .arg(s.host).arg(s.port).arg(vtq::test::databaseName(), s.user).toUtf8());
+        } else if (f.open(QIODevice::WriteOnly)) {
+            f.write("[database]\ndriver=QPSQL\nhost=127.0.0.1\nport=1\nuser=ninguem\n");
+        }
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels);
     }
@@ -148,7 +207,7 @@ struct Programa {
 TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_APP_BIN"));
     QTemporaryDir dir;
-    Programa primeiro(dir), segundo(dir), interativo(dir);
+    Programa primeiro(dir), segundo(dir), interativo(dir, true);
     primeiro.start({"-i"});
     ASSERT_TRUE(primeiro.waitFor("criado: TfrmSincronizador")) << primeiro.err.toStdString();
     EXPECT_TRUE(primeiro.err.contains("criado: TdmRotina\ncriado: TdmBrands"));
@@ -161,7 +220,7 @@ TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
     EXPECT_TRUE(segundo.err.contains("Este programa já está sendo executado.")) << segundo.err.toStdString();
     EXPECT_FALSE(segundo.err.contains("criado:")) << "no data module before the check";
 
-    interativo.start({"operador"});
+    interativo.start({"vtq_supervisor/supervisor"});
     EXPECT_TRUE(interativo.waitFor("criado: TfrmPrincipal")) << interativo.err.toStdString();
     EXPECT_EQ(primeiro.p.state(), QProcess::Running);
 }
@@ -170,10 +229,10 @@ TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
 // is an interactive start, so it runs beside the automatic instance.
 TEST(Aplicacao, QtOptionsDoNotShiftTheMode) {
     QTemporaryDir dir;
-    Programa automatico(dir), comOpcaoQt(dir);
+    Programa automatico(dir), comOpcaoQt(dir, true);
     automatico.start({"-i"});
     ASSERT_TRUE(automatico.waitFor("criado: TfrmSincronizador")) << automatico.err.toStdString();
-    comOpcaoQt.start({"-reverse", "-i"});
+    comOpcaoQt.start({"-reverse", "-i", "vtq_supervisor/supervisor"});
     EXPECT_TRUE(comOpcaoQt.waitFor("criado: TfrmPrincipal")) << comOpcaoQt.err.toStdString();
     EXPECT_FALSE(comOpcaoQt.err.contains("Este programa já está sendo executado."));
 }
