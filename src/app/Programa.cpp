@@ -30,6 +30,12 @@ TdmLogin* dmLogin = nullptr;
 
 void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
 
+QString mensagemLogonRecusado(const QString& pErroOra) {
+    QString texto = QStringLiteral("Não foi possível entrar no sistema.\r\r");
+    if (THelOraQuery::CodigoErroOracle(pErroOra) == 1017) texto += QStringLiteral("Usuário ou senha inválidos.\r\r");
+    return texto + THelOraQuery::TraduzirErro(pErroOra);
+}
+
 QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte) {
     if (pAplicacao.modo() == TModo::Automatico) return pAplicacao.criar(frmSincronizador);
     pAplicacao.criar(dmLogin, pAplicacao.argumentos(), pAplicacao.configuracao().conexao);
@@ -38,10 +44,7 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
         dialogo = std::make_unique<TfrmLogin>();
         pFonte = dialogo.get();
     }
-    const auto traduzir = [](const QString& pErro) {
-        return QStringLiteral("Não foi possível entrar no sistema.\r\r") + THelOraQuery::TraduzirErro(pErro);
-    };
-    if (!dmLogin->Logar(*pFonte, traduzir)) return nullptr;
+    if (!dmLogin->Logar(*pFonte, mensagemLogonRecusado)) return nullptr;
     pAplicacao.criar(dmInterfaces);
     return pAplicacao.criar(frmPrincipal);
 }

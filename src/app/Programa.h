@@ -15,5 +15,8 @@ void criarModulosDeTela(TAplicacao& pAplicacao);
 // or failed logon answers nullptr and creates nothing after TdmLogin.
 QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte = nullptr);
 
+// What the logon dialog shows after a refused attempt: the database's error, translated.
+QString mensagemLogonRecusado(const QString& pErroOra);
+
 // The program's main: returns the exit code.
 int executarRotina(int argc, char** argv);

@@ -126,6 +126,25 @@ TEST(Aplicacao, NoWindowWithoutALogon) {
     }
 }
 
+TEST(Aplicacao, RefusedLogonMessage) {
+    struct Caso {
+        QString erro;
+        QStringList contem;
+    };
+    const Caso casos[] = {
+        {"ORA-01017: invalid username/password; logon denied\nFATAL: password authentication failed",
+         {"Não foi possível entrar no sistema.", "Usuário ou senha inválidos.", "ORA-01017"}},
+        {"ORA-12170: TNS:Connect timeout occurred", {"Não foi possível entrar no sistema.", "ORA-12170"}},
+        {"ORA-00942: table or view does not exist", {"A Tabela ou view não existe.", "ORA-00942"}},
+        {"O usuário X não está cadastrado como funcionário (PCEMPR).", {"PCEMPR"}},
+    };
+    for (const Caso& k : casos) {
+        const QString m = mensagemLogonRecusado(k.erro);
+        for (const QString& parte : k.contem) EXPECT_TRUE(m.contains(parte)) << m.toStdString();
+        EXPECT_EQ(m.contains("Usuário ou senha inválidos."), k.erro.startsWith("ORA-01017")) << m.toStdString();
+    }
+}
+
 // The headless tools build the same modules without the screen modules and windows.
 TEST(Aplicacao, WithoutScreensTheOrderSkipsOnlyThem) {
     TAplicacao app({"-i"}, InstallSettings{});
@@ -222,6 +241,7 @@ TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
 
     interativo.start({"vtq_supervisor/supervisor"});
     EXPECT_TRUE(interativo.waitFor("criado: TfrmPrincipal")) << interativo.err.toStdString();
+    EXPECT_FALSE(interativo.err.contains("vtq_supervisor/supervisor")) << "the logon argument is never written out";
     EXPECT_EQ(primeiro.p.state(), QProcess::Running);
 }
 
