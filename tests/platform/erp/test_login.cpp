@@ -87,6 +87,11 @@ TEST(Login, RightPasswordReadsTheOperatorsValues) {
     login.qryPCExec.setSqlText(QStringLiteral("SELECT SYS_CONTEXT('USERENV', 'SESSION_USER') AS U FROM DUAL"));
     ASSERT_TRUE(login.QueryAbrir(login.qryPCExec));
     EXPECT_EQ(login.qryPCExec.fieldByName(QStringLiteral("U")).asString(), QStringLiteral("VTQ_SUPERVISOR"));
+    // The operator may read what the console reads on this session.
+    for (const char* tabela : {"VTQTBL_ROTINACONFIG_ANYMARKET", "VTQTBL_LOGFILAPRECO_ANYMARKET", "PCEMBALAGEM"}) {
+        login.qryPCExec.setSqlText(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(QLatin1String(tabela)));
+        EXPECT_NO_THROW(login.QueryAbrir(login.qryPCExec, false, true)) << tabela;
+    }
     login.qryPCExec.setSqlText(QStringLiteral("SELECT MATRICULA FROM PCEMPR WHERE MATRICULA = -1"));
     EXPECT_FALSE(login.QueryAbrir(login.qryPCExec));
     login.qryPCExec.setSqlText(QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE"));
