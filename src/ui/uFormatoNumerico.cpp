@@ -1,5 +1,7 @@
 #include "ui/uFormatoNumerico.h"
 
+#include "ui/kit/DataSetGrid.h"
+
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -83,6 +85,24 @@ void TFormatoNumerico::FormatarComponentes(const QList<QObject*>& pComponentes, 
 void TFormatoNumerico::FormatarComponentesEx(const QList<QObject*>& pComponentes, int n) {
     for (QObject* c : pComponentes)
         if (c) formatar(c, n);
+}
+
+void TFormatoNumerico::FormatarColunas(vtq::ui::DataSetTableModel& g, const QList<int>& cols, QChar pOrigem) {
+    FormatarColunasEx(g, cols, NumCasasDecimais().DaOrigem(pOrigem));
+}
+
+void TFormatoNumerico::FormatarColunasEx(vtq::ui::DataSetTableModel& g, const QList<int>& cols, int n) {
+    for (int i : cols) {
+        if (i < 0 || i >= g.columnCountAll()) continue;
+        vtq::ui::GridColumn& c = g.column(i);
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.displayText = [n](const QVariant& v) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? Exibir(d, n) : v.toString();
+        };
+    }
+    g.refresh();
 }
 
 void TFormatoNumerico::FormatarStrings(QStringList& psStrings, QChar pOrigem) {

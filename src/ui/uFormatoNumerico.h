@@ -1,6 +1,7 @@
 #pragma once
 // Numeric display formats: the login's decimal places per origin letter become display pictures
-// (",0.00") and edit pictures (",#.##"), applied to numeric editors or handed out as strings.
+// (",0.00") and edit pictures (",#.##"), applied to numeric editors and grid columns or handed
+// out as strings.
 //
 // Origins: V sale price, E stock, C cost, I inventory, P production (never filled, 0 places);
 // any other letter means 2 places. The places come through FonteCasasDecimais, so this unit does
@@ -14,6 +15,10 @@
 
 class QObject;
 class QWidget;
+
+namespace vtq::ui {
+class DataSetTableModel;
+}
 
 // Where the logged-in user's decimal places come from (the login module implements it).
 class FonteCasasDecimais {
@@ -49,6 +54,11 @@ public:
     // By kind: a QDoubleSpinBox becomes a right-aligned currency editor with n places whose blank
     // text turns 0 after a key; any other object is left unchanged.
     static void FormatarComponentesEx(const QList<QObject*>& pComponentes, int pNumCasasDecimais);
+
+    // Grid columns: numbers right-aligned with grouped thousands and n decimals in the display
+    // (the editor still sees the plain value). Columns out of range are skipped.
+    void FormatarColunas(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, QChar pOrigemCasaDecimal);
+    static void FormatarColunasEx(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, int pNumCasasDecimais);
 
     void FormatarStrings(QStringList& psStrings, QChar pOrigemCasaDecimal);
     static void FormatarStringsEx(QStringList& psStrings, int pNumCasasDecimais);

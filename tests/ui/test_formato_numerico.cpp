@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dataset/ClientDataSet.h"
+#include "ui/kit/DataSetGrid.h"
 #include "ui/uFormatoNumerico.h"
 
 namespace {
@@ -94,6 +96,34 @@ TEST(FormatoNumerico, ClearedEditorHoldsZeroAfterKey) {
     box.selectAll();
     QTest::keyClicks(&box, QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(box.value(), 7.0);
+}
+
+TEST(FormatoNumerico, GridColumnsShowGroupedNumbers) {
+    QLocale::setDefault(QLocale::c());
+    vtq::dataset::ClientDataSet ds;
+    using vtq::dataset::FieldType;
+    ds.fieldDefs = {{"PRECO", FieldType::Float}, {"NOME", FieldType::String}, {"QT", FieldType::Float}};
+    ds.createDataSet();
+    ds.appendRecord({1234567.125, "a", 3});
+    ds.appendRecord({QVariant(), "b", -1234.6});
+    vtq::ui::DataSetTableModel m(&ds);
+    for (const char* f : {"PRECO", "NOME", "QT"}) {
+        vtq::ui::GridColumn c;
+        c.fieldName = QString::fromLatin1(f);
+        m.addColumn(c);
+    }
+    TFormatoNumerico f;
+    f.FormatarColunas(m, {0, 7, -1}, QLatin1Char('X'));
+    TFormatoNumerico::FormatarColunasEx(m, {2}, 0);
+    auto cel = [&](int r, int c, int role = Qt::DisplayRole) { return m.data(m.index(r, c), role); };
+    EXPECT_EQ(cel(0, 0).toString(), QStringLiteral("1,234,567.13"));
+    EXPECT_DOUBLE_EQ(cel(0, 0, Qt::EditRole).toDouble(), 1234567.125) << "the editor sees the value";
+    EXPECT_TRUE(cel(1, 0).isNull()) << "a null stays blank";
+    EXPECT_EQ(cel(0, 2).toString(), QStringLiteral("3"));
+    EXPECT_EQ(cel(1, 2).toString(), QStringLiteral("-1,235"));
+    EXPECT_EQ(cel(0, 1).toString(), QStringLiteral("a")) << "columns not named are left alone";
+    EXPECT_EQ(cel(0, 0, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_FALSE(cel(0, 1, Qt::TextAlignmentRole).isValid());
 }
 
 }  // namespace
