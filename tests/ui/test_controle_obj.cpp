@@ -1,5 +1,7 @@
 // Focus colouring and Enter / arrows as Tab, with key events sent through the application.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,6 +114,21 @@ TEST(ControleObj, EnterMovesLikeTab) {
     }
     EXPECT_EQ(j.memo->toPlainText(), QStringLiteral("\n")) << "the memo got its line";
     EXPECT_TRUE(j.memoSemEnter->toPlainText().isEmpty());
+}
+
+TEST(ControleObj, OpenDropDownKeepsEnter) {
+    Janela j;
+    auto* combo = new QComboBox(&j.form);
+    combo->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+    j.form.layout()->addWidget(combo);
+    j.focar(combo);
+    combo->showPopup();
+    QAbstractItemView* lista = combo->view();
+    ASSERT_TRUE(lista->isVisible());
+    lista->setCurrentIndex(lista->model()->index(1, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(combo->currentIndex(), 1) << "Enter picked the item";
+    EXPECT_FALSE(lista->isVisible());
 }
 
 TEST(ControleObj, ArrowsMoveWhenAsked) {
