@@ -233,8 +233,8 @@ void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QString& pValo
     AdicionarFiltroIN(pCampo, ListaDeValores(pValores), pUsarAspas);
 }
 
-void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas) {
-    if (pLista.isEmpty()) return;
+BoundSql THelOraQuery::ClausulaIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas) {
+    if (pLista.isEmpty()) return {};
     // Values are bound: texts when quoted, numbers when unquoted (anything else is dropped).
     static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
     QVariantList values;
@@ -251,29 +251,35 @@ void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QStringList& p
     }
     try {
         checkIdent(pCampo);
-        // A filter whose values were all dropped matches nothing: leaving it out would widen the query.
-        if (values.isEmpty()) return q_.addWhere(QStringLiteral("(1 = 0)"));
-        QStringList chunks;
-        QString chunk;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (chunk.isEmpty()) chunk = QStringLiteral("?");
-            else if (chunk.size() + 2 <= 999) chunk += QStringLiteral(",?");
-            else {
-                chunks << chunk;
-                chunk = QStringLiteral("?");
-            }
-        }
-        chunks << chunk;
-        QString cond;
-        for (int i = 0; i < chunks.size(); ++i)
-            cond += (i == 0 ? QStringLiteral("%1 IN ( %2 )") : QStringLiteral("\r    OR %1 IN ( %2 )")).arg(pCampo, chunks[i]);
-        q_.addWhere(QLatin1Char('(') + cond + QLatin1Char(')'), values);
     } catch (const std::invalid_argument&) {
         // not a column name: no condition on it can be built, and none may be left out
-        q_.addWhere(QStringLiteral("(1 = 0)"));
+        return {QStringLiteral("(1 = 0)"), {}};
     }
-    // Any other failure (a statement with no single WHERE, such as a UNION) reaches the caller:
+    // A filter whose values were all dropped matches nothing: leaving it out would widen the query.
+    if (values.isEmpty()) return {QStringLiteral("(1 = 0)"), {}};
+    QStringList chunks;
+    QString chunk;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (chunk.isEmpty()) chunk = QStringLiteral("?");
+        else if (chunk.size() + 2 <= 999) chunk += QStringLiteral(",?");
+        else {
+            chunks << chunk;
+            chunk = QStringLiteral("?");
+        }
+    }
+    chunks << chunk;
+    QString cond;
+    for (int i = 0; i < chunks.size(); ++i)
+        cond += (i == 0 ? QStringLiteral("%1 IN ( %2 )") : QStringLiteral("\r    OR %1 IN ( %2 )")).arg(pCampo, chunks[i]);
+    return {QLatin1Char('(') + cond + QLatin1Char(')'), values};
+}
+
+void THelOraQuery::AdicionarFiltroIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas) {
+    const BoundSql c = ClausulaIN(pCampo, pLista, pUsarAspas);
+    if (c.sql.isEmpty()) return;
+    // A failure of addWhere (a statement with no single WHERE, such as a UNION) reaches the caller:
     // swallowing it would run the query unfiltered.
+    q_.addWhere(c.sql, c.params);
 }
 
 int THelOraQuery::CodigoErroOracle(const QString& pMensagem) {

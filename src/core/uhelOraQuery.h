@@ -48,6 +48,9 @@ public:
     void RestaurarPosicao(vtq::db::Bookmark& pMarca, bool pLiberar = true);
 
     void AdicionarFiltroIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas);
+    // The condition AdicionarFiltroIN adds, "(CAMPO IN ( ?,? ))" with its values; empty for an
+    // empty list, "(1 = 0)" when no value survives or the field is no column name.
+    static BoundSql ClausulaIN(const QString& pCampo, const QStringList& pLista, bool pUsarAspas);
     void AdicionarFiltroIN(const QString& pCampo, const QString& pValores, bool pUsarAspas);
 
     static QStringList ListaDeValores(const QString& pValores);

@@ -106,8 +106,11 @@ int DataSetTableModel::columnCount(const QModelIndex& parent) const {
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const QVariant v = fieldValue(recordAt(index.row()), index.column());
-    const bool check = columns_.at(size_t(index.column())).editor == GridColumn::Editor::Check;
-    if (check) return role == Qt::CheckStateRole ? QVariant(v.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
+    const GridColumn& c = columns_.at(size_t(index.column()));
+    if (role == Qt::TextAlignmentRole && c.alignment) return QVariant::fromValue(c.alignment);
+    if (c.editor == GridColumn::Editor::Check)
+        return role == Qt::CheckStateRole ? QVariant(v.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
+    if (role == Qt::DisplayRole && c.displayText && !v.isNull()) return c.displayText(v);
     return role == Qt::DisplayRole || role == Qt::EditRole ? v : QVariant();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A grid over a client dataset: a table model of ours (one model column per grid column, one model
 // row per record the grid's filter lets through) and a table view with columns bound to fields
-// (caption, visible, width, read-only, a text, combo or check editor with an optional validation
+// (caption, visible, width, read-only, alignment, shown text, a text, combo or check editor with an optional validation
 // handler). The view's focused record is the dataset's current record. Editing a cell edits the
 // dataset's record, sets the field and posts it; a validation handler that flags an error or throws,
 // or a value the field refuses, leaves the record as it was. The grid's filter is a FilterExpression over the
@@ -30,6 +30,9 @@ struct GridColumn {
     bool readOnly = false;
     Editor editor = Editor::Text;
     QStringList items;   // the combo editor's choices
+    Qt::Alignment alignment = {};   // of the cell text; none: the view's default
+    // The shown text of a non-null value; unset: the value as it is (editing always sees the value).
+    std::function<QString(const QVariant& value)> displayText;
     // Called before a value is written: may change `value`; sets `error` (and `errorText`) to refuse.
     std::function<void(GridColumn& sender, QVariant& value, QString& errorText, bool& error)> onValidate;
 };

@@ -1,0 +1,68 @@
+#pragma once
+// Numeric display formats: the login's decimal places per origin letter become display pictures
+// (",0.00") and edit pictures (",#.##"), applied to numeric editors and grid columns or handed
+// out as strings.
+//
+// Origins: V sale price, E stock, C cost, I inventory, P production (never filled, 0 places);
+// any other letter means 2 places. The places come through FonteCasasDecimais, so this unit does
+// not depend on the login module.
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QObject;
+class QWidget;
+
+namespace vtq::ui {
+class DataSetTableModel;
+}
+
+// Where the logged-in user's decimal places come from (the login module implements it).
+class FonteCasasDecimais {
+public:
+    virtual ~FonteCasasDecimais() = default;
+    virtual int NumCasasDecPrVenda() const = 0;
+    virtual int NumCasasDecEstoque() const = 0;
+    virtual int NumCasasDecCusto() const = 0;
+    virtual int NumCasasDecInventario() const = 0;
+};
+
+struct TNumCasasDecimais {
+    int fPrecoVenda = 0;
+    int fEstoque = 0;
+    int fCusto = 0;
+    int fInventario = 0;
+    int fProducao = 0;
+
+    void Preencher(const FonteCasasDecimais& f);
+    int DaOrigem(QChar pOrigem) const;
+};
+
+class TFormatoNumerico {
+public:
+    TNumCasasDecimais& NumCasasDecimais();
+
+    static QString FormatoExibicao(int pNumCasasDecimais);   // ",0." + n x "0"
+    static QString FormatoEdicao(int pNumCasasDecimais);     // ",#." + n x "#"
+    // A value shown with a display picture: grouped thousands, n decimals, separators of `loc`.
+    static QString Exibir(double pValor, int pNumCasasDecimais, const QLocale& loc = QLocale());
+
+    void FormatarComponentes(const QList<QObject*>& pComponentes, QChar pOrigemCasaDecimal);
+    // By kind: a QDoubleSpinBox becomes a right-aligned currency editor with n places whose blank
+    // text turns 0 after a key; any other object is left unchanged.
+    static void FormatarComponentesEx(const QList<QObject*>& pComponentes, int pNumCasasDecimais);
+
+    // Grid columns: numbers right-aligned with grouped thousands and n decimals in the display
+    // (the editor still sees the plain value). Columns out of range are skipped.
+    void FormatarColunas(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, QChar pOrigemCasaDecimal);
+    static void FormatarColunasEx(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, int pNumCasasDecimais);
+
+    void FormatarStrings(QStringList& psStrings, QChar pOrigemCasaDecimal);
+    static void FormatarStringsEx(QStringList& psStrings, int pNumCasasDecimais);
+
+private:
+    std::unique_ptr<TNumCasasDecimais> fNumCasasDecimais;
+};
