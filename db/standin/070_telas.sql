@@ -9,8 +9,8 @@ CREATE TABLE PCLIB (
   CONSTRAINT "PK_PCLIB" PRIMARY KEY (CODFUNC, CODTABELA, CODIGOA)
 );
 
--- Oracle's two-argument REGEXP_REPLACE removes every match; PostgreSQL has no such form (and its
--- three-argument one replaces the first match only).
+-- Oracle's two-argument REGEXP_REPLACE removes every match (the screens keep the digits of a
+-- document number with it); neither PostgreSQL nor orafce has that form.
 CREATE FUNCTION oracompat.regexp_replace(source text, pattern text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$SELECT NULLIF(pg_catalog.regexp_replace(source, pattern, '', 'g'), '')$$;

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 #include "ui/kit/uhrdProcessando.h"
@@ -32,6 +33,8 @@ public:
     vtq::db::OraQuery qryEmbalagem;
     // Barcode lookups (barcode; the *131 forms also the user's number), run on the login module.
     vtq::db::OraQuery qryGetProdEmb, qryGetDescEmb, qryGetProdEmb131, qryGetDescEmb131;
+    // Client copy of the packaging list: never opened; clearing the packaging screen closes it.
+    vtq::dataset::ClientDataSet cdsEmbalagem{QStringLiteral("cdsEmbalagem")};
 
     // Order follow-up.
     vtq::db::OraQuery qryGetFeedOrdersWint, qryGetFeedOrdersWintExec;   // [routine]

@@ -339,4 +339,19 @@ TEST_F(Dados, EmbalagemAposGravar) {
     EXPECT_EQ(preco(), 7.0);
 }
 
+// The module only points at the running action's window: no other code can end it through the
+// module, and the reference reads null once the action has ended.
+TEST_F(Dados, FormProcessamentoDaAcaoEmCurso) {
+    EXPECT_EQ(dados->FormProcessamento(), nullptr);
+    {
+        TProcessamentoAcao acao(nullptr, QStringLiteral("Consultando embalagens..."));
+        dados->setFormProcessamento(acao.Janela());
+        ASSERT_EQ(dados->FormProcessamento(), acao.Janela());
+        ThrdProcessando::Finalizar(dados->FormProcessamento());
+        EXPECT_EQ(dados->FormProcessamento(), acao.Janela());
+        EXPECT_TRUE(acao.Janela()->isVisible());
+    }
+    EXPECT_EQ(dados->FormProcessamento(), nullptr);
+}
+
 }  // namespace
