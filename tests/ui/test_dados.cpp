@@ -354,4 +354,43 @@ TEST_F(Dados, FormProcessamentoDaAcaoEmCurso) {
     EXPECT_EQ(dados->FormProcessamento(), nullptr);
 }
 
+// Barcode lookups: the product and its description by barcode, whatever the packaging's state;
+// the user's forms keep only the departments released to that user.
+TEST_F(Dados, ProdutoPeloCodigoDeBarras) {
+    using vtq::test::exec;
+    exec("INSERT INTO PCPRODUT (CODPROD, DESCRICAO, CODEPTO) VALUES (990020, 'CANETA AZUL', 5)");
+    exec("INSERT INTO VTQTBL_ROTINACONFIG_ANYMARKET (CODCONFIG, ATIVO, CODFILIAL) VALUES (72, 'S', '6')");
+    exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD, DESCRICAOECF, DTINATIVO) VALUES "
+         "('6', 7890000000017, 990020, NULL, LOCALTIMESTAMP(0))");
+    exec("INSERT INTO PCLIB (CODFUNC, CODTABELA, CODIGOA) VALUES (31, 2, '5'), (32, 1, '5')");
+    const QVariant codigo = qint64(7890000000017LL);
+    const struct {
+        const char* nome;
+        OraQuery TdmDados::*modelo;
+        std::vector<SqlArg> valores;
+        const char* esperado;   // first field of the first row; nullptr: no row
+    } casos[] = {
+        {"produto", &TdmDados::qryGetProdEmb, {codigo}, "990020"},
+        {"descrição", &TdmDados::qryGetDescEmb, {codigo}, "CANETA AZUL"},
+        {"outro código", &TdmDados::qryGetProdEmb, {QVariant(qint64(7890000000024LL))}, nullptr},
+        {"produto liberado", &TdmDados::qryGetProdEmb131, {codigo, QVariant(qint64(31))}, "990020"},
+        {"descrição liberada", &TdmDados::qryGetDescEmb131, {codigo, QVariant(qint64(31))}, "CANETA AZUL"},
+        // User 32 has the department released under another table only.
+        {"produto não liberado", &TdmDados::qryGetProdEmb131, {codigo, QVariant(qint64(32))}, nullptr},
+        {"descrição não liberada", &TdmDados::qryGetDescEmb131, {codigo, QVariant(qint64(32))}, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const BoundSql b = preencherSQL((dados.get()->*c.modelo).sqlText(), c.valores);
+        const auto campos = hel(dados->qryLogView).Consultar(b.sql, b.params);
+        if (c.esperado == nullptr) {
+            EXPECT_FALSE(campos.has_value());
+        } else {
+            ASSERT_TRUE(campos.has_value());
+            EXPECT_EQ(campos->field(0).asString(), QString::fromUtf8(c.esperado));
+        }
+        dados->qryLogView.close();
+    }
+}
+
 }  // namespace
