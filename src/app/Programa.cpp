@@ -45,6 +45,7 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
         pFonte = dialogo.get();
     }
     if (!dmLogin->Logar(*pFonte, mensagemLogonRecusado)) return nullptr;
+    if (dmDados) dmDados->definirSessaoErp(&dmLogin->dbLogin);
     pAplicacao.criar(dmInterfaces);
     return pAplicacao.criar(frmPrincipal);
 }

@@ -47,6 +47,8 @@ const Case kCases[] = {
     {"nvl mixed numbers", "SELECT NVL(MAX(CODCONFIG), 0) + 0.5 FROM VTQTBL_ROTINACONFIG_ANYMARKET WHERE 1 = 0", nullptr, "0.5"},
     {"nvl text", "SELECT NVL(TIPOTOKEN, 'sem') FROM VTQTBL_APIURL_ANYMARKET WHERE URI = 'PutSkus'", nullptr, "sem"},
     {"sys_context", "SELECT SYS_CONTEXT('USERENV', 'SESSION_USER') FROM DUAL", nullptr, "VTQ"},
+    {"regexp_replace two arguments removes every match", "SELECT REGEXP_REPLACE('12.345.678/0001-95', '[^0-9]') FROM DUAL", nullptr, "12345678000195"},
+    {"regexp_replace removing all is null", "SELECT REGEXP_REPLACE('./-', '[^0-9]') FROM DUAL", nullptr, "<null>"},
     {"sequence nextval", "SELECT SEQ_LOGROTINA_ANYMARKET.NEXTVAL FROM DUAL", "SELECT nextval('SEQ_LOGROTINA_ANYMARKET') FROM DUAL", nullptr},
     {"block single call", "BEGIN pg_catalog.pg_sleep(0); END;", "CALL pg_catalog.pg_sleep(0)", nullptr},
     {"block of null", "BEGIN NULL; END;", "DO $vtq$BEGIN NULL; END$vtq$", nullptr},
