@@ -22,6 +22,7 @@
 
 #include "core/udmRotina.h"
 #include "platform/os/TaskKill.h"
+#include "ui/UControleObj.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/kit/uhrdProcessando.h"
 
@@ -234,6 +235,11 @@ void TfrmSincronizador::texto(int pLinha, int pColuna, const QString& pTexto) {
         stgAndamento_->setItem(pLinha - 1, pColuna, item);
     }
     item->setText(pTexto);
+}
+
+TControleObj* TfrmSincronizador::ControlaForm() {
+    if (!FControlaForm) FControlaForm = TControleObj::Anexar(this);
+    return FControlaForm;
 }
 
 TSyncWorker* TfrmSincronizador::worker(int pLinha) const { return linhas_[pLinha - 1].worker.data(); }

@@ -17,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QSystemTrayIcon;
 class QTableWidget;
+class TControleObj;
 class TWallpaperIntegrador;
 
 class TfrmSincronizador : public QMainWindow {
@@ -42,6 +43,8 @@ public:
     // The row's hidden start and stop buttons: their enabled state is what the row offers.
     QPushButton* botaoIniciar(int pLinha) const;
     QPushButton* botaoParar(int pLinha) const;
+    // Focus colouring with Enter as Tab, made and attached on first use; nothing here reads it.
+    TControleObj* ControlaForm();
     bool botaoPressionado() const { return FButtonDown; }
     int linhaPressionada() const { return FDownRow; }
 
@@ -78,6 +81,7 @@ private:
     QPushButton* btnFechar = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     std::array<Linha, kLinhas> linhas_;
+    TControleObj* FControlaForm = nullptr;
     bool FButtonDown = false;
     int FDownRow = -1;
     bool encerrando_ = false;

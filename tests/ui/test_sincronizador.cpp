@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "sync/workers/uSyncWorker.h"
+#include "ui/UControleObj.h"
 #include "ui/ufrmSincronizador.h"
 
 namespace {
@@ -149,6 +150,10 @@ TEST_F(Sincronizador, GridBeforeAndAfterTheDeferredStart) {
     esperarAte([&] { return celula(9, 4) == "Fila vazia!!!"; });
     EXPECT_EQ(celula(9, 1), "Status Pagamento Pedidos") << "the worker's label after its first report";
     EXPECT_EQ(celula(1, 3), "0 registros a serem sincronizados");
+
+    TControleObj* controle = j.ControlaForm();   // made on first use, owned by the window
+    EXPECT_EQ(j.ControlaForm(), controle);
+    EXPECT_EQ(controle->parent(), &j);
 
     const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
     if (!pasta.isEmpty()) {
