@@ -26,15 +26,18 @@
 #include "sync/orders/udmOrders.h"
 #include "sync/orders/udmOrdersPay.h"
 #include "../BenchCluster.h"
+#include "../BenchPg.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vtq::bench::Clock;
+using vtq::bench::guardar;
+using vtq::bench::Pg;
+using vtq::bench::segundos;
 using vtq::sim::Json;
 const std::string kToken = "token-sandbox-demo";
 constexpr long long kPrimeiro = 7000000001;
 
-double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
 
 Json pedido(long long id) {
     Json o = Json::parse(R"({"marketPlace": "PRACA_CENTRAL", "marketPlaceNumber": "PC-1", "status": "PAID_WAITING_SHIP",
@@ -48,49 +51,17 @@ Json pedido(long long id) {
     return o;
 }
 
-class Pg {
-public:
-    explicit Pg(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
-    ~Pg() { PQfinish(c_); }
-    Pg(const Pg&) = delete;
-    Pg& operator=(const Pg&) = delete;
-    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
-    PGconn* get() const { return c_; }
-    bool run(const std::string& sql, const std::vector<std::string>& valores = {}) const {
-        std::vector<const char*> p;
-        for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
-        PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
-        const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!bom) std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
-        PQclear(r);
-        return bom;
-    }
-    long long contar(const std::string& sql) const {
-        PGresult* r = PQexec(c_, sql.c_str());
-        const long long n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(r, 0, 0)) : -1;
-        PQclear(r);
-        return n;
-    }
-    void limpar() const {
-        run("TRUNCATE VTQTBL_FEEDORDERS_ANYMARKET, VTQTBL_FILAPEDIDOC_ANYMARKET, VTQTBL_FILAPEDIDOI_ANYMARKET, "
-            "VTQTBL_FILAPEDIDOP_ANYMARKET, VTQTBL_LOGIMPPED_ANYMARKET, PCPEDC, PCPEDCFV, PCPEDIFV, PCCLIENT, "
-            "dudezudivar.chamadas");
-    }
-
-private:
-    PGconn* c_;
-};
+void limpar(const Pg& pg) {
+    pg.run("TRUNCATE VTQTBL_FEEDORDERS_ANYMARKET, VTQTBL_FILAPEDIDOC_ANYMARKET, VTQTBL_FILAPEDIDOI_ANYMARKET, "
+           "VTQTBL_FILAPEDIDOP_ANYMARKET, VTQTBL_LOGIMPPED_ANYMARKET, PCPEDC, PCPEDCFV, PCPEDIFV, PCCLIENT, "
+           "dudezudivar.chamadas");
+}
 
 void semear(vtq::sim::Simulator& sim, int n) {
     sim.reset();
     Json pedidos = Json::array();
     for (int i = 0; i < n; ++i) pedidos.push_back(pedido(kPrimeiro + i));
     sim.seed(Json{{"orders", pedidos}});
-}
-
-std::size_t guardar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
 }
 
 class Curl {
@@ -235,7 +206,7 @@ int main(int argc, char** argv) {
 
         std::printf("Order feed, one pass over %d new orders, hub simulator on loopback, no rate limit, no wait\n",
                     kPedidos);
-        pg.limpar();
+        limpar(pg);
         semear(sim, kPedidos);
         Passagem m;
         auto t0 = Clock::now();
@@ -248,7 +219,7 @@ int main(int argc, char** argv) {
         m.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
         const long long restantes = static_cast<long long>(sim.state()["feed"].size());
 
-        pg.limpar();
+        limpar(pg);
         semear(sim, kPedidos);
         Passagem c;
         t0 = Clock::now();

@@ -35,53 +35,29 @@
 #include "sync/stocks/udmStocks.h"
 #include "sync/variations/udmVariations.h"
 #include "../BenchCluster.h"
+#include "../BenchPg.h"
 
 namespace {
 
 using vtq::bench::picoMemoriaKb;
-using Clock = std::chrono::steady_clock;
+using vtq::bench::Clock;
+using vtq::bench::guardar;
+using vtq::bench::Pg;
+using vtq::bench::segundos;
 const std::string kToken = "token-sandbox-demo";
 const char* kCorpo = R"({"price":259.9,"sellPrice":239.9})";
 constexpr long long kProduto = 3000000001, kSku = 5000000001;
 
-double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
 
-// Fixture SQL on a connection of the bench's own.
-class Pg {
-public:
-    explicit Pg(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
-    ~Pg() { PQfinish(c_); }
-    Pg(const Pg&) = delete;
-    Pg& operator=(const Pg&) = delete;
-    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
-    PGconn* get() const { return c_; }
-    // Runs one statement (committed at once); false, with the message printed, on failure.
-    bool run(const std::string& sql, const std::vector<std::string>& valores = {}) const {
-        std::vector<const char*> p;
-        for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
-        PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
-        const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!bom) std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
-        PQclear(r);
-        return bom;
-    }
-    void fila(int linhas) const {
-        run("TRUNCATE VTQTBL_FILAPRECO_ANYMARKET, VTQTBL_LOGFILAPRECO_ANYMARKET");
-        run("INSERT INTO VTQTBL_FILAPRECO_ANYMARKET (CODFILA, ALTERACOESCADASTRO, CODAUXILIAR, CODPROD, CODPRODPRINC, "
-            "DESCRICAO, IDANYMARKET, IDSKUANYMARKET, JSONPOST, METODO, OPERACAO, PTABELA, PVENDA, PVENDAANT, TABELA) "
-            "SELECT n, 'PVENDA', 7891234567895, n, n, 'Produto ' || n || ' com acentuação', $1, $2, $3, 'PUT', 'U', "
-            "259.9, 239.9, 249.9, 'PCTABPR' FROM generate_series(1, " + std::to_string(linhas) + ") AS n",
-            {std::to_string(kProduto), std::to_string(kSku), kCorpo});
-        run("ANALYZE VTQTBL_FILAPRECO_ANYMARKET");
-    }
-
-private:
-    PGconn* c_;
-};
-
-std::size_t guardar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
+// The price queue of `linhas` rows, on a connection of the bench's own.
+void fila(const Pg& pg, int linhas) {
+    pg.run("TRUNCATE VTQTBL_FILAPRECO_ANYMARKET, VTQTBL_LOGFILAPRECO_ANYMARKET");
+    pg.run("INSERT INTO VTQTBL_FILAPRECO_ANYMARKET (CODFILA, ALTERACOESCADASTRO, CODAUXILIAR, CODPROD, CODPRODPRINC, "
+           "DESCRICAO, IDANYMARKET, IDSKUANYMARKET, JSONPOST, METODO, OPERACAO, PTABELA, PVENDA, PVENDAANT, TABELA) "
+           "SELECT n, 'PVENDA', 7891234567895, n, n, 'Produto ' || n || ' com acentuação', $1, $2, $3, 'PUT', 'U', "
+           "259.9, 239.9, 249.9, 'PCTABPR' FROM generate_series(1, " + std::to_string(linhas) + ") AS n",
+           {std::to_string(kProduto), std::to_string(kSku), kCorpo});
+    pg.run("ANALYZE VTQTBL_FILAPRECO_ANYMARKET");
 }
 
 // What a row needs, written directly: the rows read once, then per row its DELETE, one PutSkus
@@ -298,9 +274,9 @@ int main(int argc, char** argv) {
         vtq::api::setHttpSettings(cfg);
 
         std::printf("Prices queue, one pass, PutSkus to the simulator on loopback, no rate limit\n");
-        pg.fila(kLinhas);
+        fila(pg, kLinhas);
         const Passagem m = motor(pg);
-        pg.fila(kLinhas);
+        fila(pg, kLinhas);
         Passagem c;
         const auto t0 = Clock::now();
         c.linhas = cru(pg, sim.baseUrl());
@@ -311,7 +287,7 @@ int main(int argc, char** argv) {
                     m.linhas && c.linhas && c.segundos > 0 ? (m.segundos / m.linhas) / (c.segundos / c.linhas) : 0.0);
 
         std::printf("\nPeak memory (VmHWM) before the large pass: %ld kB\n", picoMemoriaKb());
-        pg.fila(kLinhasMemoria);
+        fila(pg, kLinhasMemoria);
         const Passagem grande = motor(pg);
         grande.imprimir("engine, large queue:");
         std::printf("Peak memory (VmHWM) after a pass over %d rows: %ld kB (goal < 300 MB)\n", kLinhasMemoria,

@@ -1,0 +1,57 @@
+#pragma once
+// What the benchmarks that measure a raw path share: a libpq connection that runs one statement at
+// a time (committed at once, failures printed), a steady-clock timer, and a libcurl write callback
+// that appends the answer to a std::string.
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vtq::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
+
+// libcurl's write callback: the data goes to the std::string given as CURLOPT_WRITEDATA.
+inline std::size_t guardar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
+    static_cast<std::string*>(destino)->append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+class Pg {
+public:
+    explicit Pg(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
+    ~Pg() { PQfinish(c_); }
+    Pg(const Pg&) = delete;
+    Pg& operator=(const Pg&) = delete;
+    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
+    PGconn* get() const { return c_; }
+    // Runs one statement (committed at once unless inside BEGIN); false, with the message
+    // printed, on failure. An empty value is NULL.
+    bool run(const std::string& sql, const std::vector<std::string>& valores = {}) const {
+        std::vector<const char*> p;
+        for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
+        PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!bom) std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
+        PQclear(r);
+        return bom;
+    }
+    // The first column of the first row as a number; -1 when the statement fails.
+    long long contar(const std::string& sql) const {
+        PGresult* r = PQexec(c_, sql.c_str());
+        const long long n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(r, 0, 0)) : -1;
+        PQclear(r);
+        return n;
+    }
+
+private:
+    PGconn* c_;
+};
+
+}  // namespace vtq::bench
