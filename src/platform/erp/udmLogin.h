@@ -22,6 +22,7 @@
 
 #include "platform/db/OraQuery.h"
 #include "platform/db/OraSession.h"
+#include "platform/erp/PCLinguas.h"
 #include "platform/vcl/TDataModule.h"
 
 namespace vtq::erp {
@@ -82,6 +83,7 @@ public:
 
     vtq::db::OraSession dbLogin;
     vtq::db::OraQuery qryPCExec;   // general query on the ERP session
+    vtq::erp::TPCLinguas PCLinguas1;   // the translated message service
 
     int MMatricula = 0;
     QString Nome;
