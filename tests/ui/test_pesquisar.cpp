@@ -260,6 +260,12 @@ TEST_F(PesquisaUi, NoteAndBackgroundWithAPicture) {
     QDir().mkpath(QStringLiteral(VTQ_SCREENSHOT_DIR));
     const QString caminho = QStringLiteral(VTQ_SCREENSHOT_DIR "/pesquisar_dialogo.png");
     EXPECT_TRUE(d.grab().save(caminho)) << caminho.toStdString();
+
+    TfrmPesquisar m(p, 1, QStringLiteral("F"), true);
+    m.show();
+    m.modelo()->marcar(0, true);
+    m.modelo()->marcar(2, true);
+    EXPECT_TRUE(m.grab().save(QStringLiteral(VTQ_SCREENSHOT_DIR "/pesquisar_dialogo_multiplo.png")));
 }
 
 // ---- editor --------------------------------------------------------------------------------

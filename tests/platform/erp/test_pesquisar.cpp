@@ -126,6 +126,10 @@ protected:
             "END;\n"
             "BEGIN 04\n"
             "AND NAO_EXISTE = :PARAM1\n"
+            "END;\n"
+            "BEGIN 05\n"
+            "AND NOME LIKE :PARAM1 || '%'\n"
+            "ORDER BY CODIGO DESC\n"
             "END;\n");
         p.SQLNull = QStringLiteral("SELECT CODIGO, NOME, CODFILIAL FROM VTQ_TESTE_PESSOA WHERE CODFILIAL = :CODFILIAL AND 1 = 2");
         p.DataSet = &query;
@@ -169,6 +173,8 @@ TEST_F(PesquisarDb, SearchesBindTheValue) {
         {"PARAM1 twice with a further parameter", 2, QStringLiteral("2"), {QStringLiteral("JOÃO D'ÁVILA")}},
         {"the further parameter restricts", 2, QStringLiteral("3"), {}},
         {"a literal that looks like a parameter stays a literal", 3, QStringLiteral("BRUNO"), {QStringLiteral("BRUNO")}},
+        {"the bare value as a prefix", 5, QStringLiteral("AN"), {QStringLiteral("ANTÔNIO"), QStringLiteral("ANA")}},
+        {"a number as the value", 0, 4, {QStringLiteral("BRUNO")}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
