@@ -278,7 +278,11 @@ lxw_datetime dataXlsx(const QDateTime& d) {
 }
 
 void gravarXlsx(const Tabela& t, const QString& arquivo) {
+#ifdef Q_OS_WIN
+    const QByteArray caminho = arquivo.toUtf8();   // the library widens UTF-8 names itself
+#else
     const QByteArray caminho = QFile::encodeName(arquivo);
+#endif
     lxw_workbook* wb = workbook_new(caminho.constData());
     if (!wb) falhaGravar(arquivo, QStringLiteral("pasta de trabalho não criada"));
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
