@@ -1,8 +1,14 @@
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <cmath>
+#include <cstring>
 
 #include "platform/db/OraQuery.h"
 
@@ -72,8 +78,7 @@ QVariant Field::value() const {
     return ds_->rows_[size_t(ds_->cur_)].values.value(index_);
 }
 
-QString Field::asString() const {
-    const QVariant v = value();
+QString valueAsString(const QVariant& v) {
     if (v.isNull()) return {};
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -88,6 +93,28 @@ QString Field::asString() const {
     default:
         return v.toString();
     }
+}
+
+QString Field::displayText() const {
+    const QVariant v = value();
+    const auto& format = ds_->fields_.at(size_t(index_)).displayFormat;
+    return format && !v.isNull() ? format(v) : valueAsString(v);
+}
+
+bool Field::visible() const {
+    return ds_->fields_.at(size_t(index_)).visible;
+}
+void Field::setVisible(bool on) {
+    ds_->fields_.at(size_t(index_)).visible = on;
+}
+
+QString Field::displayLabel() const {
+    const FieldDef& def = ds_->fields_.at(size_t(index_));
+    return def.displayLabel.isEmpty() ? def.name : def.displayLabel;
+}
+
+void Field::setDisplayLabel(const QString& label) {
+    ds_->fields_.at(size_t(index_)).displayLabel = label;
 }
 
 double Field::asFloat() const {
@@ -277,6 +304,180 @@ void ClientDataSet::gotoBookmark(const Bookmark& b) {
     const int row = b.isSet() ? rowOf(b.id) : -1;
     if (row < 0) throw DataSetError(QStringLiteral("%1: marcador inválido").arg(name_));
     setCurrent(row);
+}
+
+// ---- packets ---------------------------------------------------------------------------------
+
+namespace {
+
+const char kMagic[] = "VTQCDS";
+constexpr quint32 kPacketVersion = 1;
+
+const char* const kTypeNames[] = {"String", "Integer", "LargeInt", "Float",    "Currency", "BCD",
+                                  "FMTBCD", "Boolean", "Date",     "DateTime", "Memo"};
+const char* const kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc"};
+
+template <size_t N>
+int nameIndex(const char* const (&names)[N], QStringView name) {
+    for (size_t i = 0; i < N; ++i)
+        if (name == QLatin1String(names[i])) return int(i);
+    return -1;
+}
+
+// The XML packet's text of a non-null value; converted() reads it back.
+QString packetText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    default:
+        return v.toString();
+    }
+}
+
+[[noreturn]] void invalidPacket(const QString& fileName) {
+    throw DataSetError(QStringLiteral("%1: arquivo de dados inválido").arg(fileName));
+}
+
+}   // namespace
+
+void ClientDataSet::saveToFile(const QString& fileName, DataPacketFormat format) const {
+    requireOpen();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataSetError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    if (format == DataPacketFormat::Binary) {
+        QDataStream out(&file);
+        out.setVersion(QDataStream::Qt_6_0);
+        out.writeRawData(kMagic, int(sizeof kMagic));
+        out << kPacketVersion << name_ << quint32(fields_.size());
+        for (const FieldDef& f : fields_)
+            out << f.name << qint32(f.type) << qint32(f.size) << qint32(f.kind) << quint32(f.providerFlags) << f.visible
+                << f.displayLabel;
+        out << quint32(rows_.size());
+        for (const Row& r : rows_)
+            for (size_t c = 0; c < fields_.size(); ++c) out << r.values.value(int(c));
+    } else {
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(QStringLiteral("clientdataset"));
+        xml.writeAttribute(QStringLiteral("version"), QString::number(kPacketVersion));
+        xml.writeAttribute(QStringLiteral("name"), name_);
+        xml.writeStartElement(QStringLiteral("fields"));
+        for (const FieldDef& f : fields_) {
+            xml.writeEmptyElement(QStringLiteral("field"));
+            xml.writeAttribute(QStringLiteral("name"), f.name);
+            xml.writeAttribute(QStringLiteral("type"), QLatin1String(kTypeNames[int(f.type)]));
+            xml.writeAttribute(QStringLiteral("size"), QString::number(f.size));
+            xml.writeAttribute(QStringLiteral("kind"), QLatin1String(kKindNames[int(f.kind)]));
+            xml.writeAttribute(QStringLiteral("flags"), QString::number(f.providerFlags));
+            xml.writeAttribute(QStringLiteral("visible"), f.visible ? QStringLiteral("true") : QStringLiteral("false"));
+            if (!f.displayLabel.isEmpty()) xml.writeAttribute(QStringLiteral("label"), f.displayLabel);
+        }
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("rows"));
+        for (const Row& r : rows_) {
+            xml.writeStartElement(QStringLiteral("row"));
+            for (size_t c = 0; c < fields_.size(); ++c) {
+                // A value lives in an attribute, which keeps its line breaks; no attribute is NULL.
+                xml.writeEmptyElement(QStringLiteral("v"));
+                const QVariant v = r.values.value(int(c));
+                if (!v.isNull()) xml.writeAttribute(QStringLiteral("value"), packetText(v));
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndDocument();
+    }
+    if (!file.commit()) throw DataSetError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+}
+
+void ClientDataSet::loadFromFile(const QString& fileName, DataPacketFormat format) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw DataSetError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    std::vector<FieldDef> defs;
+    std::vector<QVector<QVariant>> values;
+    if (format == DataPacketFormat::Binary) {
+        QDataStream in(&file);
+        in.setVersion(QDataStream::Qt_6_0);
+        char magic[sizeof kMagic] = {};
+        quint32 version = 0, fieldCount = 0, rowCount = 0;
+        if (in.readRawData(magic, int(sizeof magic)) != int(sizeof magic) || memcmp(magic, kMagic, sizeof magic) != 0)
+            invalidPacket(fileName);
+        QString name;   // the file's; the dataset keeps its own
+        in >> version >> name >> fieldCount;
+        if (version != kPacketVersion || in.status() != QDataStream::Ok) invalidPacket(fileName);
+        for (quint32 i = 0; i < fieldCount && in.status() == QDataStream::Ok; ++i) {
+            FieldDef f;
+            qint32 type = 0, size = 0, kind = 0;
+            in >> f.name >> type >> size >> kind >> f.providerFlags >> f.visible >> f.displayLabel;
+            if (type < 0 || type > int(FieldType::Memo) || kind < 0 || kind > int(FieldKind::InternalCalc))
+                invalidPacket(fileName);
+            f.type = FieldType(type);
+            f.size = size;
+            f.kind = FieldKind(kind);
+            defs.push_back(f);
+        }
+        in >> rowCount;
+        for (quint32 r = 0; r < rowCount && in.status() == QDataStream::Ok; ++r) {
+            QVector<QVariant> row(int(defs.size()));
+            for (auto& v : row) in >> v;
+            values.push_back(row);
+        }
+        if (in.status() != QDataStream::Ok) invalidPacket(fileName);
+    } else {
+        QXmlStreamReader xml(&file);
+        QVector<QVariant>* row = nullptr;
+        bool root = false;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const auto a = xml.attributes();
+            const QStringView tag = xml.name();
+            if (!root) {
+                if (tag != QLatin1String("clientdataset") || a.value(QLatin1String("version")) != QLatin1String("1"))
+                    invalidPacket(fileName);
+                root = true;
+            } else if (tag == QLatin1String("field")) {
+                FieldDef f;
+                f.name = a.value(QLatin1String("name")).toString();
+                const int type = nameIndex(kTypeNames, a.value(QLatin1String("type")));
+                const int kind = nameIndex(kKindNames, a.value(QLatin1String("kind")));
+                if (f.name.isEmpty() || type < 0 || kind < 0) invalidPacket(fileName);
+                f.type = FieldType(type);
+                f.kind = FieldKind(kind);
+                f.size = a.value(QLatin1String("size")).toInt();
+                f.providerFlags = a.value(QLatin1String("flags")).toUInt();
+                f.visible = a.value(QLatin1String("visible")) != QLatin1String("false");
+                f.displayLabel = a.value(QLatin1String("label")).toString();
+                defs.push_back(f);
+            } else if (tag == QLatin1String("row")) {
+                values.emplace_back();
+                row = &values.back();
+            } else if (tag == QLatin1String("v")) {
+                if (!row || row->size() >= int(defs.size())) invalidPacket(fileName);
+                const FieldDef& def = defs[size_t(row->size())];
+                row->append(a.hasAttribute(QLatin1String("value"))
+                                ? converted(def, a.value(QLatin1String("value")).toString())
+                                : QVariant());
+            }
+        }
+        if (xml.hasError() || !root) invalidPacket(fileName);
+        for (auto& r : values)
+            if (r.size() != int(defs.size())) invalidPacket(fileName);
+    }
+    if (defs.empty()) invalidPacket(fileName);
+    fieldDefs = defs;
+    createDataSet();
+    for (auto& r : values) rows_.push_back(Row{nextId_++, std::move(r)});
+    first();
 }
 
 }  // namespace vtq::dataset

@@ -1,7 +1,9 @@
 #pragma once
 // In-memory client dataset: field definitions, rows held in memory with a current row, browse /
 // edit / insert states, bookmarks and freezing of the views bound to it. Field names are matched
-// without regard to case.
+// without regard to case. Each field carries what screens and exports show of it: visibility, a
+// display label and an optional display format. The dataset saves itself to a file and loads back
+// (definitions and rows, nulls kept apart from empty texts) in a binary or an XML packet of ours.
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,16 @@ struct FieldDef {
     int size = 0;
     FieldKind kind = FieldKind::Data;
     ProviderFlags providerFlags = InUpdate | InWhere;
+    bool visible = true;
+    QString displayLabel{};   // empty: the field name
+    // The shown text of a non-null value; unset: the value as text.
+    std::function<QString(const QVariant& value)> displayFormat{};
 };
+
+// A value as text: numbers as plain digits with "." as decimal mark, dates dd/MM/yyyy, NULL "".
+QString valueAsString(const QVariant& v);
+
+enum class DataPacketFormat { Binary, Xml };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -57,7 +68,13 @@ public:
 
     QVariant value() const;        // of the current row (or of the row being edited)
     bool isNull() const { return value().isNull(); }
-    QString asString() const;      // numbers as plain digits, "." as decimal mark; NULL gives ""
+    QString asString() const { return valueAsString(value()); }
+    // What a grid shows: the display format's text, else the value as text; NULL gives "".
+    QString displayText() const;
+    bool visible() const;
+    void setVisible(bool on);
+    QString displayLabel() const;   // the field name when no label was given
+    void setDisplayLabel(const QString& label);
     double asFloat() const;        // NULL gives 0
     // Only in edit or insert state; the value is converted to the field's type. Throws DataSetError.
     void setValue(const QVariant& v);
@@ -90,6 +107,13 @@ public:
     int indexOf(const QString& name) const;          // -1 when missing
     Field fieldByName(const QString& name);          // throws DataSetError
     QStringList fieldNames() const;
+
+    // Definitions and stored rows (not a pending edit); display formats are code and are not saved;
+    // the dataset's name is written but not read back. Throws DataSetError when closed, when the
+    // file cannot be written or read, or for a file that is no packet of ours.
+    void saveToFile(const QString& fileName, DataPacketFormat format) const;
+    // Replaces the definitions and rows with the file's and opens on the first row.
+    void loadFromFile(const QString& fileName, DataPacketFormat format);
 
     int recordCount() const { return isOpen() ? int(rows_.size()) : 0; }
     bool isEmpty() const { return recordCount() == 0; }

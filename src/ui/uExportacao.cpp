@@ -1,0 +1,775 @@
+#include "ui/uExportacao.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+#include <xlsxwriter.h>
+
+#include "ui/kit/DataSetGrid.h"
+
+namespace vtq::ui {
+
+using vtq::dataset::ClientDataSet;
+
+const QString TExportacao::kFiltroDataSet = QStringLiteral(
+    "Binário DataPacket (*.cds)|*.CDS|Documento XML (*.xml)|*.XML|XML DataPacket (*.xml)|*.XML|"
+    "Planilha do Excel (*.xls)|*.XLS|Documento do Word (*.doc)|*.DOC|Right Text (*.rtf)|*.RTF|"
+    "Página HTML (*.htm)|*.HTM|Arquivo Texto (*.txt)|*.TXT|Planilha StarOffice SXC (*.sxc)|*.SXC|"
+    "Arquivo CSV (*.csv)|*.CSV|");
+const QString TExportacao::kFiltroGrade =
+    QStringLiteral("Excel (*.xls) |*.xls|XML (*.xml) |*.xml|Arquivo Texto (*.txt) |*.txt|Página Web (*.html)|*.html");
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kPerguntaAbrir = QStringLiteral("Deseja abrir o arquivo gerado?");
+
+// ---- what is exported: a table of headings and cells -----------------------------------------
+
+struct Coluna {
+    QString titulo;
+    QString elemento;        // the XML element's name
+    bool separador = true;   // a delimited line puts ";" after it
+};
+
+struct Celula {
+    QVariant valor;   // typed formats take numbers, dates and truth values from here
+    QString texto;
+};
+
+struct Tabela {
+    QString nome;
+    std::vector<Coluna> colunas;
+    std::vector<std::vector<Celula>> linhas;
+};
+
+enum class Campos { Visiveis, Todos };
+enum class Titulo { Nome, Rotulo };
+enum class Texto { Valor, Exibicao };
+enum class Inicio { Primeiro, Atual };
+
+Tabela tabelaDoDataSet(ClientDataSet& ds, Campos campos, Titulo titulo, Texto texto, Inicio inicio) {
+    Tabela t;
+    t.nome = ds.name();
+    std::vector<int> indices;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        auto f = ds.field(i);
+        if (campos == Campos::Visiveis && !f.visible()) continue;
+        indices.push_back(i);
+        t.colunas.push_back(
+            {titulo == Titulo::Nome ? f.fieldName() : f.displayLabel(), f.fieldName(), i != ds.fieldCount() - 1});
+    }
+    if (inicio == Inicio::Primeiro) ds.first();
+    while (ds.recNo() >= 0) {
+        std::vector<Celula> linha;
+        for (int i : indices) {
+            auto f = ds.field(i);
+            linha.push_back({f.value(), texto == Texto::Valor ? f.asString() : f.displayText()});
+        }
+        t.linhas.push_back(std::move(linha));
+        const int antes = ds.recNo();
+        ds.next();
+        if (ds.recNo() == antes) break;
+    }
+    return t;
+}
+
+Tabela tabelaDaGrade(DataSetGridView& grade) {
+    Tabela t;
+    DataSetTableModel* m = grade.gridModel();
+    if (!m) return t;
+    if (m->dataSet()) t.nome = m->dataSet()->name();
+    std::vector<int> colunas;   // shown columns in the order they are shown
+    const QHeaderView* cab = grade.horizontalHeader();
+    for (int v = 0; v < cab->count(); ++v) {
+        const int c = cab->logicalIndex(v);
+        if (c < 0 || c >= m->columnCountAll() || grade.isColumnHidden(c)) continue;
+        colunas.push_back(c);
+        t.colunas.push_back({m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), m->column(c).fieldName});
+    }
+    for (int r = 0; r < m->rowCount(); ++r) {
+        std::vector<Celula> linha;
+        for (int c : colunas) {
+            const QModelIndex i = m->index(r, c);
+            if (m->column(c).editor == GridColumn::Editor::Check) {
+                const bool marcado = m->data(i, Qt::CheckStateRole).toInt() == Qt::Checked;
+                linha.push_back({marcado, vtq::dataset::valueAsString(marcado)});
+                continue;
+            }
+            const QVariant mostrado = m->data(i, Qt::DisplayRole);
+            linha.push_back({m->data(i, Qt::EditRole), mostrado.typeId() == QMetaType::QString
+                                                           ? mostrado.toString()
+                                                           : vtq::dataset::valueAsString(mostrado)});
+        }
+        t.linhas.push_back(std::move(linha));
+    }
+    return t;
+}
+
+enum class Tipo { Vazio, Numero, Data, DataHora, Logico, Texto };
+
+Tipo tipoDe(const Celula& c) {
+    if (c.valor.isNull()) return Tipo::Vazio;
+    switch (c.valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Tipo::Numero;
+    case QMetaType::QDate:
+        return Tipo::Data;
+    case QMetaType::QDateTime:
+        return Tipo::DataHora;
+    case QMetaType::Bool:
+        return Tipo::Logico;
+    default:
+        return Tipo::Texto;
+    }
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+[[noreturn]] void falhaGravar(const QString& arquivo, const QString& motivo) {
+    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                 .arg(QDir::toNativeSeparators(arquivo), motivo)
+                                 .toStdString());
+}
+
+void gravarBytes(const QString& arquivo, const QByteArray& dados) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) falhaGravar(arquivo, f.errorString());
+    if (f.write(dados) != dados.size() || !f.flush()) falhaGravar(arquivo, f.errorString());
+}
+
+void gravarTexto(const QString& arquivo, const QString& texto) {
+    gravarBytes(arquivo, texto.toUtf8());
+}
+
+QString arquivoOuTemporario(const QString& sArquivo, const QString& nome, const QString& extensao) {
+    if (!sArquivo.isEmpty()) return TExportacao::TrocarExtensao(sArquivo, extensao);
+    const QString base = TExportacao::NomeArquivoSeguro(nome.isEmpty() ? QStringLiteral("Exportacao") : nome);
+    return QDir(QDir::tempPath()).filePath(base + extensao);
+}
+
+// ---- delimited text --------------------------------------------------------------------------
+
+QString campoDelimitado(const QString& s) {
+    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\r')) &&
+        !s.contains(QLatin1Char('\n')))
+        return s;
+    QString q = s;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void gravarDelimitado(const Tabela& t, const QString& arquivo) {
+    QString out;
+    auto linha = [&](auto textoDe) {
+        for (size_t i = 0; i < t.colunas.size(); ++i) {
+            out += campoDelimitado(textoDe(i));
+            if (t.colunas[i].separador) out += QLatin1Char(';');
+        }
+        out += kCrLf;
+    };
+    linha([&](size_t i) { return t.colunas[i].titulo; });
+    for (const auto& l : t.linhas) linha([&](size_t i) { return l[i].texto; });
+    gravarTexto(arquivo, out);
+}
+
+// ---- markup ----------------------------------------------------------------------------------
+
+// Text for element content or a quoted attribute; line breaks as references, so they survive the
+// parser's line-end normalisation.
+QString escaparXml(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\r':
+            out += QStringLiteral("&#13;");
+            break;
+        case '\n':
+            out += QStringLiteral("&#10;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool nomeXmlValido(const QString& n) {
+    if (n.isEmpty() || !(n[0].isLetter() || n[0] == QLatin1Char('_'))) return false;
+    return std::all_of(n.begin(), n.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
+    });
+}
+
+void gravarHtml(const Tabela& t, const QString& arquivo) {
+    QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n");
+    out += QStringLiteral("<title>%1</title>\r\n").arg(escaparXml(t.nome));
+    out += QStringLiteral("<style>th, td { white-space: pre-wrap; }</style>\r\n</head>\r\n<body>\r\n");
+    out += QStringLiteral("<table border=\"1\">\r\n<tr>");
+    for (const auto& c : t.colunas) out += QStringLiteral("<th>%1</th>").arg(escaparXml(c.titulo));
+    out += QStringLiteral("</tr>\r\n");
+    for (const auto& l : t.linhas) {
+        out += QStringLiteral("<tr>");
+        for (const auto& c : l) out += QStringLiteral("<td>%1</td>").arg(escaparXml(c.texto));
+        out += QStringLiteral("</tr>\r\n");
+    }
+    out += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    gravarTexto(arquivo, out);
+}
+
+void gravarXml(const Tabela& t, const QString& arquivo) {
+    for (const auto& c : t.colunas)
+        if (!nomeXmlValido(c.elemento))
+            throw std::runtime_error(
+                QStringLiteral("'%1' não é um nome de elemento XML válido").arg(c.elemento).toStdString());
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    if (t.linhas.empty()) {
+        gravarTexto(arquivo, out + QStringLiteral("<cds/>\r\n"));
+        return;
+    }
+    out += QStringLiteral("<cds>\r\n");
+    for (const auto& l : t.linhas) {
+        out += QStringLiteral("  <row>\r\n");
+        for (size_t i = 0; i < l.size(); ++i) {
+            const QString& e = t.colunas[i].elemento;
+            out += l[i].texto.isEmpty() ? QStringLiteral("    <%1/>\r\n").arg(e)
+                                        : QStringLiteral("    <%1>%2</%1>\r\n").arg(e, escaparXml(l[i].texto));
+        }
+        out += QStringLiteral("  </row>\r\n");
+    }
+    gravarTexto(arquivo, out + QStringLiteral("</cds>\r\n"));
+}
+
+// ---- spreadsheet (.xlsx) ---------------------------------------------------------------------
+
+lxw_datetime dataXlsx(const QDateTime& d) {
+    const QDate dia = d.date();
+    const QTime hora = d.time();
+    return {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second() + hora.msec() / 1000.0};
+}
+
+void gravarXlsx(const Tabela& t, const QString& arquivo) {
+#ifdef Q_OS_WIN
+    const QByteArray caminho = arquivo.toUtf8();   // the library widens UTF-8 names itself
+#else
+    const QByteArray caminho = QFile::encodeName(arquivo);
+#endif
+    lxw_workbook* wb = workbook_new(caminho.constData());
+    if (!wb) falhaGravar(arquivo, QStringLiteral("pasta de trabalho não criada"));
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* negrito = workbook_add_format(wb);
+    format_set_bold(negrito);
+    lxw_format* data = workbook_add_format(wb);
+    format_set_num_format(data, "dd/mm/yyyy");
+    lxw_format* dataHora = workbook_add_format(wb);
+    format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
+    lxw_error erro = LXW_NO_ERROR;
+    auto anotar = [&](lxw_error e) {
+        if (erro == LXW_NO_ERROR) erro = e;
+    };
+    std::vector<int> larguras(t.colunas.size(), 8);
+    auto medir = [&](size_t c, const QString& s) {
+        int maior = 0;
+        for (const auto& parte : s.split(QLatin1Char('\n'))) maior = std::max(maior, int(parte.size()));
+        larguras[c] = std::max(larguras[c], std::min(maior + 2, 60));
+    };
+    auto texto = [&](lxw_row_t r, lxw_col_t c, const QString& s, lxw_format* f) {
+        anotar(worksheet_write_string(ws, r, c, s.toUtf8().constData(), f));
+        medir(c, s);
+    };
+    for (size_t c = 0; c < t.colunas.size(); ++c) texto(0, lxw_col_t(c), t.colunas[c].titulo, negrito);
+    for (size_t r = 0; r < t.linhas.size(); ++r) {
+        const auto row = lxw_row_t(r + 1);
+        for (size_t c = 0; c < t.linhas[r].size(); ++c) {
+            const Celula& cel = t.linhas[r][c];
+            const auto col = lxw_col_t(c);
+            switch (tipoDe(cel)) {
+            case Tipo::Vazio:
+                break;
+            case Tipo::Numero:
+                anotar(worksheet_write_number(ws, row, col, cel.valor.toDouble(), nullptr));
+                medir(c, cel.texto);
+                break;
+            case Tipo::Data: {
+                lxw_datetime d = dataXlsx(QDateTime(cel.valor.toDate(), QTime(0, 0)));
+                anotar(worksheet_write_datetime(ws, row, col, &d, data));
+                medir(c, QStringLiteral("00/00/0000"));
+                break;
+            }
+            case Tipo::DataHora: {
+                lxw_datetime d = dataXlsx(cel.valor.toDateTime());
+                anotar(worksheet_write_datetime(ws, row, col, &d, dataHora));
+                medir(c, QStringLiteral("00/00/0000 00:00:00"));
+                break;
+            }
+            case Tipo::Logico:
+                anotar(worksheet_write_boolean(ws, row, col, cel.valor.toBool(), nullptr));
+                break;
+            case Tipo::Texto:
+                texto(row, col, cel.texto, nullptr);
+                break;
+            }
+        }
+    }
+    for (size_t c = 0; c < larguras.size(); ++c)
+        anotar(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), larguras[c], nullptr));
+    const lxw_error fechamento = workbook_close(wb);   // also frees the workbook
+    anotar(fechamento);
+    if (erro != LXW_NO_ERROR) {
+        if (fechamento == LXW_NO_ERROR) QFile::remove(arquivo);   // a workbook short of cells
+        falhaGravar(arquivo, QString::fromUtf8(lxw_strerror(erro)));
+    }
+}
+
+// ---- word-processor document (RTF) -----------------------------------------------------------
+
+QString escaparRtf(const QString& s) {
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const ushort u = s[i].unicode();
+        if (u == '\r' || u == '\n') {
+            if (u == '\r' && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) ++i;
+            out += QStringLiteral("\\line ");
+        } else if (u == '\t') {
+            out += QStringLiteral("\\tab ");
+        } else if (u == '\\' || u == '{' || u == '}') {
+            out += QLatin1Char('\\') + QChar(u);
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\'%1").arg(u, 2, 16, QLatin1Char('0'));
+        } else if (u > 0x7f) {
+            out += QStringLiteral("\\u%1?").arg(int(short(u)));   // a UTF-16 unit, signed
+        } else {
+            out += QChar(u);
+        }
+    }
+    return out;
+}
+
+void gravarRtf(const Tabela& t, const QString& arquivo) {
+    QString out = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+        "\\paperw11906\\paperh16838\\margl1134\\margr1134\\pard\\plain\\f0\\fs18\r\n");
+    const int n = int(t.colunas.size());
+    if (n > 0) {
+        QString definicao = QStringLiteral("\\trowd\\trgaph70\\trhdr");
+        QString corpo = QStringLiteral("\\trowd\\trgaph70");
+        QString celulas;
+        const int largura = 9638 / n;   // the A4 text width in twips, shared evenly
+        for (int c = 1; c <= n; ++c)
+            celulas += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                           .arg(largura * c);
+        auto linha = [&](const QString& inicio, bool negrito, auto textoDe) {
+            out += inicio + celulas + kCrLf;
+            for (int c = 0; c < n; ++c) {
+                out += QStringLiteral("\\pard\\intbl\\plain\\f0\\fs18");
+                if (negrito) out += QStringLiteral("\\b");
+                out += QLatin1Char(' ') + escaparRtf(textoDe(size_t(c))) + QStringLiteral("\\cell") + kCrLf;
+            }
+            out += QStringLiteral("\\row") + kCrLf;
+        };
+        linha(definicao, true, [&](size_t c) { return t.colunas[c].titulo; });
+        for (const auto& l : t.linhas) linha(corpo, false, [&](size_t c) { return l[c].texto; });
+    }
+    out += QStringLiteral("\\pard\\par\r\n}\r\n");
+    gravarBytes(arquivo, out.toLatin1());   // pure ASCII: every other character went out as \u
+}
+
+// ---- OpenDocument spreadsheet (.ods): a zip with stored entries ------------------------------
+
+quint32 crc32(const QByteArray& dados) {
+    static const auto tabela = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char b : dados) c = tabela[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray zipArmazenado(const std::vector<std::pair<QByteArray, QByteArray>>& entradas) {
+    QByteArray zip, central;
+    auto u16 = [](QByteArray& b, quint32 v) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    };
+    auto u32 = [&](QByteArray& b, quint32 v) {
+        u16(b, v & 0xFFFF);
+        u16(b, v >> 16);
+    };
+    const QDateTime agora = QDateTime::currentDateTime();
+    const quint32 hora = quint32(agora.time().hour() << 11 | agora.time().minute() << 5 | agora.time().second() / 2);
+    const quint32 dia = quint32((agora.date().year() - 1980) << 9 | agora.date().month() << 5 | agora.date().day());
+    for (const auto& [nome, dados] : entradas) {
+        const quint32 crc = crc32(dados);
+        const auto deslocamento = quint32(zip.size());
+        // Local header, then the same fields in the central directory.
+        u32(zip, 0x04034b50);
+        u16(zip, 20);
+        u16(zip, 0);
+        u16(zip, 0);
+        u16(zip, hora);
+        u16(zip, dia);
+        u32(zip, crc);
+        u32(zip, quint32(dados.size()));
+        u32(zip, quint32(dados.size()));
+        u16(zip, quint32(nome.size()));
+        u16(zip, 0);
+        zip += nome;
+        zip += dados;
+        u32(central, 0x02014b50);
+        u16(central, 20);
+        u16(central, 20);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, hora);
+        u16(central, dia);
+        u32(central, crc);
+        u32(central, quint32(dados.size()));
+        u32(central, quint32(dados.size()));
+        u16(central, quint32(nome.size()));
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u32(central, 0);
+        u32(central, deslocamento);
+        central += nome;
+    }
+    const auto inicioCentral = quint32(zip.size());
+    zip += central;
+    u32(zip, 0x06054b50);
+    u16(zip, 0);
+    u16(zip, 0);
+    u16(zip, quint32(entradas.size()));
+    u16(zip, quint32(entradas.size()));
+    u32(zip, quint32(central.size()));
+    u32(zip, inicioCentral);
+    u16(zip, 0);
+    return zip;
+}
+
+// A cell's text as paragraphs; runs of spaces and tabs as their elements, so they are not collapsed.
+QString paragrafosOds(const QString& s) {
+    QString out;
+    const QStringList linhas = QString(s)
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                   .split(QLatin1Char('\n'));
+    for (const QString& linha : linhas) {
+        out += QStringLiteral("<text:p>");
+        for (qsizetype i = 0; i < linha.size(); ++i) {
+            const QChar c = linha[i];
+            if (c == QLatin1Char('\t')) {
+                out += QStringLiteral("<text:tab/>");
+            } else if (c == QLatin1Char(' ')) {
+                qsizetype fim = i;
+                while (fim < linha.size() && linha[fim] == QLatin1Char(' ')) ++fim;
+                const qsizetype n = fim - i;
+                // One plain space between words; leading and extra spaces as <text:s/>.
+                const bool simples = i > 0 && fim < linha.size();
+                if (simples) out += QLatin1Char(' ');
+                const qsizetype resto = simples ? n - 1 : n;
+                if (resto == 1)
+                    out += QStringLiteral("<text:s/>");
+                else if (resto > 1)
+                    out += QStringLiteral("<text:s text:c=\"%1\"/>").arg(resto);
+                i = fim - 1;
+            } else {
+                out += escaparXml(QString(c));
+            }
+        }
+        out += QStringLiteral("</text:p>");
+    }
+    return out;
+}
+
+QString celulaOds(const Celula& c) {
+    switch (tipoDe(c)) {
+    case Tipo::Vazio:
+        return QStringLiteral("<table:table-cell/>");
+    case Tipo::Numero:
+        return QStringLiteral(
+                   "<table:table-cell office:value-type=\"float\" office:value=\"%1\">%2</table:table-cell>")
+            .arg(vtq::dataset::valueAsString(c.valor.toDouble()), paragrafosOds(c.texto));
+    case Tipo::Data:
+        return QStringLiteral(
+                   "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
+                   "office:date-value=\"%1\">%2</table:table-cell>")
+            .arg(c.valor.toDate().toString(Qt::ISODate), paragrafosOds(c.texto));
+    case Tipo::DataHora:
+        return QStringLiteral(
+                   "<table:table-cell table:style-name=\"ce2\" office:value-type=\"date\" "
+                   "office:date-value=\"%1\">%2</table:table-cell>")
+            .arg(c.valor.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), paragrafosOds(c.texto));
+    case Tipo::Logico:
+        return QStringLiteral(
+                   "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"%1\">%2"
+                   "</table:table-cell>")
+            .arg(c.valor.toBool() ? QStringLiteral("true") : QStringLiteral("false"), paragrafosOds(c.texto));
+    case Tipo::Texto:
+        break;
+    }
+    return QStringLiteral("<table:table-cell office:value-type=\"string\">%1</table:table-cell>")
+        .arg(paragrafosOds(c.texto));
+}
+
+void gravarOds(const Tabela& t, const QString& arquivo) {
+    static const char kTipo[] = "application/vnd.oasis.opendocument.spreadsheet";
+    QString conteudo = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.2\">\r\n"
+        "<office:automatic-styles>\r\n"
+        "<number:date-style style:name=\"N1\"><number:day number:style=\"long\"/><number:text>/</number:text>"
+        "<number:month number:style=\"long\"/><number:text>/</number:text><number:year number:style=\"long\"/>"
+        "</number:date-style>\r\n"
+        "<number:date-style style:name=\"N2\"><number:day number:style=\"long\"/><number:text>/</number:text>"
+        "<number:month number:style=\"long\"/><number:text>/</number:text><number:year number:style=\"long\"/>"
+        "<number:text> </number:text><number:hours number:style=\"long\"/><number:text>:</number:text>"
+        "<number:minutes number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\"/>"
+        "</number:date-style>\r\n"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>\r\n"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>\r\n"
+        "</office:automatic-styles>\r\n"
+        "<office:body><office:spreadsheet>\r\n");
+    conteudo += QStringLiteral("<table:table table:name=\"%1\">\r\n")
+                    .arg(escaparXml(t.nome.isEmpty() ? QStringLiteral("Planilha1") : t.nome));
+    conteudo += QStringLiteral("<table:table-row>");
+    for (const auto& c : t.colunas) conteudo += celulaOds({c.titulo, c.titulo});
+    conteudo += QStringLiteral("</table:table-row>\r\n");
+    for (const auto& l : t.linhas) {
+        conteudo += QStringLiteral("<table:table-row>");
+        for (const auto& c : l) conteudo += celulaOds(c);
+        conteudo += QStringLiteral("</table:table-row>\r\n");
+    }
+    conteudo +=
+        QStringLiteral("</table:table>\r\n</office:spreadsheet></office:body>\r\n</office:document-content>\r\n");
+    const QByteArray manifesto = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">\r\n"
+        " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\r\n"
+        " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\r\n"
+        "</manifest:manifest>\r\n");
+    // The media type comes first and stored, as the format asks.
+    gravarBytes(
+        arquivo,
+        zipArmazenado({{"mimetype", kTipo}, {"META-INF/manifest.xml", manifesto}, {"content.xml", conteudo.toUtf8()}}));
+}
+
+// ---- the save dialog -------------------------------------------------------------------------
+
+std::optional<TExportacao::ArquivoEscolhido> dialogoDeArquivo(const TExportacao::PedidoArquivo& p) {
+    const QStringList partes = p.filtro.split(QLatin1Char('|'));
+    QStringList filtros;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QString descricao = partes[i];
+        const qsizetype abre = descricao.indexOf(QLatin1Char('('));
+        if (abre >= 0) descricao.truncate(abre);
+        const QString mascara = partes[i + 1].trimmed();
+        QStringList padroes{mascara.toLower()};
+        if (mascara.toUpper() != padroes.front()) padroes << mascara.toUpper();
+        filtros << QStringLiteral("%1 (%2)").arg(descricao.trimmed(), padroes.join(QLatin1Char(' ')));
+    }
+    QFileDialog d(nullptr, p.titulo);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setNameFilters(filtros);
+    d.setDefaultSuffix(p.extensaoPadrao);
+    if (!p.nomeProposto.isEmpty()) d.selectFile(p.nomeProposto);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return TExportacao::ArquivoEscolhido{d.selectedFiles().front(), int(filtros.indexOf(d.selectedNameFilter())) + 1};
+}
+
+}  // namespace
+
+// ---- the services ----------------------------------------------------------------------------
+
+TExportacao::TExportacao()
+    : dialogoSalvar(dialogoDeArquivo),
+      abrirArquivo([](const QString& arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); }) {}
+
+QString TExportacao::NomeArquivoSeguro(const QString& pNome) {
+    static const QString proibidos = QStringLiteral("\\/:*?\"<>|");
+    QString s = pNome;
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || proibidos.contains(c)) c = QLatin1Char('_');
+    return s;
+}
+
+QString TExportacao::TrocarExtensao(const QString& pArquivo, const QString& pExtensao) {
+    const qsizetype barra = std::max(pArquivo.lastIndexOf(QLatin1Char('/')), pArquivo.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype ponto = pArquivo.lastIndexOf(QLatin1Char('.'));
+    return (ponto > barra ? pArquivo.left(ponto) : pArquivo) + pExtensao;
+}
+
+void TExportacao::oferecerAbrir(const QString& arquivo) {
+    if (msg().perguntar(kPerguntaAbrir) && abrirArquivo) abrirArquivo(arquivo);
+}
+
+void TExportacao::SalvarDataSet(ClientDataSet& vDataSet, const QString& pNomeProposto) {
+    if (!vDataSet.active() || vDataSet.isEmpty()) {
+        msg().alertar(QStringLiteral("Não existe registros a serem exportados!"));
+        return;
+    }
+    const auto escolha = dialogoSalvar({{},
+                                        kFiltroDataSet,
+                                        QStringLiteral("cds"),
+                                        NomeArquivoSeguro(pNomeProposto.isEmpty() ? vDataSet.name() : pNomeProposto)});
+    if (!escolha || escolha->arquivo.isEmpty()) return;
+    const QString& arquivo = escolha->arquivo;
+    switch (escolha->filtro) {
+    case 1:
+        vDataSet.saveToFile(arquivo, vtq::dataset::DataPacketFormat::Binary);
+        break;
+    case 2:
+        vDataSet.saveToFile(arquivo, vtq::dataset::DataPacketFormat::Xml);
+        break;
+    case 3:
+        ExportacaoXML(vDataSet, arquivo);
+        break;
+    case 4:
+        ExportacaoXLS(vDataSet, arquivo);
+        break;
+    case 5:
+    case 6:
+        ExportacaoDOC(vDataSet, arquivo);
+        break;
+    case 7:
+        ExportacaoHTM(vDataSet, arquivo);
+        break;
+    case 8:
+        ExportacaoTXT(vDataSet, arquivo);
+        break;
+    case 9:
+        ExportacaoSXC(vDataSet, arquivo);
+        break;
+    case 10:
+        ExportacaoCSV(vDataSet, arquivo);
+        break;
+    default:
+        break;
+    }
+}
+
+QString TExportacao::ExportacaoCSV(ClientDataSet& vDataSet, const QString& sArquivo) {
+    const QString arquivo = TrocarExtensao(sArquivo, QStringLiteral(".CSV"));
+    gravarDelimitado(tabelaDoDataSet(vDataSet, Campos::Visiveis, Titulo::Nome, Texto::Valor, Inicio::Atual), arquivo);
+    return arquivo;
+}
+
+void TExportacao::ExportacaoTXT(ClientDataSet& vDataSet, const QString& sArquivo) {
+    Tabela t = tabelaDoDataSet(vDataSet, Campos::Todos, Titulo::Rotulo, Texto::Exibicao, Inicio::Primeiro);
+    for (auto& c : t.colunas) c.separador = true;
+    gravarDelimitado(t, sArquivo);
+}
+
+void TExportacao::ExportacaoHTM(ClientDataSet& vDataSet, const QString& sArquivo) {
+    gravarHtml(tabelaDoDataSet(vDataSet, Campos::Visiveis, Titulo::Rotulo, Texto::Exibicao, Inicio::Primeiro),
+               sArquivo);
+}
+
+void TExportacao::ExportacaoXML(ClientDataSet& vDataSet, const QString& sArquivo) {
+    gravarXml(tabelaDoDataSet(vDataSet, Campos::Todos, Titulo::Nome, Texto::Exibicao, Inicio::Primeiro), sArquivo);
+}
+
+QString TExportacao::ExportacaoXLS(ClientDataSet& vDataSet, const QString& sArquivo) {
+    const QString arquivo = arquivoOuTemporario(sArquivo, vDataSet.name(), QStringLiteral(".xlsx"));
+    try {
+        gravarXlsx(tabelaDoDataSet(vDataSet, Campos::Visiveis, Titulo::Rotulo, Texto::Valor, Inicio::Primeiro),
+                   arquivo);
+    } catch (const std::exception&) {
+        msg().erro(QStringLiteral("Aconteceu um erro desconhecido durante\ra conversão da tabela para o Excel!"));
+        return {};
+    }
+    oferecerAbrir(arquivo);
+    return arquivo;
+}
+
+void TExportacao::ExportacaoDOC(ClientDataSet& vDataSet, const QString& sArquivo) {
+    gravarRtf(tabelaDoDataSet(vDataSet, Campos::Visiveis, Titulo::Nome, Texto::Exibicao, Inicio::Primeiro), sArquivo);
+    oferecerAbrir(sArquivo);
+}
+
+QString TExportacao::ExportacaoSXC(ClientDataSet& vDataSet, const QString& sArquivo) {
+    const QString arquivo = arquivoOuTemporario(sArquivo, vDataSet.name(), QStringLiteral(".ods"));
+    gravarOds(tabelaDoDataSet(vDataSet, Campos::Todos, Titulo::Nome, Texto::Valor, Inicio::Primeiro), arquivo);
+    oferecerAbrir(arquivo);
+    return arquivo;
+}
+
+void TExportacao::Exportar_TcxGrid(DataSetGridView* pCxGrid, const QString& pNomeProposto) {
+    if (!pCxGrid) return;
+    QString proposto = pNomeProposto;
+    if (proposto.isEmpty() && pCxGrid->dataSet()) proposto = pCxGrid->dataSet()->name();
+    if (proposto.isEmpty()) proposto = pCxGrid->objectName();
+    const auto escolha = dialogoSalvar(
+        {QStringLiteral("Exportar Dados"), kFiltroGrade, QStringLiteral("xls"), NomeArquivoSeguro(proposto)});
+    if (!escolha || escolha->arquivo.isEmpty()) return;
+    const QString& arquivo = escolha->arquivo;
+    const QString extensao = QFileInfo(arquivo).suffix().toLower();
+    void (*gravar)(const Tabela&, const QString&) = nullptr;
+    QString gravado = arquivo;
+    if (extensao == QLatin1String("xls") || extensao == QLatin1String("xlsx")) {
+        gravar = gravarXlsx;
+        gravado = TrocarExtensao(arquivo, QStringLiteral(".xlsx"));
+    } else if (extensao == QLatin1String("xml")) {
+        gravar = gravarXml;
+    } else if (extensao == QLatin1String("txt")) {
+        gravar = gravarDelimitado;
+    } else if (extensao == QLatin1String("html")) {
+        gravar = gravarHtml;
+    }
+    if (gravar)
+        gravar(tabelaDaGrade(*pCxGrid), gravado);
+    else
+        gravado.clear();
+    if (msg().perguntar(kPerguntaAbrir) && !gravado.isEmpty() && abrirArquivo) abrirArquivo(gravado);
+}
+
+void TExportacao::Exportar_TcxGrid(QWidget* pForm, QWidget* pCxGridSite) {
+    if (!pForm || !pCxGridSite) return;
+    QWidget* w = pCxGridSite;
+    while (w && !dynamic_cast<DataSetGridView*>(w)) w = w->parentWidget();
+    if (!w || w->objectName().isEmpty()) return;
+    Exportar_TcxGrid(pForm->findChild<DataSetGridView*>(w->objectName()));
+}
+
+}  // namespace vtq::ui
