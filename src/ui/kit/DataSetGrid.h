@@ -1,14 +1,16 @@
 #pragma once
 // A grid over a client dataset: a table model of ours (one model column per grid column, one model
 // row per record the grid's filter lets through) and a table view with columns bound to fields
-// (caption, visible, width, read-only, alignment, shown text, a text, combo or check editor with an optional validation
-// handler). The view's focused record is the dataset's current record. Editing a cell edits the
-// dataset's record, sets the field and posts it; a validation handler that flags an error or throws,
+// (name, caption, visible, width, read-only, alignment, cell colours, shown text, the shared editor
+// settings it names, a text, combo or check editor with an optional validation handler). The view's
+// focused record is the dataset's current record. Editing a cell edits the dataset's record, sets
+// the field and posts it; a validation handler that flags an error or throws,
 // or a value the field refuses, leaves the record as it was. The grid's filter is a FilterExpression over the
 // dataset's fields and only chooses the records shown. The model rereads the dataset on refresh()
 // and whenever the dataset's controls thaw (it takes the dataset's onControlsEnabled for that).
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -23,6 +25,7 @@ namespace vtq::ui {
 struct GridColumn {
     enum class Editor { Text, Combo, Check };
 
+    QString name;        // the column's own name (empty for columns nobody refers to by name)
     QString fieldName;
     QString caption;
     bool visible = true;
@@ -31,6 +34,9 @@ struct GridColumn {
     Editor editor = Editor::Text;
     QStringList items;   // the combo editor's choices
     Qt::Alignment alignment = {};   // of the cell text; none: the view's default
+    QColor background;              // of the cells; invalid: the view's own
+    QColor textColor;               // of the cell text; invalid: the view's own
+    QString repositoryItem;         // the shared editor settings it uses, by name; empty: none
     // The shown text of a non-null value; unset: the value as it is (editing always sees the value).
     std::function<QString(const QVariant& value)> displayText;
     // Called before a value is written: may change `value`; sets `error` (and `errorText`) to refuse.
