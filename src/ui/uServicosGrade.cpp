@@ -561,7 +561,7 @@ void TServicosGrade::EstadoComponente(QWidget* pComponente, bool pHabilitar) {
     }
     paradaDeTab(w, pHabilitar);
     pintar(w, pHabilitar);
-    if (qobject_cast<QComboBox*>(w) && !temPropriedade(w, "readOnly")) w->setEnabled(pHabilitar);
+    if (qobject_cast<QComboBox*>(w)) w->setEnabled(pHabilitar);   // a combo box has no read-only state
 }
 
 void TServicosGrade::EstadoComponente(GridColumn& pComponente, bool pHabilitar) {

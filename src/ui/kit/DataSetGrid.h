@@ -25,7 +25,6 @@ namespace vtq::ui {
 struct GridColumn {
     enum class Editor { Text, Combo, Check };
 
-    QString name;        // the column's own name (empty for columns nobody refers to by name)
     QString fieldName;
     QString caption;
     bool visible = true;
@@ -34,13 +33,14 @@ struct GridColumn {
     Editor editor = Editor::Text;
     QStringList items;   // the combo editor's choices
     Qt::Alignment alignment = {};   // of the cell text; none: the view's default
-    QColor background;              // of the cells; invalid: the view's own
-    QColor textColor;               // of the cell text; invalid: the view's own
-    QString repositoryItem;         // the shared editor settings it uses, by name; empty: none
     // The shown text of a non-null value; unset: the value as it is (editing always sees the value).
     std::function<QString(const QVariant& value)> displayText;
     // Called before a value is written: may change `value`; sets `error` (and `errorText`) to refuse.
     std::function<void(GridColumn& sender, QVariant& value, QString& errorText, bool& error)> onValidate;
+    QString name;             // the column's own name (empty for columns nobody refers to by name)
+    QColor background;        // of the cells; invalid: the view's own
+    QColor textColor;         // of the cell text; invalid: the view's own
+    QString repositoryItem;   // the shared editor settings it uses, by name; empty: none
 };
 
 class DataSetTableModel : public QAbstractTableModel {
