@@ -321,8 +321,11 @@ TEST_F(ServicosGradeTest, PreviaMaximizadaSemImprimir) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         const QImage foto = previa.grab().toImage();
         ASSERT_FALSE(foto.isNull());
-        QDir().mkpath(qEnvironmentVariable("VTQ_SCREENSHOT_DIR"));
-        EXPECT_TRUE(foto.save(qEnvironmentVariable("VTQ_SCREENSHOT_DIR") + "/impressao_previa.png"));
+        const QString fotos = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");   // set by the test runner
+        if (!fotos.isEmpty()) {
+            QDir().mkpath(fotos);
+            EXPECT_TRUE(foto.save(fotos + "/impressao_previa.png"));
+        }
         // Some of the page is ink: the grid's lines and text.
         int escuros = 0;
         for (int y = 0; y < foto.height(); y += 2)
