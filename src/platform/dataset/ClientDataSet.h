@@ -150,6 +150,10 @@ public:
     bool filtered = false;
     QString filter;
 
+    // Free for the owner's use (the grid services set 1 while they walk the records); opening,
+    // emptying and closing leave it alone.
+    int tag = 0;
+
 private:
     friend class Field;
     struct Row {

@@ -108,6 +108,8 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     const QVariant v = fieldValue(recordAt(index.row()), index.column());
     const GridColumn& c = columns_.at(size_t(index.column()));
     if (role == Qt::TextAlignmentRole && c.alignment) return QVariant::fromValue(c.alignment);
+    if (role == Qt::BackgroundRole) return c.background.isValid() ? QVariant(c.background) : QVariant();
+    if (role == Qt::ForegroundRole) return c.textColor.isValid() ? QVariant(c.textColor) : QVariant();
     if (c.editor == GridColumn::Editor::Check)
         return role == Qt::CheckStateRole ? QVariant(v.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
     if (role == Qt::DisplayRole && c.displayText && !v.isNull()) return c.displayText(v);

@@ -1,14 +1,16 @@
 #pragma once
 // A grid over a client dataset: a table model of ours (one model column per grid column, one model
 // row per record the grid's filter lets through) and a table view with columns bound to fields
-// (caption, visible, width, read-only, alignment, shown text, a text, combo or check editor with an optional validation
-// handler). The view's focused record is the dataset's current record. Editing a cell edits the
-// dataset's record, sets the field and posts it; a validation handler that flags an error or throws,
+// (name, caption, visible, width, read-only, alignment, cell colours, shown text, the shared editor
+// settings it names, a text, combo or check editor with an optional validation handler). The view's
+// focused record is the dataset's current record. Editing a cell edits the dataset's record, sets
+// the field and posts it; a validation handler that flags an error or throws,
 // or a value the field refuses, leaves the record as it was. The grid's filter is a FilterExpression over the
 // dataset's fields and only chooses the records shown. The model rereads the dataset on refresh()
 // and whenever the dataset's controls thaw (it takes the dataset's onControlsEnabled for that).
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -35,6 +37,10 @@ struct GridColumn {
     std::function<QString(const QVariant& value)> displayText;
     // Called before a value is written: may change `value`; sets `error` (and `errorText`) to refuse.
     std::function<void(GridColumn& sender, QVariant& value, QString& errorText, bool& error)> onValidate;
+    QString name;             // the column's own name (empty for columns nobody refers to by name)
+    QColor background;        // of the cells; invalid: the view's own
+    QColor textColor;         // of the cell text; invalid: the view's own
+    QString repositoryItem;   // the shared editor settings it uses, by name; empty: none
 };
 
 class DataSetTableModel : public QAbstractTableModel {
