@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config git googletest libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libqt6sql6-psql postgresql-15 postgresql-15-orafce libpq-dev
-      libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcpp-httplib-dev openssl unzip
+      libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcpp-httplib-dev openssl unzip poppler-utils
       g++-mingw-w64-x86-64 xvfb xauth procps)
 missing=()
 for p in "${pkgs[@]}"; do
