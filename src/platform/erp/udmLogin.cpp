@@ -189,3 +189,5 @@ bool TdmLogin::TemPermissao(int pCodControle) const {
     const auto it = permissoes_.find(pCodControle);
     return conectado_ && it != permissoes_.end() && it->second;
 }
+
+bool TdmLogin::ChamaHelp() const { return !ArquivoAjuda.isEmpty() && AbrirArquivo && AbrirArquivo(ArquivoAjuda); }
