@@ -4,6 +4,8 @@
 
 #include "platform/db/OraError.h"
 
+TdmLogin* dmLogin = nullptr;
+
 using vtq::db::OraError;
 using vtq::db::OraQuery;
 
