@@ -646,7 +646,8 @@ void TdmInterfaces::ColocarFoco(QWidget* pComponente, bool pMostraMensagem) {
                 else pilha->setCurrentWidget(filho);
             }
         }
-        if (pComponente->isEnabled() && pComponente->focusPolicy() != Qt::NoFocus) pComponente->setFocus();
+        if (pComponente->isEnabled() && (pComponente->focusPolicy() != Qt::NoFocus || pComponente->focusProxy()))
+            pComponente->setFocus();
     } catch (const std::exception&) {
         if (pMostraMensagem)
             vtq::erp::messages().erro(QStringLiteral("Não foi possível posicionar o foco no componente: %1")
@@ -655,17 +656,19 @@ void TdmInterfaces::ColocarFoco(QWidget* pComponente, bool pMostraMensagem) {
 }
 
 void TdmInterfaces::ColocarFoco(const QString& pCampo, QWidget* pFormulario, bool pMostraMensagem) {
-    auto ligado = [&pCampo](QWidget* w) {
+    // The control to focus when the widget is bound to the field, else nullptr; a lookup editor
+    // takes the focus in its code edit.
+    auto ligado = [&pCampo](QWidget* w) -> QWidget* {
         if (auto* b = qobject_cast<vtq::ui::TPesquisarEditButton*>(w))
-            return b->Propriedades.Field1.compare(pCampo, Qt::CaseInsensitive) == 0;
+            return b->Propriedades.Field1.compare(pCampo, Qt::CaseInsensitive) == 0 ? b->edtCodigo() : nullptr;
         const QVariant campo = w->property("DataField");
-        return campo.isValid() && campo.toString().compare(pCampo, Qt::CaseInsensitive) == 0;
+        return campo.isValid() && campo.toString().compare(pCampo, Qt::CaseInsensitive) == 0 ? w : nullptr;
     };
     const QList<QWidget*> formularios = pFormulario ? QList<QWidget*>{pFormulario} : QApplication::topLevelWidgets();
     for (QWidget* f : formularios)
         for (QWidget* w : f->findChildren<QWidget*>())
-            if (ligado(w)) {
-                ColocarFoco(w, pMostraMensagem);
+            if (QWidget* alvo = ligado(w)) {
+                ColocarFoco(alvo, pMostraMensagem);
                 return;
             }
 }

@@ -23,6 +23,7 @@
 #include "platform/erp/TFormConfig.h"
 #include "platform/erp/udmLogin.h"
 #include "support/TestDatabase.h"
+#include "ui/kit/TPesquisarEditButton.h"
 #include "ui/kit/TcxGridMenu.h"
 #include "ui/udmInterfaces.h"
 
@@ -163,6 +164,22 @@ TEST_F(Interfaces, CadaBlocoDeCadaPesquisaRodaNoBanco) {
         p->AbrirVazio();
         EXPECT_TRUE(p->DataSet->isOpen()) << textos(MessageService::Kind::Error).join('\n').toStdString();
         EXPECT_EQ(p->DataSet->isEmpty(), !vazioComLinhas.count(p->Name));
+    }
+}
+
+TEST_F(Interfaces, CodigosPadraoDaConfiguracaoExistemNasPesquisas) {
+    // The main window shows each default code of the active configuration row through index 0.
+    const std::pair<const char*, TPesquisar TdmInterfaces::*> codigos[] = {
+        {"CODFILIAL", &TdmInterfaces::psqFilial}, {"NUMREGIAO", &TdmInterfaces::psqRegiao},
+        {"CODUSUR", &TdmInterfaces::psqRCA},      {"CODPLPAG", &TdmInterfaces::psqPlPag},
+        {"CODCOB", &TdmInterfaces::psqCodCobranca}, {"CODATIV1", &TdmInterfaces::psqRamoAtiv},
+        {"CODPRACA", &TdmInterfaces::psqPcpraca}};
+    for (const auto& [coluna, pesquisa] : codigos) {
+        SCOPED_TRACE(coluna);
+        const QVariant codigo = vtq::test::scalar(
+            QStringLiteral("SELECT %1 FROM VTQTBL_ROTINACONFIG_ANYMARKET WHERE ATIVO = 'S' ORDER BY CODCONFIG").arg(coluna));
+        ASSERT_FALSE(codigo.isNull());
+        EXPECT_TRUE(((*modulo).*pesquisa).Pesquisar(0, codigo.toString()));
     }
 }
 
@@ -321,6 +338,26 @@ TEST(InterfacesRegras, NumeroDaRotinaPeloNomeDoExecutavel) {
     EXPECT_EQ(TdmInterfaces::NumeroRotina(TdmInterfaces::NomeExecutavel("/opt/vtq/VTQKR7052")), 7052);
 }
 
+TEST(InterfacesRegras, CoresWindowsEmAzulVerdeVermelho) {
+    struct Caso {
+        const char* cor;
+        QColor esperada;
+    };
+    const Caso casos[] = {
+        {"14083324", QColor(0xFC, 0xE4, 0xD6)},
+        {"547602228", QColor(0x34, 0xBF, 0xA3)},   // the byte above the colour is not part of it
+        {"clRed", QColor(255, 0, 0)},
+        {"clBlue", QColor(0, 0, 255)},
+        {"clMoneyGreen", QColor(192, 220, 192)},
+        {"clInfoBk", QGuiApplication::palette().color(QPalette::Active, QPalette::ToolTipBase)},
+        {"clVerdeQualquer", QColor()},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TdmInterfaces::CorWindows(QString::fromLatin1(c.cor)), c.esperada) << c.cor;
+    EXPECT_EQ(TdmInterfaces::Estilo("cxsEditavel").Fundo, QColor(Qt::white));
+    EXPECT_TRUE(TdmInterfaces::Estilo("cxStyle7").Negrito);
+    EXPECT_EQ(TdmInterfaces::Estilo("cxStyle7").Fonte, QStringLiteral("MS Sans Serif"));
+}
+
 TEST(InterfacesRegras, PrefixoDaAjudaEVersao) {
     struct Ajuda {
         int rotina;
@@ -416,8 +453,13 @@ TEST_F(Interfaces, ColocarFocoAtivaAsAbasDoCaminho) {
     externo->addTab(paginaB, "B");
     auto* interno = new QTabWidget(paginaB);
     auto* paginaC = new QWidget;
-    auto* desabilitado = new QLineEdit(paginaC);
+    auto* paginaCLayout = new QVBoxLayout(paginaC);
+    auto* desabilitado = new QLineEdit;
     desabilitado->setEnabled(false);
+    paginaCLayout->addWidget(desabilitado);
+    auto* filial = new vtq::ui::TPesquisarEditButton;
+    filial->Propriedades.Field1 = QStringLiteral("CODFILIAL");
+    paginaCLayout->addWidget(filial);
     auto* paginaD = new QWidget;
     auto* alvo = new QLineEdit(paginaD);
     interno->addTab(paginaC, "C");
@@ -444,6 +486,12 @@ TEST_F(Interfaces, ColocarFocoAtivaAsAbasDoCaminho) {
     modulo->ColocarFoco(QStringLiteral("codcli"), &form, false);
     EXPECT_EQ(externo->currentWidget(), paginaA);
     EXPECT_EQ(QApplication::focusWidget(), codcli);
+
+    // A lookup editor bound to the field takes the focus in its code edit, two pages down.
+    modulo->ColocarFoco(QStringLiteral("CODFILIAL"), &form, false);
+    EXPECT_EQ(externo->currentWidget(), paginaB);
+    EXPECT_EQ(interno->currentWidget(), paginaC);
+    EXPECT_EQ(QApplication::focusWidget(), filial->edtCodigo());
 
     modulo->ColocarFoco(nullptr, true);
     EXPECT_EQ(textos(MessageService::Kind::Error).size(), 1);
