@@ -16,8 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/erp/MessageService.h"
 #include "platform/erp/TFormConfig.h"
@@ -225,6 +227,41 @@ TEST_F(Interfaces, AoLocalizarCopiaOsCamposSoQuandoAcha) {
     EXPECT_EQ(log.fieldByName("ESTENT").asString(), QStringLiteral("PR"));
 }
 
+// A lookup dialog that "picks" the row of a fixed code, or is cancelled.
+struct DialogoRoteiro : vtq::erp::DialogoPesquisa {
+    QVariant codigo;   // invalid: the operator cancels
+    int indice = -1;
+    bool executar(TPesquisar& p, int pIndice, const QString&, bool, std::vector<std::map<QString, QVariant>>*) override {
+        indice = pIndice;
+        return codigo.isValid() && p.Consultar(0, codigo);
+    }
+};
+
+TEST_F(Interfaces, AoPesquisarCopiaAoConfirmarEFechaAoCancelar) {
+    DialogoRoteiro dialogo;
+    vtq::erp::setDialogoPesquisa(&dialogo);
+    ClientDataSet log(QStringLiteral("cdsLog"));
+    log.fieldDefs = {FieldDef{QStringLiteral("CODIGO"), FieldType::Integer},
+                     FieldDef{QStringLiteral("NOME"), FieldType::String, 200}};
+    log.createDataSet();
+    log.appendRecord({1, QStringLiteral("ANTIGO")});
+
+    dialogo.codigo = 501;
+    modulo->aoPesquisar(modulo->psqCliente, log, {QStringLiteral("CODIGO"), QStringLiteral("NOME")},
+                        {QStringLiteral("CODCLI"), QStringLiteral("CLIENTE")}, 2);
+    EXPECT_EQ(dialogo.indice, 2);
+    EXPECT_EQ(log.state(), DataSetState::Edit);
+    EXPECT_EQ(log.fieldByName("NOME").asString(), QString::fromUtf8("CLIENTE DÍGITOS"));
+    log.post();
+
+    dialogo.codigo = QVariant();
+    modulo->aoPesquisar(modulo->psqCliente, log, {QStringLiteral("CODIGO")}, 1);
+    EXPECT_EQ(log.state(), DataSetState::Browse);
+    EXPECT_EQ(log.fieldByName("CODIGO").asString(), QStringLiteral("501"));
+    EXPECT_FALSE(modulo->psqCliente.DataSet->isOpen()) << "a cancelled dialog closes the component's dataset";
+    vtq::erp::setDialogoPesquisa(nullptr);
+}
+
 TEST_F(Interfaces, AvisoDeProdutoNaoEncontradoSoNaRotina266) {
     struct Caso {
         int rotina;
@@ -273,6 +310,11 @@ TEST_F(Interfaces, ListasDeFiliaisECobrancasSeguemAsLiberacoes) {
                       .toInt(),
                   c.filiais.size());
     }
+
+    EXPECT_TRUE(modulo->QueryAbrir(modulo->qryClasse));
+    EXPECT_EQ(modulo->qryClasse.recordCount(), 3);
+    EXPECT_FALSE(modulo->QueryAbrir(modulo->qryPesquisar)) << "the scratch query's own text finds nothing";
+    EXPECT_TRUE(modulo->qryPesquisar.isOpen());
 
     // No charge code released: one entry of two quotes.
     vtq::test::exec("UPDATE PCLIB SET CODTABELA = 80 WHERE CODFUNC = 9002 AND CODTABELA = 8");
