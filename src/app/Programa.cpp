@@ -27,7 +27,6 @@
 
 TdmDados* dmDados = nullptr;
 TdmInterfaces* dmInterfaces = nullptr;
-TdmLogin* dmLogin = nullptr;
 
 void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
 
