@@ -65,11 +65,34 @@ TEST_F(Sincronismo, CategoriasEsvaziaAFilaEInformaAResposta) {
     EXPECT_TRUE(semJanela());
 }
 
-TEST_F(Sincronismo, FilaVaziaNaoChamaOHubEInformaTextoVazio) {
-    ASSERT_TRUE(vtq::ui::executarSincronismo(botao("Sincronizar Categorias"), nullptr));
-    EXPECT_TRUE(sim().journal().empty());
-    EXPECT_EQ(falas(), QStringList({"informar:"}));
-    EXPECT_TRUE(semJanela());
+TEST_F(Sincronismo, FilaVaziaNaoChamaOHubESegueComODaLinha) {
+    struct Caso {
+        const char* botao;
+        const char* fala;   // "" none
+        bool listas;        // the web-order lists reloaded
+        bool semChamadas;   // nothing asked of the hub (the order feed is read from it)
+    };
+    const Caso casos[] = {
+        {"Sincronizar Categorias", "informar:", false, true},
+        {"Sincronizar Pedidos", "", true, false},
+        {"Sync Products", "", false, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.botao);
+        mensagens.clear();
+        const size_t chamadas = sim().journal().size();
+        int listas = 0;
+        ASSERT_TRUE(vtq::ui::executarSincronismo(botao(k.botao), nullptr, [&] {
+            EXPECT_TRUE(semJanela()) << "after the window closed";
+            ++listas;
+        }));
+        EXPECT_EQ(falas(), *k.fala ? QStringList({k.fala}) : QStringList());
+        EXPECT_EQ(listas, k.listas ? 1 : 0);
+        if (k.semChamadas) {
+            EXPECT_EQ(sim().journal().size(), chamadas);
+        }
+        EXPECT_TRUE(semJanela());
+    }
 }
 
 TEST_F(Sincronismo, ExclusoesPerguntamEExigemOControle) {
