@@ -239,9 +239,14 @@ TdmDados::TdmDados(OraSession* pErp)
       qryDeleteVTQTBL_FILAPEDIDOP(componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOP",
                                              "DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = %s")),
       qryDeleteFilaExec(componente(&dmRotina->dbLogin, "qryDeleteFilaExec")),
-      qryDeletePCPEDIFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDIFV", "DELETE FROM PCPEDIFV WHERE NUMPEDRCA = %s")),
+      // The purge removes this integration's web order only: another origin's rows with the same
+      // number stay (items go with a header of this integration).
+      qryDeletePCPEDIFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDIFV",
+                                   "DELETE FROM PCPEDIFV WHERE NUMPEDRCA = %s AND EXISTS (SELECT 1 FROM PCPEDCFV F "
+                                   "WHERE F.NUMPEDRCA = PCPEDIFV.NUMPEDRCA AND F." VTQ_PEDIDO_WEB ")")),
       qryDeletePCPEDIFVExec(componente(&dmRotina->dbLogin, "qryDeletePCPEDIFVExec")),
-      qryDeletePCPEDCFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDCFV", "DELETE FROM PCPEDCFV WHERE NUMPEDRCA = %s")),
+      qryDeletePCPEDCFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDCFV",
+                                   "DELETE FROM PCPEDCFV WHERE NUMPEDRCA = %s AND " VTQ_PEDIDO_WEB)),
       qryDeletePCPEDCFVExec(componente(&dmRotina->dbLogin, "qryDeletePCPEDCFVExec")),
       qryUpdatePCPEDCFV(componente(&dmRotina->dbLogin, "qryUpdatePCPEDCFV",
                                    "UPDATE PCPEDCFV SET IMPORTADO = 1, RETORNO = NULL, POSICAO_ATUAL = NULL "

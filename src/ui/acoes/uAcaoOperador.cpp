@@ -1,0 +1,28 @@
+#include "ui/acoes/uAcaoOperador.h"
+
+#include "platform/erp/udmLogin.h"
+#include "ui/udmDados.h"
+
+namespace vtq::ui {
+
+const vtq::erp::TPCLinguas& mensagensAcao() {
+    static const vtq::erp::TPCLinguas semLogin;
+    return dmLogin ? dmLogin->PCLinguas1 : semLogin;
+}
+
+bool permitirAcao(int pControle, const QString& pAcao) {
+    if (dmLogin && dmLogin->Conectado() && dmLogin->TemPermissao(pControle)) return true;
+    const int rotina = dmLogin ? dmLogin->CodRotina : 7052;
+    mensagensAcao().Atencao(QStringLiteral("Operação não permitida: \"%1\".\rO operador não tem acesso ao controle %2 "
+                                           "da rotina %3.")
+                                .arg(pAcao)
+                                .arg(pControle)
+                                .arg(rotina));
+    return false;
+}
+
+TJanelaAcao::TJanelaAcao(QWidget* pProprietario, const QString& pMensagem) : acao_(pProprietario, pMensagem) {
+    if (dmDados) dmDados->setFormProcessamento(acao_.Janela());
+}
+
+}  // namespace vtq::ui

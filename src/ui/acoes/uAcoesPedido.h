@@ -1,0 +1,105 @@
+#pragma once
+// The main window's operations on one marketplace order and on the web orders the ERP import
+// made: the pop-up menu of the order follow-up grid (its enabling rules and its six operations),
+// the three order buttons of the manual synchronisation page, and the loading of the rejected
+// and imported web-order lists.
+//
+// Every operation runs on the user-interface thread behind one processing window (held in
+// dmDados->FormProcessamento, closed before it returns), restores the saved position of
+// dmDados->qryLogView on every path, and, when it changed order data, runs the page's order
+// search again. Failures end an operation without a message; only input checks, the delete
+// question, the already-imported warning, empty lists and a payment-status success speak.
+//
+// The purge of an order's import rows asks first (No is the default, the consequence named),
+// runs only for operators with the order-purge control code, and deletes only rows of this
+// integration: the web-order rows of another origin with the same number stay.
+
+#include <QString>
+#include <bitset>
+#include <functional>
+#include <optional>
+
+#include "platform/db/OraQuery.h"
+
+class QWidget;
+
+namespace vtq::ui {
+
+// The values of the order follow-up view's current row that the operations read.
+struct TLinhaPedido {
+    qint64 numpedRca = 0;    // NUMPEDRCA: the marketplace order, the web order's number
+    qint64 numPed = 0;       // "Núm. Ped.": the ERP order, 0 when none
+    int importado = 0;       // "Importado"
+    QString statusPedido;    // "Status Pedido"
+    QString posicaoPedido;   // "Posição Pedido"
+    qint64 codCli = 0;       // CODCLI (the customer the operator chose)
+
+    // The current row of pView; nullopt when it has none.
+    static std::optional<TLinhaPedido> daLinhaAtual(const vtq::db::OraQuery& pView);
+};
+
+// The page's order search, run again after an operation changed order data.
+using TPesquisarPedidos = std::function<void()>;
+
+// The entries of the order pop-up menu, in its order.
+enum class TEntradaPedido {
+    Reprocessar,          // "Reprocessar pedido não importado"
+    Reimportar,           // "Importar novamente da plataforma"
+    Excluir,              // "Excluir pedido importado manualmente"
+    AtualizarDados,       // "Atualizar Dados Pedido Plataforma"
+    AtualizarPagamento,   // "Atualizar Status Pagamento Plataforma"
+    Bloquear,             // "Bloquear Pedido no Vodavuz"
+    Desbloquear,          // "Desbloquear Pedido no Vodavuz"
+    AtualizarCliente,     // "Atualizar Dados Cliente Pedido"
+    Quantidade
+};
+using TMenuPedido = std::bitset<static_cast<size_t>(TEntradaPedido::Quantidade)>;
+inline bool habilitada(const TMenuPedido& pMenu, TEntradaPedido pEntrada) {
+    return pMenu.test(static_cast<size_t>(pEntrada));
+}
+
+// Which entries are enabled when the menu opens on pLinha (nullopt: no current row).
+TMenuPedido regrasMenuPedido(const std::optional<TLinhaPedido>& pLinha);
+
+// Re-reads order n from the marketplace into its feed record (an invoiced order through its own
+// document). Answers whether the marketplace answered 200; other answers change nothing.
+bool atualizarPedidoPlataforma(qint64 pNumpedRca);
+// The ERP import of order n, committed; rolled back on failure. True when it ran.
+bool importarPedidoErp(qint64 pNumpedRca);
+// Deletes order n's import rows (web-order items and header of this integration, the routine's
+// header, items and payments); each statement committed on its own, a failed one skipped.
+void purgarImportacaoPedido(qint64 pNumpedRca);
+// Purge, the order fetched again unless a web-order header that is not cancelled remains, then
+// the ERP import.
+void reimportarPedido(qint64 pNumpedRca);
+
+// The menu's operations on the current row.
+void reprocessarPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar);
+void reimportarPedidoPlataforma(const TLinhaPedido& pLinha, QWidget* pProprietario,
+                                const TPesquisarPedidos& pPesquisar);
+// True when the purge ran (the operator may and answered Yes).
+bool excluirPedidoImportado(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar);
+void atualizarDadosPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar);
+// The search is not run again.
+void atualizarPagamentoPedido(const TLinhaPedido& pLinha, QWidget* pProprietario);
+void atualizarClientePedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar);
+
+// The order buttons of the manual synchronisation page; pNumero is the typed order number (0 or
+// less: a warning and nothing else; these answer false then).
+bool atualizarDadosPedidoManual(qint64 pNumero, QWidget* pProprietario);
+// Every feed order not concluded, cancelled or invoiced, in the feed query's order.
+void atualizarTodosPedidosManual(QWidget* pProprietario);
+bool importarPlataformaManual(qint64 pNumero, QWidget* pProprietario);
+
+// The page's grid of a web-order list.
+struct TGradeLista {
+    std::function<void()> desligar;   // detach it from its data and remove its columns
+    std::function<void()> ligar;      // attach it to the list's data source
+    std::function<void()> formatar;   // create the columns from the fields, best-fit, repaint
+};
+// Load the rejected (dmDados->qryPedidoVodavuzNeg) or imported (qryPedidoVodavuzImp) web orders
+// into pGrade; true when rows came ("Nenhum registro encontrado" when none).
+bool carregarPedidosRejeitados(const TGradeLista& pGrade, QWidget* pProprietario);
+bool carregarPedidosImportados(const TGradeLista& pGrade, QWidget* pProprietario);
+
+}  // namespace vtq::ui

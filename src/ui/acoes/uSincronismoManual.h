@@ -1,0 +1,53 @@
+#pragma once
+// The buttons of the manual synchronisation page, one declaration each, and the one engine that
+// runs a declaration on the user-interface thread: a processing window with the button's text
+// (held in dmDados->FormProcessamento while it runs), the document created, run once and freed,
+// the window closed, then the answer informed. A failure closes the window and shows the row's
+// error text with the failure's message; rows without one end silently.
+//
+// The engine refuses to run a row while that row is running (an event processed by the
+// processing window cannot start it a second time). The two delete-all rows run only for an
+// operator whose control code allows it, and only after a question answered Yes (No is the
+// default) that names what will be deleted on the hub.
+//
+// A manual pass runs the same queue documents as the automatic workers: a queue row is sent only
+// by the pass whose own removal took it off its queue (the queue engine's rule), so a row queued
+// once is never sent by both.
+
+#include <QString>
+#include <functional>
+#include <span>
+
+class QWidget;
+
+namespace vtq::ui {
+
+// What follows a run, besides closing its window.
+enum class TDepoisSincronismo {
+    InformarResposta,   // inform the answer text, even an empty one
+    Nada,
+    ListasPedidos,      // reload the rejected and the imported web-order lists
+};
+
+struct TBotaoSincronismo {
+    const char* texto;         // the button's caption
+    QString (*executar)();     // creates the document, runs it once, frees it; the answer
+    const char* processando;   // text of the processing window
+    TDepoisSincronismo depois;
+    const char* erro;          // failure text, "%1" the failure's message; nullptr: no message
+    int controle = 0;          // control code the operator must hold; 0 for none
+    const char* pergunta = nullptr;   // asked first when set (No is the default)
+};
+
+// The twelve buttons, in the page's order.
+std::span<const TBotaoSincronismo> botoesSincronismo();
+// The row of a caption (as botoesSincronismo spells it); nullptr when there is none.
+const TBotaoSincronismo* botaoSincronismo(const QString& pTexto);
+
+// Runs one row. pListasPedidos reloads the page's two web-order lists (rows that ask for it).
+// True when the row ran; false when it was already running, the operator lacks its control code
+// (told so) or answered No.
+bool executarSincronismo(const TBotaoSincronismo& pBotao, QWidget* pProprietario,
+                         const std::function<void()>& pListasPedidos = {});
+
+}  // namespace vtq::ui

@@ -1,0 +1,350 @@
+// The order follow-up actions on the stand-in ERP and the simulator: the menu's enabling rules,
+// and what each operation leaves in the feed record, the routine's import tables and the ERP's
+// web-order and order tables; the manual page's order buttons and the two web-order lists.
+#include <algorithm>
+
+#include "core/udmPlataforma.h"
+#include "sync/orders/uGetOrderId.h"
+#include "sync/support/OrderScenario.h"
+#include "ui/acoes/AcaoScenario.h"
+#include "ui/acoes/uAcoesPedido.h"
+
+TdmDados* dmDados = nullptr;
+
+namespace {
+
+using vtq::sim::Fault;
+using vtq::sim::Json;
+using vtq::test::exec;
+using vtq::ui::TEntradaPedido;
+using vtq::ui::TLinhaPedido;
+
+TEST(MenuPedido, RegrasDeCadaLinha) {
+    using E = TEntradaPedido;
+    struct Caso {
+        const char* nome;
+        std::optional<TLinhaPedido> linha;   // numpedRca, numPed, importado, status, posição, codCli
+        std::vector<E> habilitadas;
+    };
+    const std::vector<E> sempre = {E::AtualizarDados, E::AtualizarCliente};
+    auto mais = [&](std::initializer_list<E> e) {
+        std::vector<E> r = sempre;
+        r.insert(r.end(), e);
+        return r;
+    };
+    const Caso casos[] = {
+        {"no current row", std::nullopt, sempre},
+        {"no status", TLinhaPedido{1, 0, 3, "", "R", 0}, sempre},
+        {"not processed, cancelled", TLinhaPedido{1, 0, 1, "Cancelado", "R", 0}, sempre},
+        {"not processed, pending, no ERP order", TLinhaPedido{1, 0, 1, "Pendente", "R", 0},
+         mais({E::Reimportar, E::Reprocessar})},
+        {"not processed, paid, with an ERP order", TLinhaPedido{1, 55, 1, "Pago", "L", 0}, mais({E::Reimportar})},
+        {"rejected with an ERP order", TLinhaPedido{1, 55, 3, "Pago", "L", 0}, mais({E::Excluir})},
+        {"rejected without one", TLinhaPedido{1, 0, 3, "Pago", "R", 0}, mais({E::Reprocessar})},
+        {"imported, pending, blocked", TLinhaPedido{1, 55, 2, "Pendente", "B", 0},
+         mais({E::AtualizarPagamento, E::Desbloquear})},
+        {"imported, paid, released", TLinhaPedido{1, 55, 2, "Pago", "L", 0}, mais({E::Bloquear})},
+        {"imported, paid, blocked", TLinhaPedido{1, 55, 2, "PAGO", "B", 0}, sempre},
+        {"imported, invoiced, released", TLinhaPedido{1, 55, 2, "Faturado", "F", 0}, sempre},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const vtq::ui::TMenuPedido menu = vtq::ui::regrasMenuPedido(k.linha);
+        for (int e = 0; e < int(E::Quantidade); ++e) {
+            const bool esperada = std::find(k.habilitadas.begin(), k.habilitadas.end(), E(e)) != k.habilitadas.end();
+            EXPECT_EQ(vtq::ui::habilitada(menu, E(e)), esperada) << "entry " << e;
+        }
+    }
+}
+
+class AcoesPedido : public vtq::test::AcaoScenario<vtq::test::OrderScenario> {
+protected:
+    void SetUp() override {
+        AcaoScenario::SetUp();
+        pesquisas = 0;
+    }
+
+    // The order at the hub only (no feed item).
+    static void noHub(const Json& pedido) { sim().seed(Json{{"feed", false}, {"orders", Json::array({pedido})}}); }
+    // Imports order `id` as the feed would; with an unknown product the ERP rejects it.
+    static void importado(qint64 id, bool produtoConhecido = true, const char* status = "PAID_WAITING_SHIP") {
+        Json o = order(id, status);
+        if (!produtoConhecido) o["items"][0]["sku"]["partnerId"] = "9999";
+        noHub(o);
+        TGetOrderId doc;
+        doc.sincronizar(id);
+    }
+    // Rows of order `id`: PCPEDIFV|PCPEDCFV|import header|items|payments.
+    static std::string restos(qint64 id) {
+        QStringList r;
+        for (const char* t : {"PCPEDIFV", "PCPEDCFV", "VTQTBL_FILAPEDIDOC_ANYMARKET", "VTQTBL_FILAPEDIDOI_ANYMARKET",
+                              "VTQTBL_FILAPEDIDOP_ANYMARKET"})
+            r << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPEDRCA = ?").arg(t), {id}));
+        return r.join('|').toStdString();
+    }
+    static std::string cabecalho(qint64 id) {
+        const QVariantMap r = row("SELECT IMPORTADO, RETORNO, POSICAO_ATUAL FROM PCPEDCFV WHERE NUMPEDRCA = ?", {id});
+        auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("null") : v.toString(); };
+        return (t(r["IMPORTADO"]) + '|' + t(r["RETORNO"]) + '|' + t(r["POSICAO_ATUAL"])).toStdString();
+    }
+    static TLinhaPedido linha(qint64 id, int importado, qint64 numPed = 0, qint64 codCli = 0) {
+        return TLinhaPedido{id, numPed, importado, "Pago", "L", codCli};
+    }
+    vtq::ui::TPesquisarPedidos pesquisar() {
+        return [this] { ++pesquisas; };
+    }
+    int pesquisas = 0;
+};
+
+TEST_F(AcoesPedido, ReprocessarReabreOCabecalhoERodaAImportacaoDoErp) {
+    const qint64 id = 987654321012;
+    importado(id, false);
+    ASSERT_EQ(cabecalho(id), "3|null|null");
+    exec("UPDATE PCPEDCFV SET RETORNO = 1, POSICAO_ATUAL = 'B'");
+    const int chamadas = count("SELECT COUNT(*) FROM dudezudivar.chamadas");
+
+    vtq::ui::reprocessarPedido(linha(id, 3), nullptr, pesquisar());
+    EXPECT_EQ(cabecalho(id), "1|null|null");
+    const QVariantMap c = row("SELECT CODFILIAL, CODUSUR FROM dudezudivar.chamadas WHERE NUMPEDRCA = ? ORDER BY SEQ DESC",
+                              {id});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), chamadas + 1);
+    EXPECT_EQ(c["CODFILIAL"].toString(), dmPlataforma->codfilialpadrao);
+    EXPECT_EQ(c["CODUSUR"].toInt(), dmPlataforma->codusurpadrao);
+    EXPECT_TRUE(janelas.contains("Reprocessando pedido 987654321012...")) << janelas.join('|').toStdString();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_TRUE(falas().isEmpty());
+    EXPECT_TRUE(semJanela());
+}
+
+TEST_F(AcoesPedido, ReimportarBuscaDeNovoNaPlataformaEImporta) {
+    const qint64 id = 5001;
+    importado(id, false);
+    ASSERT_EQ(imported(id), 0);
+    insert("PCPRODUT", {{"CODPROD", 9999}, {"DESCRICAO", "Filtro"}});   // the operator fixed the product
+    const int antes = calls("GetOrdersID", id);
+
+    vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
+    EXPECT_EQ(calls("GetOrdersID", id), antes + 1);
+    EXPECT_EQ(imported(id), 1);
+    EXPECT_EQ(cabecalho(id).substr(0, 2), "2|");
+    EXPECT_TRUE(janelas.contains("Importando pedido 5001...")) << janelas.join('|').toStdString();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_TRUE(falas().isEmpty());
+    EXPECT_TRUE(semJanela());
+
+    // Already imported: a warning, nothing fetched, nothing searched.
+    vtq::ui::reimportarPedidoPlataforma(linha(id, 2), nullptr, pesquisar());
+    EXPECT_EQ(falas(), QStringList({"alertar:Pedido já importado com sucesso pela integradora."}));
+    EXPECT_EQ(calls("GetOrdersID", id), antes + 1);
+    EXPECT_EQ(pesquisas, 1);
+}
+
+TEST_F(AcoesPedido, BotoesManuaisSemNumeroAvisamENaoChamamNada) {
+    for (qint64 n : {qint64(0), qint64(-5)}) {
+        SCOPED_TRACE(n);
+        mensagens.clear();
+        EXPECT_FALSE(vtq::ui::importarPlataformaManual(n, nullptr));
+        EXPECT_FALSE(vtq::ui::atualizarDadosPedidoManual(n, nullptr));
+        EXPECT_EQ(falas(), QStringList({"alertar:Informar um numero de pedido!", "alertar:Informar um numero de pedido!"}));
+    }
+    EXPECT_TRUE(sim().journal().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 0);
+    EXPECT_TRUE(semJanela());
+}
+
+TEST_F(AcoesPedido, ImportarPlataformaImportaONumeroDigitado) {
+    ASSERT_FALSE(dmDados->qryLogView.isOpen());   // the log page was never searched
+    noHub(order(6001));
+    EXPECT_TRUE(vtq::ui::importarPlataformaManual(6001, nullptr));
+    EXPECT_EQ(imported(6001), 1);
+    EXPECT_EQ(restos(6001), "1|1|1|1|1");
+    EXPECT_TRUE(janelas.contains("Importando pedido 6001...")) << janelas.join('|').toStdString();
+    EXPECT_TRUE(falas().isEmpty());
+    EXPECT_TRUE(semJanela());
+}
+
+TEST_F(AcoesPedido, ExcluirApagaSoEstePedidoDestaIntegracaoDepoisDoSim) {
+    const qint64 alvo = 7001, outro = 7002, deOutraOrigem = 7003;
+    importado(alvo, false);
+    importado(outro, false);
+    importado(deOutraOrigem, false);
+    // The web order of this number came from another origin; only the routine's rows are ours.
+    exec("UPDATE PCPEDCFV SET OBS2 = 'OUTRA INTEGRACAO' WHERE NUMPEDRCA = ?", {deOutraOrigem});
+    ASSERT_EQ(restos(alvo), "1|1|1|1|1");
+
+    struct Caso {
+        const char* nome;
+        bool supervisor;
+        bool sim;
+        qint64 pedido;
+        bool perguntou;
+        const char* alvoDepois;
+        const char* outraOrigemDepois;
+        int pesquisas;
+    };
+    const Caso casos[] = {
+        {"operator without the control code", false, true, alvo, false, "1|1|1|1|1", "1|1|1|1|1", 0},
+        {"No", true, false, alvo, true, "1|1|1|1|1", "1|1|1|1|1", 0},
+        {"Yes", true, true, alvo, true, "0|0|0|0|0", "1|1|1|1|1", 1},
+        {"Yes on a number another origin also has", true, true, deOutraOrigem, true, "0|0|0|0|0", "1|1|0|0|0", 1},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        logar(k.supervisor ? vtq::test::kSupervisor : vtq::test::kAtendente);
+        mensagens.clear();
+        mensagens.answer = k.sim;
+        pesquisas = 0;
+        vtq::ui::excluirPedidoImportado(linha(k.pedido, 3, 55), nullptr, pesquisar());
+        const auto e = mensagens.entries();
+        ASSERT_EQ(e.size(), 1u);
+        if (k.perguntou) {
+            EXPECT_EQ(e[0].kind, Kind::Question);
+            EXPECT_EQ(e[0].text.section('\r', 0, 1),
+                      "Esse processo é irreversível!\rAo excluir o pedido, o mesmo não poderá ser mais importado.");
+            EXPECT_TRUE(e[0].text.contains(QString::number(k.pedido))) << e[0].text.toStdString();
+        } else {
+            EXPECT_EQ(e[0].kind, Kind::Warn);
+        }
+        EXPECT_EQ(restos(alvo), k.alvoDepois);
+        EXPECT_EQ(restos(deOutraOrigem), k.outraOrigemDepois);
+        EXPECT_EQ(restos(outro), "1|1|1|1|1") << "another order of this integration";
+        EXPECT_EQ(pesquisas, k.pesquisas);
+        EXPECT_TRUE(semJanela());
+    }
+}
+
+TEST_F(AcoesPedido, AtualizarDadosRelêOPedidoNoRegistroDoFeed) {
+    struct Caso {
+        const char* nome;
+        Json pedido;
+        std::optional<Fault> falha;
+        const char* status;    // the feed record's after the refresh
+        const char* chave;     // its CHAVENFE
+    };
+    Json faturado = order(8001, "INVOICED");
+    faturado["invoice"] = Json{{"accessKey", "35261212345678000195550010000012341000012345"}};
+    const Caso casos[] = {
+        {"paid", order(8001, "PAID_WAITING_SHIP"), {}, "PAID_WAITING_SHIP", ""},
+        {"invoiced: its invoice's key", faturado, {}, "INVOICED", "35261212345678000195550010000012341000012345"},
+        {"the hub fails: nothing changes", order(8001, "CANCELED"), Fault::withStatus(500), "PENDING", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        for (bool manual : {false, true}) {
+            exec("DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET");
+            exec("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS) VALUES (8001, 'PENDING')");
+            sim().reset();
+            noHub(k.pedido);
+            if (k.falha) sim().armFault("GetOrdersID", *k.falha);
+            janelas.clear();
+            pesquisas = 0;
+            if (manual) {
+                EXPECT_TRUE(vtq::ui::atualizarDadosPedidoManual(8001, nullptr));
+            } else {
+                vtq::ui::atualizarDadosPedido(linha(8001, 1), nullptr, pesquisar());
+            }
+            const QVariantMap r = record(8001);
+            EXPECT_EQ(r["STATUS"].toString(), k.status);
+            EXPECT_EQ(r["CHAVENFE"].toString(), k.chave);
+            EXPECT_TRUE(janelas.contains("Atualizando pedido 8001...")) << janelas.join('|').toStdString();
+            EXPECT_EQ(pesquisas, manual ? 0 : 1);
+            EXPECT_TRUE(falas().isEmpty());
+            EXPECT_TRUE(semJanela());
+        }
+    }
+}
+
+TEST_F(AcoesPedido, AtualizarTodosRelêOsPedidosEmAberto) {
+    exec("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, DTPEDIDO) VALUES "
+         "(8101, 'PENDING', DATE '2026-12-01'), (8102, 'CONCLUDED', DATE '2026-12-02'), "
+         "(8103, 'PAID_WAITING_SHIP', DATE '2026-12-03')");
+    sim().seed(Json{{"feed", false}, {"orders", Json::array({order(8101), order(8102), order(8103, "INVOICED")})}});
+    vtq::ui::atualizarTodosPedidosManual(nullptr);
+    // Each refresh asks once to choose the document and once more through it.
+    EXPECT_EQ(calls("GetOrdersID", 8101), 2);
+    EXPECT_EQ(calls("GetOrdersID", 8102), 0) << "a concluded order is not read again";
+    EXPECT_EQ(calls("GetOrdersID", 8103), 2);
+    EXPECT_EQ(record(8101)["STATUS"].toString(), "PAID_WAITING_SHIP");
+    EXPECT_EQ(record(8103)["STATUS"].toString(), "INVOICED");
+    EXPECT_TRUE(janelas.contains("Atualizando pedido 1 de 2") && janelas.contains("Atualizando pedido 2 de 2"))
+        << janelas.join('|').toStdString();
+    EXPECT_FALSE(dmDados->qryGetFeedOrdersWint.isOpen());
+    EXPECT_TRUE(semJanela());
+}
+
+TEST_F(AcoesPedido, StatusDePagamentoAplicaOHubEInformaOSucesso) {
+    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", "JOSÉ D'ÁVILA"}});
+    insert("VTQTBL_FILAPEDIDOC_ANYMARKET", {{"NUMPEDRCA", 9001}, {"NUMPEDCLI", "MLB-1"}, {"CLIENTE", "José"}});
+    exec("INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, CODCLI, DATA, VLATEND, POSICAO, OBS1, OBS2) VALUES "
+         "(4001, 9001, 1, LOCALTIMESTAMP(0), 10, 'B', 'Aguardando Pagamento', 'INTEGRACAO ANYMARKET')");
+    noHub(order(9001, "PAID_WAITING_SHIP"));
+    pesquisas = 0;
+    vtq::ui::atualizarPagamentoPedido(linha(9001, 2, 4001), nullptr);
+    EXPECT_EQ(row("SELECT POSICAO || '|' || OBS1 AS R FROM PCPEDC WHERE NUMPED = 4001")["R"].toString(),
+              "L|Pagamento Aprovado");
+    EXPECT_EQ(falas(), QStringList({"informar:Status de pagamento do pedido atualizado com sucesso!"}));
+    EXPECT_TRUE(janelas.contains("Atualizando dados do pedido 9001...")) << janelas.join('|').toStdString();
+    EXPECT_EQ(pesquisas, 0);
+    EXPECT_TRUE(semJanela());
+}
+
+TEST_F(AcoesPedido, GravarClienteNoPedidoWeb) {
+    importado(9101, false);
+    importado(9102, false);
+    insert("PCCLIENT", {{"CODCLI", 77}, {"CLIENTE", "EMPRESA X"}, {"CGCENT", "12.345.678/0001-95"}});
+    vtq::ui::atualizarClientePedido(linha(9101, 3, 0, 77), nullptr, pesquisar());
+    EXPECT_EQ(row("SELECT CODCLI || '|' || CGCCLI AS R FROM PCPEDCFV WHERE NUMPEDRCA = 9101")["R"].toString(),
+              "77|12345678000195");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDIFV WHERE NUMPEDRCA = 9101 AND CGCCLI = '12345678000195'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDIFV WHERE CGCCLI = '12345678000195'"), 1) << "the other order keeps its";
+    EXPECT_NE(row("SELECT CODCLI FROM PCPEDCFV WHERE NUMPEDRCA = 9102")["CODCLI"].toInt(), 77);
+    EXPECT_TRUE(janelas.contains("Atualizando dados do cliente...")) << janelas.join('|').toStdString();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_TRUE(falas().isEmpty());
+    EXPECT_TRUE(semJanela());
+}
+
+TEST_F(AcoesPedido, ListasDePedidosWeb) {
+    struct Caso {
+        const char* nome;
+        bool (*carregar)(const vtq::ui::TGradeLista&, QWidget*);
+        const char* consultando;
+        const char* carregando;
+        const char* formatando;
+        const char* passosComLinhas;
+    };
+    const Caso casos[] = {
+        {"rejected", vtq::ui::carregarPedidosRejeitados, "Consultando pedidos rejeitados...",
+         "Carregando dados na grid...", "Formatando a grid...", "desligar|ligar|formatar"},
+        {"imported", vtq::ui::carregarPedidosImportados, "Consultando pedidos importados...",
+         "Carregando dados no grid...", "Formatando o grid...", "desligar|ligar|formatar"},
+    };
+    for (bool comLinhas : {false, true}) {
+        if (comLinhas) {
+            importado(9201, false);   // rejected
+            importado(9202, true);    // imported
+        }
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(std::string(k.nome) + (comLinhas ? " with rows" : " empty"));
+            mensagens.clear();
+            janelas.clear();
+            QStringList passos;
+            const vtq::ui::TGradeLista grade{[&] { passos << "desligar"; }, [&] { passos << "ligar"; },
+                                             [&] { passos << "formatar"; }};
+            EXPECT_EQ(k.carregar(grade, nullptr), comLinhas);
+            if (comLinhas) {
+                EXPECT_EQ(passos.join('|'), k.passosComLinhas);
+                EXPECT_TRUE(falas().isEmpty());
+                EXPECT_TRUE(janelas.contains(k.carregando) && janelas.contains(k.formatando))
+                    << janelas.join('|').toStdString();
+            } else {
+                EXPECT_EQ(passos.join('|'), "desligar");
+                EXPECT_EQ(falas(), QStringList({"informar:Nenhum registro encontrado"}));
+            }
+            EXPECT_TRUE(janelas.contains(k.consultando)) << janelas.join('|').toStdString();
+            EXPECT_TRUE(semJanela());
+        }
+    }
+}
+
+}  // namespace
