@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdlib>
 #include <xlsxwriter.h>
 
 #include "core/funcao/uFuncao.h"
@@ -166,8 +168,8 @@ QString gravarXlsx(const QString& pArquivo, const QStringList& pTitulos,
                 worksheet_write_datetime(folha, linha, coluna, &dt, d.time() == QTime(0, 0) ? data : dataHora);
                 break;
             }
-            default:
-                worksheet_write_string(folha, linha, coluna, v.toString().toUtf8().constData(), nullptr);
+            default:   // a cell holds at most 32767 characters
+                worksheet_write_string(folha, linha, coluna, v.toString().left(32767).toUtf8().constData(), nullptr);
             }
             larguras[size_t(c)] = std::max(larguras[size_t(c)], int(TFuncao::TextoDoValor(v).size()));
         }

@@ -10,8 +10,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@
 #include "platform/erp/udmLogin.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
+#include "ui/kit/uBorderButtonVTQ.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
@@ -44,7 +47,7 @@ const QStringList kTitulosItens = {
     "Qtde Faturada", "Observação Importação", "Dt. Inclusão", "Versão Package Integração"};
 const QStringList kTitulosLog = {"Dt. Processamento", "Processo", "Erro"};
 
-// Order 4101: three items stored out of sequence; 4102: one item; 4103: none.
+// Order 4101: three items stored out of sequence; 4102 and one with 18 digits: one item; 4103: none.
 // Orders 5201 and 5202: import log rows only.
 void carregarPedidos() {
     exec("TRUNCATE PCPEDIFV, PCPRODUT, VTQTBL_LOGIMPPED_ANYMARKET");
@@ -59,7 +62,8 @@ void carregarPedidos() {
          "(4101, 2, '12345678000190', 7, '2026-11-30 14:05:09', 20, NULL, 3, 8, 0, 'Preço divergente', "
          "'2026-12-01 00:00:00', '1.2'), "
          "(4102, 1, '98765432100', 8, '2026-12-02 09:00:00', 10, 7890000000017, 1, 12.5, NULL, NULL, "
-         "'2026-12-02 09:00:00', '1.3')");
+         "'2026-12-02 09:00:00', '1.3'), "
+         "(900000000000000123, 1, NULL, 8, NULL, 20, NULL, 1, 1, NULL, NULL, '2026-12-02 09:00:00', '1.3')");
     exec("INSERT INTO VTQTBL_LOGIMPPED_ANYMARKET (DTPROCESSAMENTO, PROCESSO, ERRO, NUMPEDRCA) VALUES "
          "('2026-12-01 10:00:00', 'Validação do cliente', 'Cliente ''São João'' sem praça', 5201), "
          "('2026-12-01 11:30:00', 'Validação dos itens', 'Produto \"10\" inativo', 5201), "
@@ -219,6 +223,9 @@ TEST_F(DetalhePedido, ItensRejeitadosMostraOsItensDoPedidoPorSequencia) {
               QStringLiteral("Usuário Logado: 9001 - SUPERVISOR DEMONSTRACAO | Usuário BD: VTQ_SUPERVISOR | BD: ") +
                   login->Banco);
     EXPECT_EQ(g.objectName(), QStringLiteral("grdItensRejeitados"));
+    EXPECT_EQ(janela.WallpaperIntegrador1->CorFontTitulo(), vtq::ui::corDeTColor(6699785));
+    EXPECT_EQ(janela.findChild<QScrollArea*>("ScrollBox1")->palette().color(QPalette::Window),
+              vtq::ui::corDeTColor(15395820));
 
     EXPECT_EQ(titulos(g), kTitulosItens);
     EXPECT_EQ(coluna(g, "Nº Seq."), QStringList({"1", "2", "3"}));
@@ -245,6 +252,9 @@ TEST_F(DetalhePedido, PedNaoImportadoMostraOLogDoPedidoDoMaisNovo) {
     const vtq::ui::DataSetGridView& g = *janela.grade();
     EXPECT_EQ(janela.size(), QSize(1103, 371));
     EXPECT_EQ(g.objectName(), QStringLiteral("grdLogPedNaoImp"));
+    EXPECT_EQ(janela.WallpaperIntegrador1->CorFontTitulo(), vtq::ui::corDeTColor(6699784));
+    EXPECT_EQ(janela.findChild<QScrollArea*>("ScrollBox1")->palette().color(QPalette::Window),
+              vtq::ui::corDeTColor(14474460));
     EXPECT_EQ(titulos(g), kTitulosLog);
     EXPECT_EQ(coluna(g, "Dt. Processamento"),
               QStringList({"01/12/2026 11:30:00", "01/12/2026 10:00:00", "01/12/2026 09:15:00"}));
@@ -437,6 +447,15 @@ TEST_F(DetalhePedido, ExportaAPlanilhaComCelulasTipadas) {
     EXPECT_EQ(c.count("G3"), 0u);
     EXPECT_EQ(c.count("K2"), 0u);
     EXPECT_EQ(c.count("A5"), 0u);
+
+    // A whole number with more digits than a sheet number keeps goes out as text, digit for digit.
+    TfrmItensRejeitados longo(nullptr, QStringLiteral("Pedido longo"), QStringLiteral("900000000000000123"));
+    resposta = pasta.filePath(QStringLiteral("longo.xlsx"));
+    longo.Exportar();
+    const auto l = lerPlanilha(resposta);
+    EXPECT_EQ(l.at("A2").tipo, QStringLiteral("s"));
+    EXPECT_EQ(l.at("A2").texto, QStringLiteral("900000000000000123"));
+    EXPECT_EQ(l.at("E2").tipo, QStringLiteral("n"));
 }
 
 TEST_F(DetalhePedido, ExportacaoSemRegistrosOuCanceladaNaoGravaNada) {
@@ -463,6 +482,20 @@ TEST_F(DetalhePedido, ExportacaoSemRegistrosOuCanceladaNaoGravaNada) {
     const auto c = lerPlanilha(resposta);
     EXPECT_EQ(c.at("C2").texto, QStringLiteral("Produto \"10\" inativo"));
     EXPECT_EQ(c.at("A4").formato, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+
+    // A name typed without extension that meets an existing file: asked here, kept on No.
+    mensagens.clear();
+    const QString existente = pasta.filePath(QStringLiteral("antigo.xlsx"));
+    {
+        QFile f(existente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    resposta = pasta.filePath(QStringLiteral("antigo"));
+    janela.Exportar();
+    ASSERT_EQ(textos(MessageService::Kind::Question).size(), 1);
+    EXPECT_TRUE(textos(MessageService::Kind::Question)[0].contains("já existe"));
+    EXPECT_EQ(QFileInfo(existente).size(), 6);
 
     // A folder that cannot take the file: the operator is told, nothing is offered.
     mensagens.clear();
@@ -510,6 +543,29 @@ TEST_F(DetalhePedido, FocoNaGradeLigaOMenuEFecharDesligaAConsulta) {
     EXPECT_FALSE(dmDados->qryItensRejeitados.isOpen());
     EXPECT_EQ(janela.grade()->dataSet(), nullptr);
     EXPECT_EQ(janela.grade()->model()->columnCount(), 0);
+
+    // The frame's close button closes the window as F4 does.
+    TfrmPedNaoImportado log(nullptr, QStringLiteral("Pedido 5201"), QStringLiteral("5201"));
+    log.show();
+    EXPECT_TRUE(dmDados->qryLogPedNaoImp.isOpen());
+    log.close();
+    EXPECT_FALSE(dmDados->qryLogPedNaoImp.isOpen());
+    EXPECT_EQ(log.grade()->dataSet(), nullptr);
+}
+
+// The main window's way in: built, shown modally, freed; the answer is the modal result.
+TEST_F(DetalhePedido, ExecutarMostraAJanelaModalENaoDeixaConsultaAberta) {
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        auto* janela = qobject_cast<TfrmDetalhePedido*>(QApplication::activeModalWidget());
+        if (!janela) return;
+        titulo = janela->WallpaperIntegrador1->Titulo();
+        janela->Fechar();
+    });
+    EXPECT_EQ(TfrmItensRejeitados::Executar(nullptr, QStringLiteral("Pedido 4102"), QStringLiteral("4102")),
+              QDialog::Rejected);
+    EXPECT_EQ(titulo, QStringLiteral("Pedido 4102"));
+    EXPECT_FALSE(dmDados->qryItensRejeitados.isOpen());
 }
 
 TEST_F(DetalhePedido, Fotos) {
