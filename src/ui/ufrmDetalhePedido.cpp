@@ -314,6 +314,16 @@ TfrmDetalhePedido::~TfrmDetalhePedido() {
 void TfrmDetalhePedido::montarGrade(const TFormaDetalhePedido& pForma) {
     grade_ = new vtq::ui::DataSetGridView;
     grade_->setObjectName(QString::fromLatin1(pForma.nomeGrade));
+    if (dmInterfaces) {   // content and selection styles of the toolkit
+        const TcxStyle& conteudo = dmInterfaces->cxsCabecalhoColuna;
+        QPalette p = grade_->palette();
+        aplicarEstilo(p, QPalette::Base, QPalette::Text, conteudo);
+        aplicarEstilo(p, QPalette::Highlight, QPalette::HighlightedText, dmInterfaces->cxsDestaque1);
+        grade_->setPalette(p);
+        QFont fonte(conteudo.Fonte, conteudo.Tamanho);
+        fonte.setBold(conteudo.Negrito);
+        grade_->setFont(fonte);
+    }
     grade_->setVerticalHeader(new TIndicador(grade_));
     grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
     QHeaderView* cabecalho = grade_->horizontalHeader();
@@ -322,12 +332,6 @@ void TfrmDetalhePedido::montarGrade(const TFormaDetalhePedido& pForma) {
     cabecalho->setHighlightSections(false);
     grade_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
-    if (dmInterfaces) {
-        QPalette p = grade_->palette();
-        aplicarEstilo(p, QPalette::Base, QPalette::Text, dmInterfaces->cxsCabecalhoColuna);
-        aplicarEstilo(p, QPalette::Highlight, QPalette::HighlightedText, dmInterfaces->cxsDestaque1);
-        grade_->setPalette(p);
-    }
     // The corner over the indicator column shows and hides columns.
     if (auto* canto = grade_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         disconnect(canto, nullptr, grade_, nullptr);

@@ -3,12 +3,14 @@
 // one PCPEDIFV row, the xlsx export read back cell by cell, and a picture of each window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -503,6 +505,33 @@ TEST_F(DetalhePedido, ExportacaoSemRegistrosOuCanceladaNaoGravaNada) {
     janela.Exportar();
     ASSERT_EQ(textos(MessageService::Kind::Error).size(), 1);
     EXPECT_TRUE(textos(MessageService::Kind::Question).isEmpty());
+}
+
+// The corner over the indicator lists the columns; one unticked there is hidden and not exported.
+TEST_F(DetalhePedido, CantoDaGradeEscondeColunasQueAExportacaoDeixaDeFora) {
+    TfrmPedNaoImportado janela(nullptr, QStringLiteral("Pedido 5201"), QStringLiteral("5201"));
+    janela.show();
+    vtq::ui::DataSetGridView& g = *janela.grade();
+    auto* canto = g.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(canto, nullptr);
+    QStringList itens;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) itens << a->text();
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    canto->click();
+    EXPECT_EQ(itens, kTitulosLog);
+    EXPECT_TRUE(g.isColumnHidden(1));
+
+    resposta = pasta.filePath(QStringLiteral("log.xlsx"));
+    janela.Exportar();
+    const auto c = lerPlanilha(resposta);
+    EXPECT_EQ(c.at("A1").texto, QStringLiteral("Dt. Processamento"));
+    EXPECT_EQ(c.at("B1").texto, QStringLiteral("Erro"));
+    EXPECT_EQ(c.count("C1"), 0u);
 }
 
 TEST_F(DetalhePedido, CtrlCCopiaOTextoDaCelulaEmFoco) {
