@@ -38,8 +38,9 @@ struct TFormaDetalhePedido {
     bool edicao;                         // whether the view lets any column be edited
 };
 
+// No Q_OBJECT of its own (it adds no signals or slots): the object is linked only where a window
+// is used, so binaries that never open one need not provide the screen modules.
 class TfrmDetalhePedido : public QDialog {
-    Q_OBJECT
 public:
     ~TfrmDetalhePedido() override;
 

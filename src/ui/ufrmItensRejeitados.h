@@ -10,7 +10,6 @@
 #include "ui/ufrmDetalhePedido.h"
 
 class TfrmItensRejeitados : public TfrmDetalhePedido {
-    Q_OBJECT
 public:
     // pTituloRel: the frame's title; pNumpedRca: the order's NUMPEDRCA as text.
     TfrmItensRejeitados(QWidget* parent, const QString& pTituloRel, const QString& pNumpedRca);

@@ -5,7 +5,6 @@
 #include "ui/ufrmDetalhePedido.h"
 
 class TfrmPedNaoImportado : public TfrmDetalhePedido {
-    Q_OBJECT
 public:
     // pTituloRel: the frame's title; pNumpedRca: the order's NUMPEDRCA as text.
     TfrmPedNaoImportado(QWidget* parent, const QString& pTituloRel, const QString& pNumpedRca);

@@ -32,10 +32,11 @@
 #include "ui/ufrmItensRejeitados.h"
 #include "ui/ufrmPedNaoImportado.h"
 
-// The program defines them in its composition root.
-TdmDados* dmDados = nullptr;
-TdmInterfaces* dmInterfaces = nullptr;
-TdmLogin* dmLogin = nullptr;
+// The screen modules' pointers, for as long as the libraries leave their definition to the
+// program; weak, so a library that defines one wins.
+__attribute__((weak)) TdmDados* dmDados = nullptr;
+__attribute__((weak)) TdmInterfaces* dmInterfaces = nullptr;
+__attribute__((weak)) TdmLogin* dmLogin = nullptr;
 
 using vtq::erp::MessageService;
 using vtq::test::exec;
@@ -586,7 +587,7 @@ TEST_F(DetalhePedido, FocoNaGradeLigaOMenuEFecharDesligaAConsulta) {
 TEST_F(DetalhePedido, ExecutarMostraAJanelaModalENaoDeixaConsultaAberta) {
     QString titulo;
     QTimer::singleShot(0, [&] {
-        auto* janela = qobject_cast<TfrmDetalhePedido*>(QApplication::activeModalWidget());
+        auto* janela = dynamic_cast<TfrmDetalhePedido*>(QApplication::activeModalWidget());
         if (!janela) return;
         titulo = janela->WallpaperIntegrador1->Titulo();
         janela->Fechar();
