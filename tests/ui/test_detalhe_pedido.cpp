@@ -268,7 +268,7 @@ TEST_F(DetalhePedido, PedNaoImportadoMostraOLogDoPedidoDoMaisNovo) {
 
 // Each opening starts from the design statement: no condition of an earlier order remains, and an
 // order without rows (or a number that is none) gives a grid without columns.
-TEST_F(DetalhePedido, CadaAberturaMostraSoOPedidoPedido) {
+TEST_F(DetalhePedido, CadaAberturaMostraSoOPedidoDaVez) {
     struct Caso {
         const char* nome;
         std::function<std::unique_ptr<TfrmDetalhePedido>(const QString&)> abrir;
