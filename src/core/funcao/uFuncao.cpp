@@ -166,6 +166,7 @@ double meioParaPar(double v) {
 }  // namespace
 
 TFuncao::TFuncao() = default;
+QString TFuncao::TextoDoValor(const QVariant& pValor) { return textoDoValor(pValor); }
 TFuncao::~TFuncao() = default;
 
 void TFuncao::DefinirAmbiente(const TFuncaoAmbiente& ambiente) {

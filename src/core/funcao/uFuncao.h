@@ -172,6 +172,9 @@ public:
     // ---- texts ---------------------------------------------------------------------------------
 
     void AnexarErro(QString& pListadeErro, const QString& pNovoErro);
+    // A value as the program writes it: decimal comma, day/month/year (the time only when it is
+    // not midnight), whole numbers in plain digits; NULL gives "".
+    static QString TextoDoValor(const QVariant& pValor);
     static QString StrAddStr(const QString& pOldStr, const QString& pSeparator, const QString& pNewStr);
     static QString SubString(const QString& Str, int Parte, const QString& Separador);
     static QString ZeroaEsquerda(const QString& pValor, int pQuantidade);

@@ -238,6 +238,10 @@ std::optional<qint64> wholeNumber(const char* raw) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+// A result column's name as Oracle gives it: unquoted names (folded to lower case by PostgreSQL)
+// in upper case; a quoted alias with an upper-case letter ("Dt. Inclusão") as written.
+QString columnName(const QString& name) { return name == name.toLower() ? name.toUpper() : name; }
+
 // The type a column's values arrive as (the type of its null values).
 QMetaType pgType(Oid type) {
     switch (type) {
@@ -306,7 +310,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     if (fetchRows && q.isSelect()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
-            rs.columns << rec.fieldName(i).toUpper();
+            rs.columns << columnName(rec.fieldName(i));
             rs.types.push_back(rec.field(i).metaType());
         }
         while (q.next()) {
@@ -374,7 +378,7 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         const int cols = PQnfields(r.r), rows = PQntuples(r.r);
         if (fetchRows) {
             for (int i = 0; i < cols; ++i) {
-                rs.columns << QString::fromUtf8(PQfname(r.r, i)).toUpper();
+                rs.columns << columnName(QString::fromUtf8(PQfname(r.r, i)));
                 rs.types.push_back(pgType(PQftype(r.r, i)));
             }
             rs.rows.reserve(size_t(rows));

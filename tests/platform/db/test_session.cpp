@@ -266,6 +266,18 @@ TEST_F(SessionTest, TextsNumbersAndDatesRoundTrip) {
     EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS WHERE TXT IS NULL").toInt(), 1);
 }
 
+// Unquoted names read as Oracle gives them (upper case); a quoted alias keeps its own spelling,
+// accents included, since screens show it as the column's title.
+TEST_F(SessionTest, ColumnNamesKeepQuotedAliasesAsWritten) {
+    Hooked h;
+    OraQuery q(&h.s, "q",
+               "SELECT ID, txt AS valor, VAL AS \"Prç. Venda\", DT AS \"Dt. Inclusão\", ID AS \"CODAUX\" "
+               "FROM T_SESS");
+    q.open();
+    EXPECT_EQ(q.columnNames(), QStringList({"ID", "VALOR", "Prç. Venda", "Dt. Inclusão", "CODAUX"}));
+    EXPECT_EQ(q.fields().indexOf("dt. inclusão"), 3) << "names still match without regard to case";
+}
+
 TEST_F(SessionTest, LostConnectionReportsOracleCodeAndReconnects) {
     Hooked h;
     OraQuery q(&h.s, "q", "SELECT 1 FROM DUAL");

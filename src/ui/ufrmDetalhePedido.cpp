@@ -1,0 +1,485 @@
+#include "ui/ufrmDetalhePedido.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+#include <xlsxwriter.h>
+
+#include "core/funcao/uFuncao.h"
+#include "core/uhelOraQuery.h"
+#include "platform/erp/udmLogin.h"
+#include "ui/kit/uBorderButtonVTQ.h"
+#include "ui/kit/uWallpaperIntegrador.h"
+#include "ui/udmDados.h"
+#include "ui/udmInterfaces.h"
+
+using vtq::dataset::ClientDataSet;
+using vtq::dataset::FieldDef;
+using vtq::dataset::FieldType;
+using vtq::ui::GridColumn;
+
+namespace {
+
+const char* const kSemRegistros = "Nenhum registro encontrado para ser exportado!";
+constexpr int kAlturaCabecalho = 50;
+constexpr int kLarguraMaximaColuna = 500;   // a long remark must not push the rest out of sight
+// Whole numbers past this lose digits in a spreadsheet cell; they go out as text.
+constexpr qint64 kMaiorInteiroExato = qint64(1) << 53;
+
+QString gPastaInicial;
+
+// The field type of a query column: numbers stay whole while every value in the column is.
+FieldType tipoDaColuna(const vtq::db::OraQuery& q, int col) {
+    const int tipo = q.columnTypes().at(size_t(col)).id();
+    if (tipo == QMetaType::QDateTime) return FieldType::DateTime;
+    if (tipo == QMetaType::Bool) return FieldType::Boolean;
+    if (tipo != QMetaType::Double && tipo != QMetaType::LongLong) return FieldType::String;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const QVariant v = q.value(r, col);
+        if (!v.isNull() && v.typeId() != QMetaType::LongLong) return FieldType::Float;
+    }
+    return FieldType::LargeInt;
+}
+
+void copiarParaDataSet(const vtq::db::OraQuery& q, ClientDataSet& ds) {
+    ds.close();
+    ds.fieldDefs.clear();
+    for (int c = 0; c < q.columnNames().size(); ++c) {
+        FieldDef f;
+        f.name = q.columnNames().at(c);
+        f.type = tipoDaColuna(q, c);
+        ds.fieldDefs.push_back(f);
+    }
+    ds.createDataSet();
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QVariantList linha;
+        for (int c = 0; c < q.columnNames().size(); ++c) linha << q.value(r, c);
+        ds.appendRecord(linha);
+    }
+    ds.first();
+}
+
+void aplicarEstilo(QPalette& p, QPalette::ColorRole fundo, QPalette::ColorRole texto, const TcxStyle& e) {
+    if (e.Fundo.isValid()) p.setColor(fundo, e.Fundo);
+    if (e.Texto.isValid()) p.setColor(texto, e.Texto);
+}
+
+// The indicator column: a mark on the row of the focused record.
+class TIndicador : public QHeaderView {
+public:
+    explicit TIndicador(QTableView* pGrade) : QHeaderView(Qt::Vertical, pGrade), grade_(pGrade) {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setFixedWidth(14);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& r, int linha) const override {
+        QStyleOptionHeader opcao;
+        initStyleOption(&opcao);
+        opcao.rect = r;
+        opcao.section = linha;
+        style()->drawControl(QStyle::CE_HeaderSection, &opcao, p, this);
+        if (!grade_->currentIndex().isValid() || grade_->currentIndex().row() != linha) return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(palette().color(QPalette::ButtonText));
+        const QPoint c = r.center();
+        const QPolygon seta({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+        p->drawPolygon(seta);
+        p->restore();
+    }
+    QSize sectionSizeFromContents(int) const override { return {14, grade_->verticalHeader()->defaultSectionSize()}; }
+
+private:
+    QTableView* grade_;
+};
+
+// ---- spreadsheet ------------------------------------------------------------------------------
+
+// Writes a header row of titles and one row per grid line, each cell in its value's own type.
+// Answers the library's error text, empty on success.
+QString gravarXlsx(const QString& pArquivo, const QStringList& pTitulos,
+                   const std::function<QVariant(int linha, int coluna)>& pValor, int pLinhas) {
+    const QByteArray caminho = QFile::encodeName(pArquivo);
+    lxw_workbook* livro = workbook_new(caminho.constData());
+    if (!livro) return QStringLiteral("não foi possível criar o arquivo");
+    lxw_worksheet* folha = workbook_add_worksheet(livro, "Planilha1");
+    lxw_format* negrito = workbook_add_format(livro);
+    format_set_bold(negrito);
+    lxw_format* inteiro = workbook_add_format(livro);
+    format_set_num_format(inteiro, "0");
+    lxw_format* dataHora = workbook_add_format(livro);
+    format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
+    lxw_format* data = workbook_add_format(livro);
+    format_set_num_format(data, "dd/mm/yyyy");
+
+    std::vector<int> larguras(size_t(pTitulos.size()));
+    for (int c = 0; c < pTitulos.size(); ++c) {
+        worksheet_write_string(folha, 0, lxw_col_t(c), pTitulos[c].toUtf8().constData(), negrito);
+        larguras[size_t(c)] = int(pTitulos[c].size());
+    }
+    for (int l = 0; l < pLinhas; ++l) {
+        const auto linha = lxw_row_t(l + 1);
+        for (int c = 0; c < pTitulos.size(); ++c) {
+            const QVariant v = pValor(l, c);
+            if (v.isNull()) continue;
+            const auto coluna = lxw_col_t(c);
+            switch (v.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                if (std::llabs(v.toLongLong()) <= kMaiorInteiroExato)
+                    worksheet_write_number(folha, linha, coluna, double(v.toLongLong()), inteiro);
+                else
+                    worksheet_write_string(folha, linha, coluna, QByteArray::number(v.toLongLong()).constData(), nullptr);
+                break;
+            case QMetaType::Double:
+                worksheet_write_number(folha, linha, coluna, v.toDouble(), nullptr);
+                break;
+            case QMetaType::Bool:
+                worksheet_write_boolean(folha, linha, coluna, v.toBool() ? 1 : 0, nullptr);
+                break;
+            case QMetaType::QDateTime: {
+                const QDateTime d = v.toDateTime();
+                lxw_datetime dt{d.date().year(), d.date().month(), d.date().day(),
+                                d.time().hour(), d.time().minute(), d.time().second() + d.time().msec() / 1000.0};
+                worksheet_write_datetime(folha, linha, coluna, &dt, d.time() == QTime(0, 0) ? data : dataHora);
+                break;
+            }
+            default:   // a cell holds at most 32767 characters
+                worksheet_write_string(folha, linha, coluna, v.toString().left(32767).toUtf8().constData(), nullptr);
+            }
+            larguras[size_t(c)] = std::max(larguras[size_t(c)], int(TFuncao::TextoDoValor(v).size()));
+        }
+    }
+    for (int c = 0; c < pTitulos.size(); ++c)
+        worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), std::min(larguras[size_t(c)], 60) + 2.0, nullptr);
+    const lxw_error erro = workbook_close(livro);
+    return erro == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(erro));
+}
+
+}  // namespace
+
+const vtq::erp::TPCLinguas& TfrmDetalhePedido::linguas() {
+    static const vtq::erp::TPCLinguas semLogin;
+    return dmLogin ? dmLogin->PCLinguas1 : semLogin;
+}
+
+// ---- replaceable services ---------------------------------------------------------------------
+
+std::function<QString(QWidget*, const QString&)> TfrmDetalhePedido::escolherArquivo =
+    [](QWidget* pJanela, const QString& pProposta) {
+        QFileDialog dialogo(pJanela, QStringLiteral("Exportar Dados"));
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);   // asks before overwriting
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        dialogo.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+        dialogo.setDefaultSuffix(QStringLiteral("xlsx"));
+        dialogo.setDirectory(QFileInfo(pProposta).absolutePath());
+        dialogo.selectFile(QFileInfo(pProposta).fileName());
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return QString();
+        return dialogo.selectedFiles().constFirst();
+    };
+
+std::function<void(const QString&)> TfrmDetalhePedido::abrirArquivo = [](const QString& pArquivo) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(pArquivo));
+};
+
+QString TfrmDetalhePedido::pastaInicial() {
+    if (!gPastaInicial.isEmpty()) return gPastaInicial;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documentos.isEmpty() ? QDir::homePath() : documentos;
+}
+
+void TfrmDetalhePedido::setPastaInicial(const QString& pPasta) { gPastaInicial = pPasta; }
+
+QString TfrmDetalhePedido::NomeArquivoProposto(const QString& pTitulo) {
+    QString nome;
+    for (const QChar c : pTitulo) {
+        if (c == QLatin1Char(':')) continue;
+        const bool proibido = c.unicode() < 0x20 || QStringLiteral("\\/*?\"<>|").contains(c);
+        nome += proibido ? QLatin1Char('_') : c;
+    }
+    nome = nome.trimmed();
+    while (nome.endsWith(QLatin1Char('.'))) nome.chop(1);   // Windows drops trailing dots
+    if (nome.trimmed().isEmpty()) nome = QStringLiteral("Exportacao");
+    return nome.trimmed() + QStringLiteral(".xlsx");
+}
+
+QString TfrmDetalhePedido::ComExtensaoXlsx(const QString& pArquivo) {
+    const QString sufixo = QFileInfo(pArquivo).suffix().toLower();
+    if (sufixo == QLatin1String("xlsx") || sufixo == QLatin1String("xls")) return pArquivo;
+    return pArquivo + QStringLiteral(".xlsx");
+}
+
+// ---- window -------------------------------------------------------------------------------------
+
+TfrmDetalhePedido::TfrmDetalhePedido(QWidget* parent, const TFormaDetalhePedido& pForma, const QString& pTituloRel)
+    : QDialog(parent), forma_(pForma) {
+    setObjectName(QString::fromLatin1(pForma.nomeJanela));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("PCPEDIFV"));
+    setModal(true);
+    resize(pForma.tamanho);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+    WallpaperIntegrador1 = new TWallpaperIntegrador(this);
+    WallpaperIntegrador1->setObjectName(QStringLiteral("WallpaperIntegrador1"));
+    WallpaperIntegrador1->setSubTitulo(QStringLiteral("Customização"));
+    WallpaperIntegrador1->setCorFontTitulo(vtq::ui::corDeTColor(pForma.corFonteTitulo));
+    WallpaperIntegrador1->setTitulo(pTituloRel);
+    WallpaperIntegrador1->setUsuarioBDParamStr(false);
+    if (dmLogin)
+        WallpaperIntegrador1->setUsuarioBD(QStringLiteral("Usuário Logado: %1 - %2 | Usuário BD: %3 | BD: %4")
+                                               .arg(dmLogin->MMatricula)
+                                               .arg(dmLogin->Nome, dmLogin->EsquemaOwner, dmLogin->Banco));
+    auto* fundo = new QVBoxLayout(this);
+    fundo->setContentsMargins(0, 0, 0, 0);
+    fundo->addWidget(WallpaperIntegrador1);
+
+    rolagem_ = new QScrollArea(WallpaperIntegrador1);
+    rolagem_->setObjectName(QStringLiteral("ScrollBox1"));
+    rolagem_->setFrameShape(QFrame::NoFrame);
+    rolagem_->setWidgetResizable(true);
+    rolagem_->setAutoFillBackground(true);
+    QPalette corRolagem = rolagem_->palette();
+    corRolagem.setColor(QPalette::Window, vtq::ui::corDeTColor(pForma.corRolagem));
+    rolagem_->setPalette(corRolagem);
+    auto* conteudo = new QWidget;
+    conteudo->setPalette(corRolagem);
+    rolagem_->setWidget(conteudo);
+    auto* coluna = new QVBoxLayout(conteudo);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+
+    montarGrade(pForma);
+    coluna->addWidget(grade_, 1);
+    auto* rodape = new QFrame(conteudo);   // the grid's footer row
+    rodape->setObjectName(QStringLiteral("rodapeGrade"));
+    rodape->setFrameShape(QFrame::StyledPanel);
+    rodape->setFixedHeight(grade_->verticalHeader()->defaultSectionSize() + 2);
+    coluna->addWidget(rodape);
+
+    auto* faixa = new QWidget(conteudo);
+    faixa->setFixedHeight(41);
+    auto* botoes = new QHBoxLayout(faixa);
+    botoes->setContentsMargins(8, 8, 8, 8);
+    botoes->addStretch();
+    btnExpGridsGeral = new QPushButton(QStringLiteral("F10 - Exportar Excel"), faixa);
+    btnExpGridsGeral->setObjectName(QStringLiteral("btnExpGridsGeral"));
+    btnFechar = new QPushButton(QStringLiteral("F4 - Fechar"), faixa);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    for (QPushButton* b : {btnExpGridsGeral, btnFechar}) {
+        b->setFont(QFont(QStringLiteral("Tahoma"), 8));
+        b->setFixedSize(std::max(113, b->sizeHint().width()), 25);   // the caption stays whole
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    coluna->addWidget(faixa);
+
+    connect(btnExpGridsGeral, &QPushButton::clicked, this, &TfrmDetalhePedido::Exportar);
+    connect(btnFechar, &QPushButton::clicked, this, &TfrmDetalhePedido::Fechar);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, &TfrmDetalhePedido::Exportar);
+    connect(new QShortcut(QKeySequence(Qt::Key_F4), this), &QShortcut::activated, this, &TfrmDetalhePedido::Fechar);
+    WallpaperIntegrador1->installEventFilter(this);   // the scroll box follows the client area
+}
+
+TfrmDetalhePedido::~TfrmDetalhePedido() {
+    // The grid's model lets go of the dataset while the dataset still exists.
+    if (grade_) grade_->setDataSet(nullptr);
+}
+
+void TfrmDetalhePedido::montarGrade(const TFormaDetalhePedido& pForma) {
+    grade_ = new vtq::ui::DataSetGridView;
+    grade_->setObjectName(QString::fromLatin1(pForma.nomeGrade));
+    if (dmInterfaces) {   // content and selection styles of the toolkit
+        const TcxStyle& conteudo = dmInterfaces->cxsCabecalhoColuna;
+        QPalette p = grade_->palette();
+        aplicarEstilo(p, QPalette::Base, QPalette::Text, conteudo);
+        aplicarEstilo(p, QPalette::Highlight, QPalette::HighlightedText, dmInterfaces->cxsDestaque1);
+        grade_->setPalette(p);
+        QFont fonte(conteudo.Fonte, conteudo.Tamanho);
+        fonte.setBold(conteudo.Negrito);
+        grade_->setFont(fonte);
+    }
+    grade_->setVerticalHeader(new TIndicador(grade_));
+    grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
+    QHeaderView* cabecalho = grade_->horizontalHeader();
+    cabecalho->setFixedHeight(kAlturaCabecalho);
+    cabecalho->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    cabecalho->setHighlightSections(false);
+    grade_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    // The corner over the indicator column shows and hides columns.
+    if (auto* canto = grade_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        disconnect(canto, nullptr, grade_, nullptr);
+        canto->setToolTip(QStringLiteral("Colunas"));
+        connect(canto, &QAbstractButton::clicked, this, &TfrmDetalhePedido::personalizarColunas);
+    }
+    grade_->installEventFilter(this);
+    grade_->setDataSet(nullptr);
+}
+
+vtq::db::OraQuery& TfrmDetalhePedido::consulta() const { return dmDados->*(forma_.consulta); }
+
+void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
+    grade_->setDataSet(nullptr);   // detached, no columns
+    dados_.close();
+    if (!dmDados) return;
+    vtq::db::OraQuery& q = consulta();
+    THelOraQuery h(q);
+    h.Restaurar(false);
+    q.setSqlText(q.designSql());
+    q.clearParams();
+
+    bool numero = false;
+    const qint64 pedido = pNumpedRca.trimmed().toLongLong(&numero);
+    if (!numero) return;   // no order has such a number
+    q.addWhere(QStringLiteral("NUMPEDRCA = ?"), {pedido});
+    if (!h.Abrir(false)) return;
+
+    copiarParaDataSet(q, dados_);
+    grade_->setDataSet(&dados_);
+    grade_->gridModel()->setObjectName(QString::fromLatin1(forma_.nomeTabela));
+    for (int i = 0; i < dados_.fieldCount(); ++i) {
+        GridColumn c;
+        c.fieldName = dados_.field(i).fieldName();
+        c.readOnly = true;
+        const FieldType tipo = dados_.field(i).dataType();
+        if (tipo == FieldType::LargeInt || tipo == FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.displayText = &TFuncao::TextoDoValor;
+        grade_->addColumn(c);
+    }
+    configurarColunas();
+    grade_->setEditing(forma_.edicao);
+    connect(grade_->gridModel(), &QAbstractItemModel::dataChanged, this, &TfrmDetalhePedido::ajustarColunas);
+    connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, grade_->verticalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
+    ajustarColunas();
+    dados_.first();
+    grade_->setFocusedColumn(0);
+    grade_->focusRecord(0);
+}
+
+void TfrmDetalhePedido::ajustarColunas() {
+    grade_->resizeColumnsToContents();
+    for (int i = 0; i < grade_->model()->columnCount(); ++i)
+        if (grade_->columnWidth(i) > kLarguraMaximaColuna) grade_->setColumnWidth(i, kLarguraMaximaColuna);
+    grade_->horizontalHeader()->setFixedHeight(kAlturaCabecalho);
+}
+
+void TfrmDetalhePedido::personalizarColunas() {
+    vtq::ui::DataSetTableModel* modelo = grade_->gridModel();
+    if (!modelo || modelo->columnCountAll() == 0) return;
+    QMenu menu(this);
+    for (int i = 0; i < modelo->columnCountAll(); ++i) {
+        QAction* a = menu.addAction(modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+        a->setCheckable(true);
+        a->setChecked(!grade_->isColumnHidden(i));
+        connect(a, &QAction::toggled, this, [this, i](bool pVisivel) {
+            grade_->column(i).visible = pVisivel;
+            grade_->setColumnHidden(i, !pVisivel);
+        });
+    }
+    menu.exec(grade_->mapToGlobal(QPoint(0, grade_->horizontalHeader()->height())));
+}
+
+bool TfrmDetalhePedido::eventFilter(QObject* pObjeto, QEvent* pEvento) {
+    if (pObjeto == WallpaperIntegrador1) {
+        if (pEvento->type() == QEvent::Resize || pEvento->type() == QEvent::Show)
+            rolagem_->setGeometry(WallpaperIntegrador1->RetanguloAreaCliente());
+        return false;
+    }
+    if (pObjeto == grade_) {
+        if (pEvento->type() == QEvent::FocusIn && dmInterfaces) dmInterfaces->cxGridMenu.setGrid(grade_);
+        if (pEvento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<QKeyEvent*>(pEvento);
+            if (tecla->key() == Qt::Key_C && (tecla->modifiers() & Qt::ControlModifier) && grade_->focusedColumn() >= 0) {
+                copiarCelula();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(pObjeto, pEvento);
+}
+
+void TfrmDetalhePedido::copiarCelula() {
+    const int coluna = grade_->focusedColumn();
+    if (!dados_.isOpen() || dados_.recNo() < 0) return;
+    const int campo = dados_.indexOf(grade_->column(coluna).fieldName);
+    if (campo < 0) return;
+    QGuiApplication::clipboard()->setText(TFuncao::TextoDoValor(dados_.value(dados_.recNo(), campo)));
+}
+
+void TfrmDetalhePedido::Exportar() {
+    if (!dmDados || !consulta().isOpen() || consulta().isEmpty() || !dados_.isOpen() || dados_.isEmpty()) {
+        linguas().Informar(QString::fromUtf8(kSemRegistros));
+        return;
+    }
+    const QString proposta = QDir(pastaInicial()).filePath(NomeArquivoProposto(WallpaperIntegrador1->Titulo()));
+    const QString escolhido = escolherArquivo(this, proposta);
+    if (escolhido.isEmpty()) return;
+    const QString arquivo = ComExtensaoXlsx(escolhido);
+    // The dialog confirmed the name it showed; a name we extended is confirmed here.
+    if (arquivo != escolhido && QFileInfo::exists(arquivo) &&
+        !linguas().Questionar(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+                                  .arg(QDir::toNativeSeparators(arquivo))))
+        return;
+
+    // What the grid shows: its visible columns in their order, the records its model lets through.
+    vtq::ui::DataSetTableModel* modelo = grade_->gridModel();
+    QHeaderView* cabecalho = grade_->horizontalHeader();
+    std::vector<int> campos;
+    QStringList titulos;
+    for (int v = 0; v < cabecalho->count(); ++v) {
+        const int i = cabecalho->logicalIndex(v);
+        if (grade_->isColumnHidden(i)) continue;
+        titulos << modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        campos.push_back(dados_.indexOf(grade_->column(i).fieldName));
+    }
+    const QString erro = gravarXlsx(
+        arquivo, titulos,
+        [&](int linha, int coluna) { return dados_.value(modelo->recordAt(linha), campos[size_t(coluna)]); },
+        modelo->rowCount());
+    if (!erro.isEmpty()) {
+        linguas().Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(QDir::toNativeSeparators(arquivo), erro));
+        return;
+    }
+    if (linguas().Questionar(QStringLiteral("Deseja abrir o arquivo gerado?"))) abrirArquivo(arquivo);
+}
+
+void TfrmDetalhePedido::Fechar() { done(QDialog::Rejected); }
+
+void TfrmDetalhePedido::desligar() {
+    grade_->setDataSet(nullptr);
+    if (dmDados) consulta().close();
+    dados_.close();
+}
+
+void TfrmDetalhePedido::done(int r) {
+    desligar();
+    QDialog::done(r);
+}
