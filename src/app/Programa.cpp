@@ -47,7 +47,7 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
     if (!dmLogin->Logar(*pFonte, mensagemLogonRecusado)) return nullptr;
     if (dmDados) dmDados->definirSessaoErp(&dmLogin->dbLogin);
     pAplicacao.criar(dmInterfaces);
-    return pAplicacao.criar(frmPrincipal);
+    return pAplicacao.criar(frmPrincipal, pAplicacao.configuracao().empresa);
 }
 
 namespace {
