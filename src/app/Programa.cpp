@@ -24,10 +24,6 @@
 #include <objbase.h>
 #endif
 
-TdmDados* dmDados = nullptr;
-TdmInterfaces* dmInterfaces = nullptr;
-TdmLogin* dmLogin = nullptr;
-
 void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
 
 QString mensagemLogonRecusado(const QString& pErroOra) {

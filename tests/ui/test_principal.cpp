@@ -33,11 +33,6 @@
 #include "ui/ufrmPrincipal.h"
 #include "ui/UControleObj.h"
 
-// The program defines these; this binary has no program.
-TdmLogin* dmLogin = nullptr;
-TdmDados* dmDados = nullptr;
-TdmInterfaces* dmInterfaces = nullptr;
-
 namespace {
 
 using P = TfrmPrincipal;

@@ -25,6 +25,8 @@ QString semSenha(QString texto, const QString& senha) {
 
 }  // namespace
 
+TdmLogin* dmLogin = nullptr;
+
 TdmLogin::TdmLogin(const QStringList& argumentos, const vtq::db::ConnectionSettings& pConexao)
     : TDataModule(QStringLiteral("TdmLogin")),
       dbLogin(QStringLiteral("dbLogin")),
