@@ -14,6 +14,7 @@
 #include "platform/vcl/Diagnostics.h"
 #include "ui/DialogMessageService.h"
 #include "ui/kit/uhelDataSetProgresso.h"
+#include "ui/kit/ufrmPesquisar.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmLogin.h"
@@ -55,6 +56,8 @@ void instalarServicos() {
                                     ? static_cast<vtq::erp::MessageService*>(&naSaidaDeErros)
                                     : &dialogos);
     vtq::ui::installWalkFeedback();
+    static vtq::ui::DialogoPesquisaJanela pesquisa;
+    vtq::erp::setDialogoPesquisa(&pesquisa);
 #ifndef Q_OS_WIN
     THelOraQuery::abrirArquivo = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 #endif

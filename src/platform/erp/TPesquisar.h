@@ -14,6 +14,8 @@
 //   ...
 //   END;
 //   BEGIN 01 ...
+// Marker lines are read without regard to letter case or surrounding blanks; text outside the
+// blocks is ignored. A named parameter that neither is :PARAM1 nor is in Parametros is bound NULL.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/OraQuery.h"
@@ -88,19 +91,30 @@ public:
     QString BlocoIndice(int pIndice) const;
     // Base statement followed by the index block.
     QString MontarSQL(int pIndice) const;
-    int QuantidadeIndices() const;
+    int QuantidadeIndices() const;   // the highest index block's number + 1; 0 without index blocks
+    // The caption of each index the dialog offers: Indice, else IndiceCompleto's Descricao.
+    QStringList Legendas() const;
+    // The statement text with every named parameter turned into '?', and the bound values in
+    // their order (:PARAM1 = pValor). Parameters inside literals and comments are left alone.
+    std::pair<QString, QVariantList> Vincular(const QString& pSql, const QVariant& pValor) const;
 
     // Runs MontarSQL(pIndice) with :PARAM1 = pValor. True when a row came back; the DataSet is
     // left open on its first row. A database error is reported through the message service and
     // answers false. Raises AfterFindExec.
     bool Pesquisar(int pIndice, const QVariant& pValor);
+    // The same search without raising AfterFindExec: the lookup dialog's own searches.
+    bool Consultar(int pIndice, const QVariant& pValor);
     // Pesquisar on IndiceDefault.
     bool Find(const QVariant& pValor);
     // The lookup dialog on IndiceDefault; false when cancelled or no dialog is installed.
     bool Exec(const QString& pValorInicial = {});
     bool ExecMultiplo(std::vector<std::map<QString, QVariant>>& pSelecionados, const QString& pValorInicial = {});
-    // Opens SQLNull on the DataSet (the empty state).
+    // Opens SQLNull on the DataSet (the empty state); without SQLNull the DataSet is closed.
     void AbrirVazio();
+
+private:
+    bool abrir(const QString& pSql, const QVariant& pValor);
+    void aposPesquisa();
 };
 
 }  // namespace vtq::erp

@@ -4,7 +4,9 @@
 // (Atualizar, also on leaving the edit), Ctrl+Enter in the edit or the button open the lookup
 // dialog on index 1 (the component's IndiceDefault when asked for none). The code and description
 // come from the component's columns PropPesquisar.ColunaPsq1 and ColunaPsq2. With multiple
-// selection the edit holds the chosen codes joined by ",", and the description their count.
+// selection the edit holds the chosen codes joined by ",", and the description their count (or
+// the one description). A code not found clears the description, with the warning
+// "Valor informado não encontrado!" when MensagemNaoEncontrado.
 
 #include <QLineEdit>
 #include <QString>
@@ -61,9 +63,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void mostrar(const QString& pCodigo, const QString& pDescricao);   // emits alterado() on a change
+
     QLineEdit* codigo_;
     QLineEdit* descricao_;
     QToolButton* botao_;
+    bool pendente_ = false;   // typed since the last resolution
 };
 
 }  // namespace vtq::ui
