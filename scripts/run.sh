@@ -17,6 +17,7 @@ bash "$root/scripts/pgcluster.sh" createdb vtq_demo
 # not reach a file in the checkout.
 bash "$root/scripts/pgcluster.sh" psql -d vtq_demo -f - <"$root/db/demo/catalogo.sql"
 bash "$root/scripts/pgcluster.sh" psql -d vtq_demo -f - <"$root/db/demo/pedidos.sql"
+bash "$root/scripts/pgcluster.sh" psql -d vtq_demo -f - <"$root/db/demo/pesquisas.sql"
 
 demo="$build/demo"
 mkdir -p "$demo"

@@ -4,6 +4,8 @@
 
 #include "platform/db/OraError.h"
 
+TdmLogin* dmLogin = nullptr;
+
 using vtq::db::OraError;
 using vtq::db::OraQuery;
 
@@ -24,8 +26,6 @@ QString semSenha(QString texto, const QString& senha) {
 }
 
 }  // namespace
-
-TdmLogin* dmLogin = nullptr;
 
 TdmLogin::TdmLogin(const QStringList& argumentos, const vtq::db::ConnectionSettings& pConexao)
     : TDataModule(QStringLiteral("TdmLogin")),
@@ -191,3 +191,5 @@ bool TdmLogin::TemPermissao(int pCodControle) const {
     const auto it = permissoes_.find(pCodControle);
     return conectado_ && it != permissoes_.end() && it->second;
 }
+
+bool TdmLogin::ChamaHelp() const { return !ArquivoAjuda.isEmpty() && AbrirArquivo && AbrirArquivo(ArquivoAjuda); }

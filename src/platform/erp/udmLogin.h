@@ -81,6 +81,12 @@ public:
     // Whether the operator holds the control code in this routine.
     bool TemPermissao(int pCodControle) const;
 
+    // The routine's help file (set by the screens) and who opens a file for the operator
+    // (installed by the program). ChamaHelp answers false without either or when it fails.
+    QString ArquivoAjuda;
+    std::function<bool(const QString&)> AbrirArquivo;
+    bool ChamaHelp() const;
+
     vtq::db::OraSession dbLogin;
     vtq::db::OraQuery qryPCExec;   // general query on the ERP session
     vtq::erp::TPCLinguas PCLinguas1;   // the translated message service
