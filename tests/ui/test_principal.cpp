@@ -306,6 +306,30 @@ TEST_F(PrincipalConfiguracaoReordenada, DefaultCodesOfTheActiveRowByColumnName) 
     for (auto* e : c.edits()) EXPECT_EQ(e->Codigo(), esperado.at(e->objectName().toStdString())) << qPrintable(e->objectName());
 }
 
+// The stand-in's active row, each code resolved by its search component to the lookup table's name.
+TEST_F(Principal, DefaultCodesWithTheirDescriptions) {
+    P& j = abrir();
+    struct Caso { const char* edit; const char* codigo; const char* descricao; };
+    const Caso casos[] = {
+        {"psqFilialPadrao", "1", "SELECT RAZAOSOCIAL FROM PCFILIAL WHERE CODIGO = '1'"},
+        {"psqRegiaoPadrao", "1", "SELECT REGIAO FROM PCREGIAO WHERE NUMREGIAO = 1"},
+        {"psqRCAPadrao", "1", "SELECT NOME FROM PCUSUARI WHERE CODUSUR = 1"},
+        {"psqPLPagPadrao", "1", "SELECT DESCRICAO FROM PCPLPAG WHERE CODPLPAG = 1"},
+        {"psqCobrancaPadrao", "D", "SELECT COBRANCA FROM PCCOB WHERE CODCOB = 'D'"},
+        {"psqRamo", "1", "SELECT RAMO FROM PCATIVI WHERE CODATIV = 1"},
+        {"psqPracaPadrao", "1", "SELECT PRACA FROM PCPRACA WHERE CODPRACA = 1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.edit);
+        auto* e = filho<vtq::ui::TPesquisarEditButton>(j, c.edit);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Codigo(), c.codigo);
+        const QString descricao = vtq::test::scalar(QString::fromLatin1(c.descricao)).toString();
+        EXPECT_FALSE(descricao.isEmpty());
+        EXPECT_EQ(e->Descricao(), descricao);
+    }
+}
+
 TEST_F(Principal, NoActiveRowLeavesTheEditsEmpty) {
     vtq::test::exec("UPDATE VTQTBL_ROTINACONFIG_ANYMARKET SET ATIVO = 'N'");
     P& j = abrir();
