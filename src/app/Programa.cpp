@@ -25,9 +25,6 @@
 #include <objbase.h>
 #endif
 
-TdmDados* dmDados = nullptr;
-TdmInterfaces* dmInterfaces = nullptr;
-
 void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
 
 QString mensagemLogonRecusado(const QString& pErroOra) {
@@ -47,7 +44,7 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
     if (!dmLogin->Logar(*pFonte, mensagemLogonRecusado)) return nullptr;
     if (dmDados) dmDados->definirSessaoErp(&dmLogin->dbLogin);
     pAplicacao.criar(dmInterfaces);
-    return pAplicacao.criar(frmPrincipal);
+    return pAplicacao.criar(frmPrincipal, pAplicacao.configuracao().empresa);
 }
 
 namespace {

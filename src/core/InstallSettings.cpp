@@ -155,6 +155,7 @@ InstallSettings InstallSettings::load(const QString& file) {
             c.user = ini.valor(QStringLiteral("database/user"));
             c.options = ini.valor(QStringLiteral("database/options"));
             s.httpCaBundle = ini.valor(QStringLiteral("http/ca_bundle"));
+            s.empresa = ini.valor(QStringLiteral("instalacao/empresa"), s.empresa);
             // Zero would mean no time-out (or no pacing) to the layers below: refused like any typo.
             LeitorNumeros numeros(ini, file, s.avisos);
             numeros.inteiro(QStringLiteral("database/port"), c.port, 0, 65535);

@@ -1,6 +1,7 @@
 #pragma once
 // The installation's settings file: the routine session's connection (user, password, server,
-// driver), the HTTP client's transport settings and the pause after an order's ERP import.
+// driver), the HTTP client's transport settings, the pause after an order's ERP import and the
+// installation's company name (the subtitle of the operator console).
 //
 // Path: $VTQ_SETTINGS when set; else on Windows %PROGRAMDATA%\VTQKR7052\VTQKR7052.ini, elsewhere
 // $XDG_CONFIG_HOME/VTQKR7052/VTQKR7052.ini (~/.config/...). INI format, see README.
@@ -23,6 +24,7 @@ struct InstallSettings {
     double httpRequestsPerSecond = 9.5;
     int httpMaxBodyMb = 64;   // answers longer than this fail the call
     int esperaIntegracaoMs = 3000;   // pause after the ERP's order import block
+    QString empresa = QStringLiteral("Customização");   // [instalacao] empresa
 
     QString arquivo;   // the file read
     QString erro;        // why the file (or its password) was not used; empty when all is well

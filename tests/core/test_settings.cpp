@@ -149,6 +149,23 @@ TEST(InstallSettings, ValuesReadVerbatim) {
     }
 }
 
+// The console's subtitle: the company name as written, the default when the file has none.
+TEST(InstallSettings, CompanyName) {
+    struct C { QByteArray written; QString read; };
+    const C cases[] = {
+        {"[instalacao]\nempresa=  Comercial S\xc3\xa3o Jo\xc3\xa3o Ltda. \n", "Comercial São João Ltda."},
+        {"[INSTALACAO]\nEmpresa=ACME\n", "ACME"},
+        {"[database]\nempresa=ACME\n", "Customização"},   // another section's key
+        {"[database]\nuser=ROTINA\n", "Customização"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        SCOPED_TRACE(c.written.toStdString());
+        EXPECT_EQ(InstallSettings::load(write(dir, c.written, kOwner)).empresa, c.read);
+    }
+    EXPECT_EQ(InstallSettings{}.empresa, "Customização");
+}
+
 TEST(InstallSettings, NamesCommentsAndLineEnds) {
     struct C { QByteArray text; QString user; QString password; int warnings; };
     const C cases[] = {

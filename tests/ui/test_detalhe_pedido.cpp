@@ -32,11 +32,6 @@
 #include "ui/ufrmItensRejeitados.h"
 #include "ui/ufrmPedNaoImportado.h"
 
-// The screen modules' pointers, for as long as the libraries leave their definition to the
-// program; weak, so a library that defines one wins.
-__attribute__((weak)) TdmDados* dmDados = nullptr;
-__attribute__((weak)) TdmInterfaces* dmInterfaces = nullptr;
-__attribute__((weak)) TdmLogin* dmLogin = nullptr;
 
 using vtq::erp::MessageService;
 using vtq::test::exec;

@@ -9,7 +9,6 @@
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
 
-TdmDados* dmDados = nullptr;
 
 namespace {
 

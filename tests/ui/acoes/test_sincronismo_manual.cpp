@@ -9,7 +9,6 @@
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uSincronismoManual.h"
 
-TdmDados* dmDados = nullptr;
 
 namespace {
 

@@ -1,0 +1,94 @@
+#include "ui/principal/uMontagemPaginas.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+
+#include "ui/udmInterfaces.h"
+
+namespace vtq::ui::principal {
+
+QColor corBgr(int pBgr) { return QColor(pBgr & 0xFF, (pBgr >> 8) & 0xFF, (pBgr >> 16) & 0xFF); }
+
+QPushButton* botao(const QString& pTexto, const char* pNome, QWidget* pPai) {
+    auto* b = new QPushButton(pTexto, pPai);
+    b->setObjectName(QString::fromLatin1(pNome));
+    b->setMinimumHeight(25);
+    return b;
+}
+
+QLineEdit* editInteiro(const char* pNome, int pDigitos, QWidget* pPai) {
+    auto* e = new QLineEdit(pPai);
+    e->setObjectName(QString::fromLatin1(pNome));
+    e->setMaxLength(pDigitos);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(pDigitos)), e));
+    return e;
+}
+
+QWidget* subPagina(QTabWidget* pAbas, const char* pNome, const QString& pTitulo) {
+    auto* p = new QWidget;
+    p->setObjectName(QString::fromLatin1(pNome));
+    pAbas->addTab(p, pTitulo);
+    return p;
+}
+
+TPesquisarEditButton* pesquisaProdutos(const char* pNome, vtq::erp::TPesquisar* pPesquisa, QWidget* pPai) {
+    auto* e = new TPesquisarEditButton(pPai);
+    e->setObjectName(QString::fromLatin1(pNome));
+    e->Pesquisar = pPesquisa;
+    e->Propriedades = {QStringLiteral("CODPROD"), QStringLiteral("DESCRICAO"), {}};
+    e->MultiplaSelecao = true;
+    e->SomenteInteiro = true;
+    e->setHintEdit(QStringLiteral("Pressione a tecla CTRL + F para inicar a pesquisa."));
+    return e;
+}
+
+void TGrupoRadio::setIndice(int pIndice) {
+    if (QAbstractButton* b = grupo->button(pIndice)) b->setChecked(true);
+}
+
+TGrupoRadio grupoRadio(const QString& pTitulo, const char* pNome, const QStringList& pItens, int pColunas,
+                       QWidget* pPai, int pMarcado) {
+    TGrupoRadio g;
+    g.caixa = new QGroupBox(pTitulo, pPai);
+    g.caixa->setObjectName(QString::fromLatin1(pNome));
+    g.grupo = new QButtonGroup(g.caixa);
+    g.grupo->setObjectName(QString::fromLatin1(pNome) + QStringLiteral("Grupo"));
+    auto* grade = new QGridLayout(g.caixa);
+    grade->setContentsMargins(6, 2, 6, 2);
+    const int linhas = (int(pItens.size()) + pColunas - 1) / pColunas;
+    for (int i = 0; i < pItens.size(); ++i) {
+        auto* r = new QRadioButton(pItens[i], g.caixa);
+        g.grupo->addButton(r, i);
+        grade->addWidget(r, i % linhas, i / linhas);   // filled column by column
+    }
+    g.setIndice(pMarcado);
+    return g;
+}
+
+void aplicarEstilos(QTableView* pGrade, const TcxStyle& pConteudo, const TcxStyle& pSelecao) {
+    QPalette p = pGrade->palette();
+    if (pConteudo.Fundo.isValid()) p.setColor(QPalette::Base, pConteudo.Fundo);
+    if (pConteudo.Texto.isValid()) p.setColor(QPalette::Text, pConteudo.Texto);
+    if (pSelecao.Fundo.isValid()) p.setColor(QPalette::Highlight, pSelecao.Fundo);
+    if (pSelecao.Texto.isValid()) p.setColor(QPalette::HighlightedText, pSelecao.Texto);
+    pGrade->setPalette(p);
+    QFont f = pGrade->font();
+    if (!pConteudo.Fonte.isEmpty()) f.setFamily(pConteudo.Fonte);
+    if (pConteudo.Tamanho > 0) f.setPointSize(pConteudo.Tamanho);
+    f.setBold(pConteudo.Negrito);
+    pGrade->setFont(f);
+}
+
+void prepararGrade(QTableView* pGrade) {
+    if (dmInterfaces) aplicarEstilos(pGrade, dmInterfaces->cxsCabecalhoColuna, dmInterfaces->cxsDestaque1);
+    pGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pGrade->setSelectionMode(QAbstractItemView::SingleSelection);
+    pGrade->verticalHeader()->hide();
+    pGrade->horizontalHeader()->setHighlightSections(false);
+    pGrade->setWordWrap(false);
+}
+
+}  // namespace vtq::ui::principal

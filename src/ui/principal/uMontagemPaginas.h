@@ -1,0 +1,52 @@
+#pragma once
+// Small builders the main window's pages share: named buttons, labelled edits, radio groups,
+// sub-page controls, and the look every grid of the window has (the toolkit's content and
+// selection styles, no insert or delete). Each control gets the object name the code and the
+// tests look it up by.
+
+#include <QButtonGroup>
+#include <QColor>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+
+#include "platform/erp/TPesquisar.h"
+#include "ui/kit/TPesquisarEditButton.h"
+
+class QTableView;
+struct TcxStyle;
+
+namespace vtq::ui::principal {
+
+// A colour written as the Windows BGR value.
+QColor corBgr(int pBgr);
+
+QPushButton* botao(const QString& pTexto, const char* pNome, QWidget* pPai);
+// A line edit that takes whole numbers only, up to pDigitos digits.
+QLineEdit* editInteiro(const char* pNome, int pDigitos, QWidget* pPai);
+// A tab page named pNome, added to pAbas with pTitulo.
+QWidget* subPagina(QTabWidget* pAbas, const char* pNome, const QString& pTitulo);
+
+// A product lookup of the filters: several codes, whole numbers, CODPROD / DESCRICAO.
+TPesquisarEditButton* pesquisaProdutos(const char* pNome, vtq::erp::TPesquisar* pPesquisa, QWidget* pPai);
+
+// A group of exclusive radio buttons laid out in pColunas columns; the first item is checked
+// unless pMarcado says otherwise. The group box carries pNome, the button group "<pNome>Grupo".
+struct TGrupoRadio {
+    QGroupBox* caixa = nullptr;
+    QButtonGroup* grupo = nullptr;
+    int indice() const { return grupo->checkedId(); }
+    void setIndice(int pIndice);
+};
+TGrupoRadio grupoRadio(const QString& pTitulo, const char* pNome, const QStringList& pItens, int pColunas,
+                       QWidget* pPai, int pMarcado = 0);
+
+// Paints a grid with the content and selection styles (an invalid colour keeps the view's own).
+void aplicarEstilos(QTableView* pGrade, const TcxStyle& pConteudo, const TcxStyle& pSelecao);
+// The look of every grid of the window: the toolkit module's styles when it exists, rows are
+// selected whole, nothing is inserted or deleted through the grid.
+void prepararGrade(QTableView* pGrade);
+
+}  // namespace vtq::ui::principal
