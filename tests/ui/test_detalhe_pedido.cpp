@@ -32,7 +32,6 @@
 #include "ui/ufrmItensRejeitados.h"
 #include "ui/ufrmPedNaoImportado.h"
 
-
 using vtq::erp::MessageService;
 using vtq::test::exec;
 using vtq::test::scalar;
