@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QPalette>
 #include <QPixmap>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolTip>
@@ -31,6 +32,32 @@ using vtq::db::OraQuery;
 using vtq::erp::TPesquisar;
 
 namespace {
+
+// The edit repositories' items: the editable ones ("rep"), and those of them without a read-only
+// twin ("red" + the same name); the read-only repository has one item of its own.
+constexpr const char* kItensEditaveis[] = {
+    "repValorPadrao2", "repValorPadrao4", "repValorPadrao6", "repValorPadraoCusto", "repValorPadraoCusto2",
+    "repValorPadraoVenda", "repValorPadraoEstoque", "repValorPadraoEstoque2", "repPercentualPadrao2",
+    "repPercentualPadrao4", "repPercentualPadrao6", "repPercentualPadrao4Positivo", "repInteiro",
+    "repInteiroPositivo", "repSimNaoComboBox", "repSimNaoTodosCombox", "repCalculoSTComboBox", "repIsentoSTComboBox",
+    "repTipodeCargaComboBox", "repTipoDescargaComboBox", "repTipoDescargaComboBoxTodas",
+    "repTipoDescargaPedidoCombobox", "repTipoPedidoComboBox", "repObsProdutoComboBox", "repTipoFornecComboBox",
+    "repPISCOFINSRetidoComboBox", "repRevendaFornecedorComboBox", "repTipoFreteCombBox", "repTipoFreteComboBox",
+    "repTipoPessoaComboBox", "repTipoEmbalagemPedidoComboBox", "repVerbaTipoPagamento", "repVerbaTipo",
+    "repCodSitTribPISCOFINSEntradaCombobox", "repCodSitTribPISCOFINSSaidaCombobox", "repCodSitTribSTComboBox",
+    "repSugVendaComboBox", "repGTIN", "repCondVendaComboBox", "repTipoMedicamento", "repGrupoFaturamento",
+    "repTipoInfAdicionais", "repTiposInfAdicionaisComboBox", "repTipoPoliticaComboBox", "repStatusSucataComboBox",
+    "repTipoParceiroComboBox", "repTipoMercComboBox", "repCodCobSEFAZ", "repSimNaoCheckbox", "repPesquisar",
+    "repPesquisarResultado", "repPesquisarProdutoPedido", "repPesquisarProdutoPedidoCheck", "repDataSimples",
+    "repFone", "repCEP", "repListaUF",
+};
+constexpr const char* kItensSemGemeo[] = {
+    "repCodSitTribPISCOFINSEntradaCombobox", "repCodSitTribPISCOFINSSaidaCombobox", "repCodSitTribSTComboBox",
+    "repCondVendaComboBox", "repGTIN", "repGrupoFaturamento", "repListaUF", "repPercentualPadrao4Positivo",
+    "repPesquisarProdutoPedidoCheck", "repSugVendaComboBox", "repTipoInfAdicionais", "repTipoMedicamento",
+    "repTipoPoliticaComboBox", "repTiposInfAdicionaisComboBox",
+};
+constexpr const char* kItensSoLeitura[] = {"redStatusPreentradaComboBox"};
 
 // ---------------------------------------------------------------- colours and styles
 
@@ -292,6 +319,43 @@ TdmInterfaces::TdmInterfaces(TdmLogin& pLogin)
         consultas_.push_back(std::make_unique<OraQuery>(&login_.dbLogin, QStringLiteral("qry") + p->Name));
         p->DataSet = consultas_.back().get();
     }
+}
+
+bool TdmInterfaces::ItemRepositorioExiste(const QString& pNome) {
+    static const QSet<QString> itens = [] {
+        QSet<QString> r;
+        QSet<QString> semGemeo;
+        for (const char* n : kItensSemGemeo) semGemeo.insert(QString::fromLatin1(n));
+        for (const char* n : kItensEditaveis) {
+            const QString nome = QString::fromLatin1(n);
+            r.insert(nome);
+            if (!semGemeo.contains(nome)) r.insert(QStringLiteral("red") + nome.mid(3));
+        }
+        for (const char* n : kItensSoLeitura) r.insert(QString::fromLatin1(n));
+        return r;
+    }();
+    return itens.contains(pNome);
+}
+
+TServicosGrade& TdmInterfaces::ServicosGrade() {
+    if (!FServicosGrade) {
+        FServicosGrade = std::make_unique<TServicosGrade>([this] { return cxGridMenu.Grid(); });
+        FServicosGrade->cxsEditavel = {cxsEditavel.Fundo, cxsEditavel.Texto};
+        const TcxStyle desabilitado = Estilo(QStringLiteral("cxsDesabilitado"));
+        FServicosGrade->cxsDesabilitado = {desabilitado.Fundo, desabilitado.Texto};
+        FServicosGrade->ItemRepositorioExiste = [](const QString& pItem) { return ItemRepositorioExiste(pItem); };
+        FServicosGrade->Traduzir = [this](const QString& pTexto) { return login_.PCLinguas1.Traduzir(pTexto); };
+    }
+    return *FServicosGrade;
+}
+
+void TdmInterfaces::GridRestaurar(vtq::ui::DataSetGridView* pTableView, bool pPerguntar) {
+    ServicosGrade().GridRestaurar(pTableView, pPerguntar, [this](const QString& pGrade) { FormConfig().RemoverLayout(pGrade); });
+}
+
+void TdmInterfaces::GridRestaurar(const std::vector<vtq::ui::DataSetGridView*>& pTableView, bool pPerguntar) {
+    ServicosGrade().GridRestaurar(pTableView, pPerguntar,
+                                  [this](const QString& pGrade) { FormConfig().RemoverLayout(pGrade); });
 }
 
 TdmInterfaces::~TdmInterfaces() {

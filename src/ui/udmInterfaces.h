@@ -29,7 +29,9 @@
 #include "ui/kit/TPopupDate.h"
 #include "ui/kit/TcxGridMenu.h"
 #include "ui/uFiltrosCheckCombo.h"
+#include "ui/uExportacao.h"
 #include "ui/uFormatoNumerico.h"
+#include "ui/uServicosGrade.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -262,11 +264,45 @@ public:
     void AlterarLamina(QLabel* pImage);
     void AlterarLamina(QPixmap& pPictureLamina);
     static bool Propriedade_Existe(const QObject* Componente, const QString& Propriedade);
+    // Whether an edit repository holds an item of that name ("rep..." editable, "red..." read-only).
+    static bool ItemRepositorioExiste(const QString& pNome);
     // Positive integers: a value of 0 or less is refused with pErro set, and the value replaced by
     // its absolute value. True when accepted.
     static bool repInteiroPositivoPropertiesValidate(QVariant& pValor, QString& pErro);
     // A currency editor with a blank text gets the value 0.
     static void aoKeyUp(QDoubleSpinBox* pEditor);
+
+    // ---- export (dataset and grid to files) ----------------------------------------------------
+
+    vtq::ui::TExportacao Exportacao;   // its save dialog and opener stand for the module's
+    void SalvarDataSet(vtq::dataset::ClientDataSet& vDataSet) { Exportacao.SalvarDataSet(vDataSet); }
+    QString ExportacaoCSV(vtq::dataset::ClientDataSet& v, const QString& s) { return Exportacao.ExportacaoCSV(v, s); }
+    void ExportacaoTXT(vtq::dataset::ClientDataSet& v, const QString& s) { Exportacao.ExportacaoTXT(v, s); }
+    void ExportacaoHTM(vtq::dataset::ClientDataSet& v, const QString& s) { Exportacao.ExportacaoHTM(v, s); }
+    void ExportacaoXML(vtq::dataset::ClientDataSet& v, const QString& s) { Exportacao.ExportacaoXML(v, s); }
+    QString ExportacaoXLS(vtq::dataset::ClientDataSet& v, const QString& s = {}) { return Exportacao.ExportacaoXLS(v, s); }
+    void ExportacaoDOC(vtq::dataset::ClientDataSet& v, const QString& s) { Exportacao.ExportacaoDOC(v, s); }
+    QString ExportacaoSXC(vtq::dataset::ClientDataSet& v, const QString& s = {}) { return Exportacao.ExportacaoSXC(v, s); }
+    void Exportar_TcxGrid(vtq::ui::DataSetGridView* pCxGrid) { Exportacao.Exportar_TcxGrid(pCxGrid); }
+    void Exportar_TcxGrid(QWidget* pForm, QWidget* pCxGridSite) { Exportacao.Exportar_TcxGrid(pForm, pCxGridSite); }
+
+    // ---- grid printing, layout and record services ---------------------------------------------
+
+    // Acts on the grid the grid menu points at; column looks use the module's styles and twins.
+    TServicosGrade& ServicosGrade();
+    void ImprimirGrid(QTableView* pGrid, const QString& pTitulo) { ServicosGrade().ImprimirGrid(pGrid, pTitulo); }
+    void VisualizarGrid(QTableView* pGrid, const QString& pTitulo) { ServicosGrade().VisualizarGrid(pGrid, pTitulo); }
+    void EditarImpressaoGrid(QTableView* pGrid, const QString& pTitulo) { ServicosGrade().EditarImpressaoGrid(pGrid, pTitulo); }
+    QString GridDocumentar(QWidget* pForm, vtq::ui::DataSetGridView* pView) { return ServicosGrade().GridDocumentar(pForm, pView); }
+    QString GridDocumentar(QWidget* pForm, vtq::ui::DataSetBandedGridView* pView) {
+        return ServicosGrade().GridDocumentar(pForm, pView);
+    }
+    // Removes the view's saved layout from the operator's grid settings and restores its design.
+    void GridRestaurar(vtq::ui::DataSetGridView* pTableView, bool pPerguntar);
+    void GridRestaurar(const std::vector<vtq::ui::DataSetGridView*>& pTableView, bool pPerguntar);
+    void EstadoComponente(QWidget* pComponente, bool pHabilitar) { ServicosGrade().EstadoComponente(pComponente, pHabilitar); }
+    void EstadoComponente(vtq::ui::GridColumn& pColuna, bool pHabilitar) { ServicosGrade().EstadoComponente(pColuna, pHabilitar); }
+    void EstadoFormulario(QWidget* pForm) { ServicosGrade().EstadoFormulario(pForm); }
 
 private:
     void carregarTiposMercadoria();
@@ -291,6 +327,7 @@ private:
     QString arquivoAjuda_;
     std::unique_ptr<QObject> gancho_;                              // the F1 filter on the application
     QPointer<QWidget> hint_;
+    std::unique_ptr<TServicosGrade> FServicosGrade;
 };
 
 extern TdmInterfaces* dmInterfaces;

@@ -25,6 +25,7 @@
 #include "platform/erp/TFormConfig.h"
 #include "platform/erp/udmLogin.h"
 #include "support/TestDatabase.h"
+#include "ui/kit/DataSetGrid.h"
 #include "ui/kit/TPesquisarEditButton.h"
 #include "ui/kit/TcxGridMenu.h"
 #include "ui/udmInterfaces.h"
@@ -563,6 +564,46 @@ TEST_F(Interfaces, FormConfigGuardaLayoutsPorRotinaEUsuario) {
     EXPECT_TRUE(cfg.RemoverLayout(nome));
     EXPECT_FALSE(cfg.RemoverLayout(nome));
     EXPECT_TRUE(cfg.CarregarLayout(nome).isEmpty());
+}
+
+TEST(InterfacesRegras, GemeosDosRepositorios) {
+    const std::vector<std::pair<const char*, bool>> casos = {
+        {"repValorPadraoCusto", true},           {"redValorPadraoCusto", true},
+        {"redSimNaoComboBox", true},             {"redGTIN", false},
+        {"repGTIN", true},                       {"redStatusPreentradaComboBox", true},
+        {"repStatusPreentradaComboBox", false},  {"redListaUF", false},
+        {"repNaoExiste", false},                 {"", false},
+    };
+    for (const auto& [nome, existe] : casos)
+        EXPECT_EQ(TdmInterfaces::ItemRepositorioExiste(QString::fromLatin1(nome)), existe) << nome;
+}
+
+TEST_F(Interfaces, GridRestaurarApagaOLayoutDoOperadorEVoltaAoDesenho) {
+    QStandardPaths::setTestModeEnabled(true);
+    vtq::dataset::ClientDataSet ds;
+    ds.fieldDefs = {{QStringLiteral("A"), vtq::dataset::FieldType::Integer},
+                      {QStringLiteral("B"), vtq::dataset::FieldType::String, 20}};
+    ds.createDataSet();
+    vtq::ui::DataSetGridView grade;
+    grade.setObjectName(QStringLiteral("tblLogPed"));
+    grade.setDataSet(&ds);
+    for (const char* campo : {"A", "B"}) {
+        vtq::ui::GridColumn c;
+        c.fieldName = c.caption = QString::fromLatin1(campo);
+        grade.addColumn(c);
+    }
+    grade.horizontalHeader()->moveSection(1, 0);
+    ASSERT_TRUE(modulo->FormConfig().SalvarLayout(QStringLiteral("tblLogPed"), QStringLiteral("B;A")));
+
+    mensagens.answer = false;
+    modulo->GridRestaurar(&grade, true);
+    EXPECT_TRUE(modulo->FormConfig().ExisteLayout(QStringLiteral("tblLogPed"))) << "No keeps the saved layout";
+
+    mensagens.answer = true;
+    modulo->GridRestaurar(&grade, true);
+    EXPECT_FALSE(modulo->FormConfig().ExisteLayout(QStringLiteral("tblLogPed")));
+    EXPECT_EQ(grade.horizontalHeader()->visualIndex(0), 0);
+    EXPECT_EQ(textos(MessageService::Kind::Inform).size(), 1);
 }
 
 TEST(InterfacesGrade, MenuDaGradeOrdenaOcultaEResume) {
