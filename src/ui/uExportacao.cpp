@@ -12,9 +12,9 @@
 #include <array>
 #include <stdexcept>
 #include <vector>
-#include <xlsxwriter.h>
 
 #include "ui/kit/DataSetGrid.h"
+#include "ui/uPlanilhaXlsx.h"
 
 namespace vtq::ui {
 
@@ -271,83 +271,13 @@ void gravarXml(const Tabela& t, const QString& arquivo) {
 
 // ---- spreadsheet (.xlsx) ---------------------------------------------------------------------
 
-lxw_datetime dataXlsx(const QDateTime& d) {
-    const QDate dia = d.date();
-    const QTime hora = d.time();
-    return {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second() + hora.msec() / 1000.0};
-}
-
 void gravarXlsx(const Tabela& t, const QString& arquivo) {
-#ifdef Q_OS_WIN
-    const QByteArray caminho = arquivo.toUtf8();   // the library widens UTF-8 names itself
-#else
-    const QByteArray caminho = QFile::encodeName(arquivo);
-#endif
-    lxw_workbook* wb = workbook_new(caminho.constData());
-    if (!wb) falhaGravar(arquivo, QStringLiteral("pasta de trabalho não criada"));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* negrito = workbook_add_format(wb);
-    format_set_bold(negrito);
-    lxw_format* data = workbook_add_format(wb);
-    format_set_num_format(data, "dd/mm/yyyy");
-    lxw_format* dataHora = workbook_add_format(wb);
-    format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
-    lxw_error erro = LXW_NO_ERROR;
-    auto anotar = [&](lxw_error e) {
-        if (erro == LXW_NO_ERROR) erro = e;
-    };
-    std::vector<int> larguras(t.colunas.size(), 8);
-    auto medir = [&](size_t c, const QString& s) {
-        int maior = 0;
-        for (const auto& parte : s.split(QLatin1Char('\n'))) maior = std::max(maior, int(parte.size()));
-        larguras[c] = std::max(larguras[c], std::min(maior + 2, 60));
-    };
-    auto texto = [&](lxw_row_t r, lxw_col_t c, const QString& s, lxw_format* f) {
-        anotar(worksheet_write_string(ws, r, c, s.toUtf8().constData(), f));
-        medir(c, s);
-    };
-    for (size_t c = 0; c < t.colunas.size(); ++c) texto(0, lxw_col_t(c), t.colunas[c].titulo, negrito);
-    for (size_t r = 0; r < t.linhas.size(); ++r) {
-        const auto row = lxw_row_t(r + 1);
-        for (size_t c = 0; c < t.linhas[r].size(); ++c) {
-            const Celula& cel = t.linhas[r][c];
-            const auto col = lxw_col_t(c);
-            switch (tipoDe(cel)) {
-            case Tipo::Vazio:
-                break;
-            case Tipo::Numero:
-                anotar(worksheet_write_number(ws, row, col, cel.valor.toDouble(), nullptr));
-                medir(c, cel.texto);
-                break;
-            case Tipo::Data: {
-                lxw_datetime d = dataXlsx(QDateTime(cel.valor.toDate(), QTime(0, 0)));
-                anotar(worksheet_write_datetime(ws, row, col, &d, data));
-                medir(c, QStringLiteral("00/00/0000"));
-                break;
-            }
-            case Tipo::DataHora: {
-                lxw_datetime d = dataXlsx(cel.valor.toDateTime());
-                anotar(worksheet_write_datetime(ws, row, col, &d, dataHora));
-                medir(c, QStringLiteral("00/00/0000 00:00:00"));
-                break;
-            }
-            case Tipo::Logico:
-                anotar(worksheet_write_boolean(ws, row, col, cel.valor.toBool(), nullptr));
-                break;
-            case Tipo::Texto:
-                texto(row, col, cel.texto, nullptr);
-                break;
-            }
-        }
-    }
-    for (size_t c = 0; c < larguras.size(); ++c)
-        anotar(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), larguras[c], nullptr));
-    const lxw_error fechamento = workbook_close(wb);   // also frees the workbook
-    anotar(fechamento);
-    if (erro != LXW_NO_ERROR) {
-        if (fechamento == LXW_NO_ERROR) QFile::remove(arquivo);   // a workbook short of cells
-        falhaGravar(arquivo, QString::fromUtf8(lxw_strerror(erro)));
-    }
+    QStringList titulos;
+    for (const Coluna& c : t.colunas) titulos << c.titulo;
+    GravarPlanilhaXlsx(
+        arquivo, titulos, int(t.linhas.size()),
+        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
+        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; });
 }
 
 // ---- word-processor document (RTF) -----------------------------------------------------------

@@ -23,14 +23,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <cstdlib>
-#include <xlsxwriter.h>
 
 #include "core/funcao/uFuncao.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/kit/uBorderButtonVTQ.h"
+#include "ui/uPlanilhaXlsx.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
@@ -45,8 +43,6 @@ namespace {
 const char* const kSemRegistros = "Nenhum registro encontrado para ser exportado!";
 constexpr int kAlturaCabecalho = 50;
 constexpr int kLarguraMaximaColuna = 500;   // a long remark must not push the rest out of sight
-// Whole numbers past this lose digits in a spreadsheet cell; they go out as text.
-constexpr qint64 kMaiorInteiroExato = qint64(1) << 53;
 
 QString gPastaInicial;
 
@@ -118,67 +114,6 @@ private:
 };
 
 // ---- spreadsheet ------------------------------------------------------------------------------
-
-// Writes a header row of titles and one row per grid line, each cell in its value's own type.
-// Answers the library's error text, empty on success.
-QString gravarXlsx(const QString& pArquivo, const QStringList& pTitulos,
-                   const std::function<QVariant(int linha, int coluna)>& pValor, int pLinhas) {
-    const QByteArray caminho = QFile::encodeName(pArquivo);
-    lxw_workbook* livro = workbook_new(caminho.constData());
-    if (!livro) return QStringLiteral("não foi possível criar o arquivo");
-    lxw_worksheet* folha = workbook_add_worksheet(livro, "Planilha1");
-    lxw_format* negrito = workbook_add_format(livro);
-    format_set_bold(negrito);
-    lxw_format* inteiro = workbook_add_format(livro);
-    format_set_num_format(inteiro, "0");
-    lxw_format* dataHora = workbook_add_format(livro);
-    format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
-    lxw_format* data = workbook_add_format(livro);
-    format_set_num_format(data, "dd/mm/yyyy");
-
-    std::vector<int> larguras(size_t(pTitulos.size()));
-    for (int c = 0; c < pTitulos.size(); ++c) {
-        worksheet_write_string(folha, 0, lxw_col_t(c), pTitulos[c].toUtf8().constData(), negrito);
-        larguras[size_t(c)] = int(pTitulos[c].size());
-    }
-    for (int l = 0; l < pLinhas; ++l) {
-        const auto linha = lxw_row_t(l + 1);
-        for (int c = 0; c < pTitulos.size(); ++c) {
-            const QVariant v = pValor(l, c);
-            if (v.isNull()) continue;
-            const auto coluna = lxw_col_t(c);
-            switch (v.typeId()) {
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-                if (std::llabs(v.toLongLong()) <= kMaiorInteiroExato)
-                    worksheet_write_number(folha, linha, coluna, double(v.toLongLong()), inteiro);
-                else
-                    worksheet_write_string(folha, linha, coluna, QByteArray::number(v.toLongLong()).constData(), nullptr);
-                break;
-            case QMetaType::Double:
-                worksheet_write_number(folha, linha, coluna, v.toDouble(), nullptr);
-                break;
-            case QMetaType::Bool:
-                worksheet_write_boolean(folha, linha, coluna, v.toBool() ? 1 : 0, nullptr);
-                break;
-            case QMetaType::QDateTime: {
-                const QDateTime d = v.toDateTime();
-                lxw_datetime dt{d.date().year(), d.date().month(), d.date().day(),
-                                d.time().hour(), d.time().minute(), d.time().second() + d.time().msec() / 1000.0};
-                worksheet_write_datetime(folha, linha, coluna, &dt, d.time() == QTime(0, 0) ? data : dataHora);
-                break;
-            }
-            default:   // a cell holds at most 32767 characters
-                worksheet_write_string(folha, linha, coluna, v.toString().left(32767).toUtf8().constData(), nullptr);
-            }
-            larguras[size_t(c)] = std::max(larguras[size_t(c)], int(TFuncao::TextoDoValor(v).size()));
-        }
-    }
-    for (int c = 0; c < pTitulos.size(); ++c)
-        worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), std::min(larguras[size_t(c)], 60) + 2.0, nullptr);
-    const lxw_error erro = workbook_close(livro);
-    return erro == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(erro));
-}
 
 }  // namespace
 
@@ -459,13 +394,17 @@ void TfrmDetalhePedido::Exportar() {
         titulos << modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         campos.push_back(dados_.indexOf(grade_->column(i).fieldName));
     }
-    const QString erro = gravarXlsx(
-        arquivo, titulos,
-        [&](int linha, int coluna) { return dados_.value(modelo->recordAt(linha), campos[size_t(coluna)]); },
-        modelo->rowCount());
-    if (!erro.isEmpty()) {
-        linguas().Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                           .arg(QDir::toNativeSeparators(arquivo), erro));
+    vtq::ui::OpcoesPlanilha opcoes;
+    opcoes.nomeFolha = QStringLiteral("Planilha1");
+    opcoes.formatoInteiro = true;
+    opcoes.meiaNoiteComoData = true;
+    auto valor = [&](int linha, int coluna) { return dados_.value(modelo->recordAt(linha), campos[size_t(coluna)]); };
+    try {
+        vtq::ui::GravarPlanilhaXlsx(
+            arquivo, titulos, modelo->rowCount(), valor,
+            [&](int linha, int coluna) { return TFuncao::TextoDoValor(valor(linha, coluna)); }, opcoes);
+    } catch (const std::exception& e) {
+        linguas().Erro(QString::fromUtf8(e.what()));
         return;
     }
     if (linguas().Questionar(QStringLiteral("Deseja abrir o arquivo gerado?"))) abrirArquivo(arquivo);
