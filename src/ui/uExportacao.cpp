@@ -115,30 +115,9 @@ Tabela tabelaDaGrade(DataSetGridView& grade) {
     return t;
 }
 
-enum class Tipo { Vazio, Numero, Data, DataHora, Logico, Texto };
+using Tipo = TipoCelula;
 
-Tipo tipoDe(const Celula& c) {
-    if (c.valor.isNull()) return Tipo::Vazio;
-    switch (c.valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Tipo::Numero;
-    case QMetaType::QDate:
-        return Tipo::Data;
-    case QMetaType::QDateTime:
-        return Tipo::DataHora;
-    case QMetaType::Bool:
-        return Tipo::Logico;
-    default:
-        return Tipo::Texto;
-    }
-}
+Tipo tipoDe(const Celula& c) { return tipoCelula(c.valor); }
 
 // ---- files -----------------------------------------------------------------------------------
 

@@ -43,6 +43,29 @@ bool inteiro(const QVariant& v) {
 
 }  // namespace
 
+TipoCelula tipoCelula(const QVariant& pValor) {
+    if (pValor.isNull()) return TipoCelula::Vazio;
+    switch (pValor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TipoCelula::Numero;
+    case QMetaType::QDate:
+        return TipoCelula::Data;
+    case QMetaType::QDateTime:
+        return TipoCelula::DataHora;
+    case QMetaType::Bool:
+        return TipoCelula::Logico;
+    default:
+        return TipoCelula::Texto;
+    }
+}
+
 void GravarPlanilhaXlsx(const QString& pArquivo, const QStringList& pTitulos, int pLinhas,
                         const std::function<QVariant(int, int)>& pValor, const std::function<QString(int, int)>& pTexto,
                         const OpcoesPlanilha& pOpcoes) {
@@ -89,17 +112,11 @@ void GravarPlanilhaXlsx(const QString& pArquivo, const QStringList& pTitulos, in
         const auto row = lxw_row_t(l + 1);
         for (int c = 0; c < pTitulos.size(); ++c) {
             const QVariant v = pValor(l, c);
-            if (v.isNull()) continue;
             const auto col = lxw_col_t(c);
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Double:
-            case QMetaType::Float:
+            switch (tipoCelula(v)) {
+            case TipoCelula::Vazio:
+                continue;
+            case TipoCelula::Numero:
                 if (v.typeId() == QMetaType::ULongLong ? v.toULongLong() > quint64(kMaiorInteiroExato)
                                                        : inteiro(v) && std::llabs(v.toLongLong()) > kMaiorInteiroExato)
                     texto(row, col, v.toString(), nullptr);
@@ -108,13 +125,13 @@ void GravarPlanilhaXlsx(const QString& pArquivo, const QStringList& pTitulos, in
                                                   inteiro(v) || v.typeId() == QMetaType::ULongLong ? formatoInteiro
                                                                                                    : nullptr));
                 break;
-            case QMetaType::QDate: {
+            case TipoCelula::Data: {
                 lxw_datetime d = dataXlsx(QDateTime(v.toDate(), QTime(0, 0)));
                 anotar(worksheet_write_datetime(ws, row, col, &d, data));
                 medir(c, QStringLiteral("00/00/0000"));
                 continue;
             }
-            case QMetaType::QDateTime: {
+            case TipoCelula::DataHora: {
                 const QDateTime dh = v.toDateTime();
                 const bool soData = pOpcoes.meiaNoiteComoData && dh.time() == QTime(0, 0);
                 lxw_datetime d = dataXlsx(dh);
@@ -122,11 +139,12 @@ void GravarPlanilhaXlsx(const QString& pArquivo, const QStringList& pTitulos, in
                 medir(c, soData ? QStringLiteral("00/00/0000") : QStringLiteral("00/00/0000 00:00:00"));
                 continue;
             }
-            case QMetaType::Bool:
+            case TipoCelula::Logico:
                 anotar(worksheet_write_boolean(ws, row, col, v.toBool(), nullptr));
                 break;
-            default:
+            case TipoCelula::Texto:
                 texto(row, col, v.toString(), nullptr);
+                break;
             }
             medir(c, pTexto ? pTexto(l, c) : v.toString());
         }

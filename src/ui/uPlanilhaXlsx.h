@@ -11,6 +11,10 @@
 
 namespace vtq::ui {
 
+// How a value goes into a typed cell (xlsx, OpenDocument).
+enum class TipoCelula { Vazio, Numero, Data, DataHora, Logico, Texto };
+TipoCelula tipoCelula(const QVariant& pValor);
+
 struct OpcoesPlanilha {
     QString nomeFolha;                 // empty: the library's default
     bool formatoInteiro = false;       // whole numbers with the number format "0"
