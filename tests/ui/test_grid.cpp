@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QStandardItemModel>
+#include <QToolButton>
 #include <memory>
 #include <stdexcept>
 
 #include "platform/dataset/uhelDataSet.h"
 #include "ui/kit/DataSetGrid.h"
+#include "ui/kit/TNavegadorGrade.h"
 #include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/kit/uhelxGridDBTableView.h"
 
@@ -213,3 +216,42 @@ TEST_F(GridTest, AplicarColunaDoesNothingOnAReadOnlyViewOrAnEmptyDataSet) {
 }
 
 }  // namespace
+
+TEST(NavegadorGrade, MostraALinhaAtualDasLinhasDaGradeESegueOModelo) {
+    QTableView grade;
+    grade.setObjectName(QStringLiteral("grdTeste"));
+    auto* nav = vtq::ui::TNavegadorGrade::Anexar(&grade);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(vtq::ui::TNavegadorGrade::Anexar(&grade), nav) << "one navigator per grid";
+    EXPECT_EQ(nav->Texto(), QStringLiteral("0 de 0"));
+
+    QStandardItemModel tres(3, 2);
+    grade.setModel(&tres);
+    nav->Atualizar();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("0 de 3"));
+    grade.setCurrentIndex(tres.index(1, 1));
+    nav->Atualizar();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("2 de 3"));
+
+    auto botao = [&](const char* texto) {
+        for (auto* b : nav->findChildren<QToolButton*>())
+            if (b->text() == QLatin1String(texto)) return b;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    botao(">|")->click();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("3 de 3"));
+    EXPECT_FALSE(botao(">")->isEnabled());
+    EXPECT_EQ(grade.currentIndex().column(), 1) << "the column stays";
+    botao("<")->click();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("2 de 3"));
+    botao("|<")->click();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("1 de 3"));
+    EXPECT_FALSE(botao("<")->isEnabled());
+
+    QStandardItemModel vazio(0, 2);
+    grade.setModel(&vazio);
+    nav->Atualizar();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("0 de 0"));
+    botao(">|")->click();
+    EXPECT_EQ(nav->Texto(), QStringLiteral("0 de 0"));
+}

@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 
+#include "ui/kit/TNavegadorGrade.h"
 #include "ui/udmInterfaces.h"
 
 namespace vtq::ui::principal {
@@ -89,6 +90,7 @@ void prepararGrade(QTableView* pGrade) {
     pGrade->verticalHeader()->hide();
     pGrade->horizontalHeader()->setHighlightSections(false);
     pGrade->setWordWrap(false);
+    TNavegadorGrade::Anexar(pGrade);
 }
 
 }  // namespace vtq::ui::principal
