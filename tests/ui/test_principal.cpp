@@ -29,6 +29,7 @@
 #include "ui/principal/uPaginaConfiguracao.h"
 #include "ui/principal/uPaginaEmbalagem.h"
 #include "ui/principal/uPaginaLogProcessamentos.h"
+#include "ui/principal/uPaginaPedidos.h"
 #include "ui/principal/uPaginaSincronismoManual.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
@@ -490,6 +491,18 @@ TEST_F(Principal, Screenshots) {
     j.grab().save(pasta + "/principal_log_catalogo.png");
 }
 
+// "Sincronizar Pedidos" reloads the lists of the page "Pedidos": rejected first, then imported.
+TEST_F(Principal, SincronismoDePedidosRecarregaAsListas) {
+    P& j = abrir();
+    ASSERT_TRUE(j.paginaSincronismo()->listasPedidos);
+    mensagens.clear();
+    j.paginaSincronismo()->listasPedidos();
+    QStringList falas;
+    for (const auto& e : mensagens.entries()) falas << e.text;
+    EXPECT_EQ(falas, QStringList({"Nenhum registro encontrado", "Nenhum registro encontrado"}));
+    EXPECT_EQ(j.paginaPedidos()->pgcProcessados->currentWidget(), j.paginaPedidos()->tbsPedidosImportados);
+}
+
 // Packagings of the active configuration's branch ('1'): three of product 991001, one of 991002,
 // and one of another branch. Every UPDATE of PCEMBALAGEM leaves a row in EMB_GRAVACOES.
 class Embalagem : public Principal {
@@ -654,6 +667,45 @@ TEST_F(Embalagem, EnviarGravaSoAMudancaDeUmaLinha) {
     EXPECT_TRUE(falas(Kind::Error)[0].text.startsWith(QStringLiteral("Erro ao atualizar embalagens. ")));
     EXPECT_EQ(enviar(7891000000011, "2"), QStringLiteral("N"));
     EXPECT_EQ(gravacoes(), 1);
+}
+
+// The marketplace ids: a number is written to that packaging, the same value or a text is not.
+TEST_F(Embalagem, IdsAnyMarket) {
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    auto* m = p.grdEmbalagem->gridModel();
+    const int col = p.colunaEnviar() - 2;   // "ID AnyMarket"
+    ASSERT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ID AnyMarket"));
+    auto id = [] {
+        return vtq::test::scalar("SELECT IDANYMARKET FROM PCEMBALAGEM WHERE CODFILIAL = '1' AND CODAUXILIAR = "
+                                 "7891000000035");
+    };
+    struct Caso {
+        const char* nome;
+        const char* digitado;
+        bool aceito;
+        int gravacoes;   // in all, afterwards
+        qint64 gravado;  // 0: NULL
+        bool erro;
+    };
+    const Caso casos[] = {
+        {"a number", "4455", true, 1, 4455, false},
+        {"the same number", "4455", false, 1, 4455, false},
+        {"not a number", "44a", false, 1, 4455, true},
+        {"emptied", "", true, 2, 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        EXPECT_EQ(m->setData(celula(p, 7891000000035, col), QString::fromLatin1(c.digitado), Qt::EditRole), c.aceito);
+        EXPECT_EQ(gravacoes(), c.gravacoes);
+        if (c.gravado == 0) {
+            EXPECT_TRUE(id().isNull());
+        } else {
+            EXPECT_EQ(id().toLongLong(), c.gravado);
+        }
+        EXPECT_EQ(falas(Kind::Error).size(), c.erro ? 1u : 0u);
+    }
 }
 
 TEST_F(Embalagem, F11ReplicaNasLinhasVisiveis) {

@@ -122,6 +122,7 @@ bool TPaginaEmbalagem::eventFilter(QObject* pObjeto, QEvent* pEvento) {
 
 void TPaginaEmbalagem::desligarGrade() {
     grdEmbalagem->setDataSet(nullptr);
+    dados_.close();
     colunaEnviar_ = -1;
 }
 
@@ -202,7 +203,6 @@ void TPaginaEmbalagem::btnEmbLimparClick() {
     desligarGrade();
     dmDados->qryEmbalagem.close();
     dmDados->cdsEmbalagem.close();
-    dados_.close();
     psqProduto->Limpar();
     edtCodAuxiliar->clear();
     edtDescricaoEmbalagem->clear();
