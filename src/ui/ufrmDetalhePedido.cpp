@@ -30,11 +30,11 @@
 #include "ui/kit/uBorderButtonVTQ.h"
 #include "ui/uPlanilhaXlsx.h"
 #include "ui/kit/uWallpaperIntegrador.h"
+#include "ui/principal/uMontagemPaginas.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 
 using vtq::dataset::ClientDataSet;
-using vtq::dataset::FieldDef;
 using vtq::dataset::FieldType;
 using vtq::ui::GridColumn;
 
@@ -45,37 +45,6 @@ constexpr int kAlturaCabecalho = 50;
 constexpr int kLarguraMaximaColuna = 500;   // a long remark must not push the rest out of sight
 
 QString gPastaInicial;
-
-// The field type of a query column: numbers stay whole while every value in the column is.
-FieldType tipoDaColuna(const vtq::db::OraQuery& q, int col) {
-    const int tipo = q.columnTypes().at(size_t(col)).id();
-    if (tipo == QMetaType::QDateTime) return FieldType::DateTime;
-    if (tipo == QMetaType::Bool) return FieldType::Boolean;
-    if (tipo != QMetaType::Double && tipo != QMetaType::LongLong) return FieldType::String;
-    for (int r = 0; r < q.recordCount(); ++r) {
-        const QVariant v = q.value(r, col);
-        if (!v.isNull() && v.typeId() != QMetaType::LongLong) return FieldType::Float;
-    }
-    return FieldType::LargeInt;
-}
-
-void copiarParaDataSet(const vtq::db::OraQuery& q, ClientDataSet& ds) {
-    ds.close();
-    ds.fieldDefs.clear();
-    for (int c = 0; c < q.columnNames().size(); ++c) {
-        FieldDef f;
-        f.name = q.columnNames().at(c);
-        f.type = tipoDaColuna(q, c);
-        ds.fieldDefs.push_back(f);
-    }
-    ds.createDataSet();
-    for (int r = 0; r < q.recordCount(); ++r) {
-        QVariantList linha;
-        for (int c = 0; c < q.columnNames().size(); ++c) linha << q.value(r, c);
-        ds.appendRecord(linha);
-    }
-    ds.first();
-}
 
 void aplicarEstilo(QPalette& p, QPalette::ColorRole fundo, QPalette::ColorRole texto, const TcxStyle& e) {
     if (e.Fundo.isValid()) p.setColor(fundo, e.Fundo);
@@ -295,7 +264,7 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
     q.addWhere(QStringLiteral("NUMPEDRCA = ?"), {pedido});
     if (!h.Abrir(false)) return;
 
-    copiarParaDataSet(q, dados_);
+    vtq::ui::principal::copiarConsulta(q, dados_);
     grade_->setDataSet(&dados_);
     grade_->gridModel()->setObjectName(QString::fromLatin1(forma_.nomeTabela));
     for (int i = 0; i < dados_.fieldCount(); ++i) {

@@ -189,6 +189,10 @@ void TfrmPrincipal::montarPaginas() {
     gradesDoMenu_[0] = log_->grdLogPed;
     gradesDoMenu_[1] = log_->grdLogCat;
     gradesDoMenu_[2] = embalagem_->grdEmbalagem;
+    sincronismo_->listasPedidos = [this] {
+        pedidos_->btnPedidoRejeitadoClick();
+        pedidos_->btnPedidosImportadosClick();
+    };
 }
 
 bool TfrmPrincipal::paginaVisivel(Pagina pPagina) const { return pgcPrincipal_->isTabVisible(pPagina); }

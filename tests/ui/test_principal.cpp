@@ -1,7 +1,8 @@
 // The operator console's main window on the stand-in, logged on as the demo supervisor: the keys
 // the window takes first, the close question, the default codes of the active configuration row,
 // the user line and the pages after start-up, page focus, the grid conventions and resizing.
-// Saves a picture of each visible page for the build's artefacts.
+// Saves a picture of each visible page for the build's artefacts. The packaging page's search,
+// barcode lookup, grid edits and replication on rows of its own.
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -23,10 +24,12 @@
 #include "platform/erp/udmLogin.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
+#include "ui/kit/DataSetGrid.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uPaginaConfiguracao.h"
 #include "ui/principal/uPaginaEmbalagem.h"
 #include "ui/principal/uPaginaLogProcessamentos.h"
+#include "ui/principal/uPaginaPedidos.h"
 #include "ui/principal/uPaginaSincronismoManual.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
@@ -178,7 +181,7 @@ TEST_F(Principal, KeyTable) {
         {"Ctrl+F3 does nothing", noLog(0), {{Qt::Key_F3, Qt::ControlModifier, log}}, {}},
         {"F3 and F6 on the packaging page", naPagina(P::pgEmbalagem, focoEmbalagem),
          {{Qt::Key_F3, Qt::NoModifier, P::pgEmbalagem}, {Qt::Key_F6, Qt::NoModifier, P::pgEmbalagem}},
-         {"btnEmbPesquisar", "btnEmbLimpar"}},
+         {"btnEmbPesquisar", "btnEmbLimpar"}, false, true, true},
         {"F3 and F6 on Configuração do nothing", naPagina(cfg, focoConfiguracao),
          {{Qt::Key_F3, Qt::NoModifier, cfg}, {Qt::Key_F6, Qt::NoModifier, cfg}}, {}},
         {"F8 does nothing", noLog(0), {{Qt::Key_F8, Qt::NoModifier, log}}, {}},
@@ -486,6 +489,279 @@ TEST_F(Principal, Screenshots) {
     j.paginaLog()->pgcLogProcessamentos->setCurrentIndex(1);
     QTest::qWait(20);
     j.grab().save(pasta + "/principal_log_catalogo.png");
+}
+
+// "Sincronizar Pedidos" reloads the lists of the page "Pedidos": rejected first, then imported.
+TEST_F(Principal, SincronismoDePedidosRecarregaAsListas) {
+    P& j = abrir();
+    ASSERT_TRUE(j.paginaSincronismo()->listasPedidos);
+    mensagens.clear();
+    j.paginaSincronismo()->listasPedidos();
+    QStringList falas;
+    for (const auto& e : mensagens.entries()) falas << e.text;
+    EXPECT_EQ(falas, QStringList({"Nenhum registro encontrado", "Nenhum registro encontrado"}));
+    EXPECT_EQ(j.paginaPedidos()->pgcProcessados->currentWidget(), j.paginaPedidos()->tbsPedidosImportados);
+}
+
+// Packagings of the active configuration's branch ('1'): three of product 991001, one of 991002,
+// and one of another branch. Every UPDATE of PCEMBALAGEM leaves a row in EMB_GRAVACOES.
+class Embalagem : public Principal {
+protected:
+    static void SetUpTestSuite() {
+        using vtq::test::exec;
+        exec("INSERT INTO PCPRODUT (CODPROD, CODPRODPRINC, DESCRICAO) VALUES (991001, 991001, 'CAFE TORRADO'), "
+             "(991002, 991002, 'ACUCAR')");
+        exec("CREATE TABLE EMB_GRAVACOES (CODAUXILIAR numeric(20))");
+        exec("CREATE FUNCTION emb_gravacao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
+             "$$BEGIN INSERT INTO EMB_GRAVACOES VALUES (NEW.CODAUXILIAR); RETURN NULL; END$$");
+        exec("CREATE TRIGGER t_emb_gravacao AFTER UPDATE ON PCEMBALAGEM FOR EACH ROW EXECUTE FUNCTION emb_gravacao()");
+    }
+    void SetUp() override {
+        using vtq::test::exec;
+        exec("DELETE FROM PCEMBALAGEM");
+        exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD, QTUNIT, PVENDA, ENVIARANYMARKET) VALUES "
+             "('1', 7891000000011, 991001, 1, 10, 'N'), ('1', 7891000000028, 991001, 6, 58, 'N'), "
+             "('1', 7891000000035, 991001, 12, 110, 'S'), ('1', 7892000000010, 991002, 1, 4, 'N'), "
+             "('2', 7891000000011, 991001, 1, 10, 'N')");
+        exec("DELETE FROM EMB_GRAVACOES");
+        Principal::SetUp();
+    }
+
+    TPaginaEmbalagem& pagina() {
+        P& j = abrir();
+        j.pgcPrincipal()->setCurrentIndex(P::pgEmbalagem);
+        return *j.paginaEmbalagem();
+    }
+    // Searches packagings of product 991001.
+    void pesquisar991001(TPaginaEmbalagem& pPagina) {
+        pPagina.psqProduto->setCodigo(QStringLiteral("991001"));
+        pPagina.btnEmbPesquisar->click();
+        ASSERT_EQ(pPagina.dados().recordCount(), 3);
+    }
+    static QString enviar(qint64 pCodAuxiliar, const char* pFilial = "1") {
+        return vtq::test::scalar("SELECT ENVIARANYMARKET FROM PCEMBALAGEM WHERE CODAUXILIAR = ? AND CODFILIAL = ?",
+                                 {pCodAuxiliar, QString::fromLatin1(pFilial)})
+            .toString();
+    }
+    static int gravacoes() { return vtq::test::scalar("SELECT COUNT(*) FROM EMB_GRAVACOES").toInt(); }
+    // The grid row of a barcode; -1 when the grid does not show it.
+    static int linha(TPaginaEmbalagem& pPagina, qint64 pCodAuxiliar) {
+        vtq::dataset::ClientDataSet& d = pPagina.dados();
+        const int col = d.indexOf(QStringLiteral("CODAUXILIAR"));
+        for (int r = 0; r < d.recordCount(); ++r)
+            if (d.value(r, col).toLongLong() == pCodAuxiliar) return pPagina.grdEmbalagem->gridModel()->rowOfRecord(r);
+        return -1;
+    }
+    static QModelIndex celula(TPaginaEmbalagem& pPagina, qint64 pCodAuxiliar, int pColuna) {
+        return pPagina.grdEmbalagem->gridModel()->index(linha(pPagina, pCodAuxiliar), pColuna);
+    }
+    std::vector<RecordingMessageService::Entry> falas(vtq::erp::MessageService::Kind pTipo) const {
+        std::vector<RecordingMessageService::Entry> r;
+        for (const auto& e : mensagens.entries())
+            if (e.kind == pTipo) r.push_back(e);
+        return r;
+    }
+};
+
+using Kind = vtq::erp::MessageService::Kind;
+
+TEST_F(Embalagem, PesquisaSemFiltroPerguntaENaoMexeNaGrade) {
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    EXPECT_EQ(p.grdEmbalagem->focusedColumn(), p.colunaEnviar());
+    const auto* antes = p.grdEmbalagem->gridModel();
+    p.psqProduto->Limpar();
+    mensagens.clear();
+    mensagens.answer = false;
+    p.btnEmbPesquisar->click();
+    const auto perguntas = falas(Kind::Question);
+    ASSERT_EQ(perguntas.size(), 1u);
+    EXPECT_EQ(perguntas[0].text, QStringLiteral("Nenhum filtro para pesquisa dos produtos foi informado.\r"
+                                                "A consulta poderá apresentar lentidão.\rDeseja continuar?"));
+    EXPECT_EQ(p.grdEmbalagem->gridModel(), antes);
+    EXPECT_EQ(p.grdEmbalagem->gridModel()->rowCount(), 3);
+    EXPECT_EQ(janela->focusWidget(), p.psqProduto->edtCodigo());
+
+    // Yes: every packaging of the branch; the other branch's stays out.
+    mensagens.answer = true;
+    p.btnEmbPesquisar->click();
+    EXPECT_EQ(p.dados().recordCount(), 4);
+    // The barcode alone filters, bound as a value.
+    p.edtCodAuxiliar->setText(QStringLiteral("7892000000010"));
+    p.btnEmbPesquisar->click();
+    ASSERT_EQ(p.dados().recordCount(), 1);
+    EXPECT_FALSE(dmDados->qryEmbalagem.sqlText().contains(QStringLiteral("7892000000010")));
+    // Nothing found: the warning, the grid emptied.
+    p.edtCodAuxiliar->setText(QStringLiteral("1"));
+    mensagens.clear();
+    p.btnEmbPesquisar->click();
+    ASSERT_EQ(falas(Kind::Warn).size(), 1u);
+    EXPECT_EQ(falas(Kind::Warn)[0].text,
+              QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!"));
+    EXPECT_EQ(p.grdEmbalagem->gridModel()->rowCount(), 0);
+}
+
+TEST_F(Embalagem, CodigoAuxiliar) {
+    TPaginaEmbalagem& p = pagina();
+    p.edtCodAuxiliar->setFocus();
+    QTest::keyClicks(p.edtCodAuxiliar, QStringLiteral("123456789012345"));
+    EXPECT_EQ(p.edtCodAuxiliar->text(), QStringLiteral("12345678901234"));
+
+    struct Caso {
+        const char* nome;
+        const char* codigo;
+        const char* produto;     // the lookup's code afterwards
+        const char* descricao;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        // 0 is no barcode: the lookup keeps what it had, nothing runs.
+        {"zero", "0", "55", "", false},
+        {"a packaging's barcode", "7891000000028", "991001", "CAFE TORRADO", false},
+        {"no packaging has it", "7899999999999", "", "", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        p.psqProduto->setCodigo(QStringLiteral("55"));
+        p.edtDescricaoEmbalagem->setText(QStringLiteral("anterior"));
+        dmLogin->qryPCExec.setSqlText(QStringLiteral("SELECT 'intocada' FROM DUAL"));
+        p.edtCodAuxiliar->setFocus();
+        p.edtCodAuxiliar->setText(QString::fromLatin1(c.codigo));
+        p.grdEmbalagem->setFocus();   // leaving the edit
+        EXPECT_EQ(p.psqProduto->Codigo(), QString::fromUtf8(c.produto));
+        EXPECT_EQ(p.edtDescricaoEmbalagem->text(), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(falas(Kind::Warn).size(), c.aviso ? 1u : 0u);
+        if (QByteArray(c.codigo) == "0") {
+            EXPECT_EQ(dmLogin->qryPCExec.sqlText(), QStringLiteral("SELECT 'intocada' FROM DUAL"));
+        }
+    }
+}
+
+TEST_F(Embalagem, EnviarGravaSoAMudancaDeUmaLinha) {
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    auto* m = p.grdEmbalagem->gridModel();
+    const int col = p.colunaEnviar();
+    EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enviar AnyMarket (F11)"));
+
+    // The value the row holds: nothing written.
+    m->setData(celula(p, 7891000000028, col), QStringLiteral("N"), Qt::EditRole);
+    EXPECT_EQ(gravacoes(), 0);
+
+    // Another value: that one packaging, committed (read on another connection).
+    mensagens.clear();
+    EXPECT_TRUE(m->setData(celula(p, 7891000000028, col), QStringLiteral("S"), Qt::EditRole));
+    EXPECT_EQ(gravacoes(), 1);
+    EXPECT_EQ(enviar(7891000000028), QStringLiteral("S"));
+    EXPECT_EQ(enviar(7891000000011), QStringLiteral("N"));
+    EXPECT_EQ(enviar(7891000000011, "2"), QStringLiteral("N")) << "the same barcode in another branch";
+    EXPECT_EQ(celula(p, 7891000000028, col).data(Qt::EditRole).toString(), QStringLiteral("S"));
+    EXPECT_TRUE(mensagens.entries().empty());
+
+    // A packaging gone since the search: nothing written, the grid keeps its value, the error said.
+    vtq::test::exec("DELETE FROM PCEMBALAGEM WHERE CODFILIAL = '1' AND CODAUXILIAR = 7891000000011");
+    EXPECT_FALSE(m->setData(celula(p, 7891000000011, col), QStringLiteral("S"), Qt::EditRole));
+    EXPECT_EQ(celula(p, 7891000000011, col).data(Qt::EditRole).toString(), QStringLiteral("N"));
+    ASSERT_EQ(falas(Kind::Error).size(), 1u);
+    EXPECT_TRUE(falas(Kind::Error)[0].text.startsWith(QStringLiteral("Erro ao atualizar embalagens. ")));
+    EXPECT_EQ(enviar(7891000000011, "2"), QStringLiteral("N"));
+    EXPECT_EQ(gravacoes(), 1);
+}
+
+// The marketplace ids: a number is written to that packaging, the same value or a text is not.
+TEST_F(Embalagem, IdsAnyMarket) {
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    auto* m = p.grdEmbalagem->gridModel();
+    const int col = p.colunaEnviar() - 2;   // "ID AnyMarket"
+    ASSERT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ID AnyMarket"));
+    auto id = [] {
+        return vtq::test::scalar("SELECT IDANYMARKET FROM PCEMBALAGEM WHERE CODFILIAL = '1' AND CODAUXILIAR = "
+                                 "7891000000035");
+    };
+    struct Caso {
+        const char* nome;
+        const char* digitado;
+        bool aceito;
+        int gravacoes;   // in all, afterwards
+        qint64 gravado;  // 0: NULL
+        bool erro;
+    };
+    const Caso casos[] = {
+        {"a number", "4455", true, 1, 4455, false},
+        {"the same number", "4455", false, 1, 4455, false},
+        {"not a number", "44a", false, 1, 4455, true},
+        {"emptied", "", true, 2, 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        EXPECT_EQ(m->setData(celula(p, 7891000000035, col), QString::fromLatin1(c.digitado), Qt::EditRole), c.aceito);
+        EXPECT_EQ(gravacoes(), c.gravacoes);
+        if (c.gravado == 0) {
+            EXPECT_TRUE(id().isNull());
+        } else {
+            EXPECT_EQ(id().toLongLong(), c.gravado);
+        }
+        EXPECT_EQ(falas(Kind::Error).size(), c.erro ? 1u : 0u);
+    }
+}
+
+TEST_F(Embalagem, F11ReplicaNasLinhasVisiveis) {
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    auto* g = p.grdEmbalagem;
+    const int col = p.colunaEnviar();
+    auto f11 = [&](qint64 pCodAuxiliar, int pColuna) {
+        g->setFocus();
+        g->setCurrentIndex(celula(p, pCodAuxiliar, pColuna));
+        QTest::keyClick(g, Qt::Key_F11);
+    };
+
+    // Another column: no question, nothing written.
+    mensagens.clear();
+    mensagens.answer = true;
+    f11(7891000000035, col - 1);
+    EXPECT_TRUE(mensagens.entries().empty());
+    EXPECT_EQ(gravacoes(), 0);
+
+    // The grid's filter hides one of the rows holding another value.
+    g->gridModel()->setFilter(QStringLiteral("CODAUXILIAR <> 7891000000028"));
+    mensagens.answer = false;
+    f11(7891000000035, col);
+    ASSERT_EQ(falas(Kind::Question).size(), 1u);
+    EXPECT_EQ(falas(Kind::Question)[0].text,
+              QStringLiteral("Deseja realmente replicar os dados da coluna \"Enviar AnyMarket\"?"));
+    EXPECT_EQ(gravacoes(), 0);
+    EXPECT_EQ(mensagens.entries().size(), 1u) << "No ends without a message";
+
+    mensagens.clear();
+    mensagens.answer = true;
+    f11(7891000000035, col);
+    EXPECT_EQ(gravacoes(), 1) << "only the shown row that held another value";
+    EXPECT_EQ(enviar(7891000000011), QStringLiteral("S"));
+    EXPECT_EQ(enviar(7891000000028), QStringLiteral("N"));
+    EXPECT_EQ(enviar(7892000000010), QStringLiteral("N")) << "not in the search";
+    EXPECT_EQ(enviar(7891000000011, "2"), QStringLiteral("N"));
+    EXPECT_EQ(celula(p, 7891000000011, col).data(Qt::EditRole).toString(), QStringLiteral("S"));
+    EXPECT_EQ(falas(Kind::Error).size(), 0u);
+
+    // Ctrl+C copies the focused cell.
+    g->setCurrentIndex(celula(p, 7891000000011, col));
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("S"));
+
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        janela->resize(1135, 702);
+        g->gridModel()->setFilter(QString());
+        p.psqProduto->Atualizar();
+        g->scrollTo(g->model()->index(0, 0));
+        QTest::qWait(20);
+        janela->grab().save(pasta + "/principal_embalagens_linhas.png");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 
+#include "core/funcao/uFuncao.h"
+#include "ui/kit/DataSetGrid.h"
 #include "ui/kit/TNavegadorGrade.h"
 #include "ui/udmInterfaces.h"
 
@@ -91,6 +93,54 @@ void prepararGrade(QTableView* pGrade) {
     pGrade->horizontalHeader()->setHighlightSections(false);
     pGrade->setWordWrap(false);
     TNavegadorGrade::Anexar(pGrade);
+}
+
+namespace {
+
+vtq::dataset::FieldType tipoDaColuna(const vtq::db::OraQuery& pConsulta, int pColuna) {
+    using vtq::dataset::FieldType;
+    const int tipo = pConsulta.columnTypes().at(size_t(pColuna)).id();
+    if (tipo == QMetaType::QDateTime) return FieldType::DateTime;
+    if (tipo == QMetaType::Bool) return FieldType::Boolean;
+    if (tipo != QMetaType::Double && tipo != QMetaType::LongLong) return FieldType::String;
+    for (int r = 0; r < pConsulta.recordCount(); ++r) {
+        const QVariant v = pConsulta.value(r, pColuna);
+        if (!v.isNull() && v.typeId() != QMetaType::LongLong) return FieldType::Float;
+    }
+    return FieldType::LargeInt;
+}
+
+}  // namespace
+
+void copiarConsulta(const vtq::db::OraQuery& pConsulta, vtq::dataset::ClientDataSet& pDados) {
+    pDados.close();
+    pDados.fieldDefs.clear();
+    const int colunas = int(pConsulta.columnNames().size());
+    for (int c = 0; c < colunas; ++c) {
+        vtq::dataset::FieldDef f;
+        f.name = pConsulta.columnNames().at(c);
+        f.type = tipoDaColuna(pConsulta, c);
+        pDados.fieldDefs.push_back(f);
+    }
+    pDados.createDataSet();
+    for (int r = 0; r < pConsulta.recordCount(); ++r) {
+        QVariantList linha;
+        for (int c = 0; c < colunas; ++c) linha << pConsulta.value(r, c);
+        pDados.appendRecord(linha);
+    }
+    pDados.first();
+}
+
+vtq::ui::GridColumn colunaDoCampo(vtq::dataset::ClientDataSet& pDados, const QString& pCampo) {
+    using vtq::dataset::FieldType;
+    vtq::ui::GridColumn c;
+    c.fieldName = pCampo;
+    c.caption = pCampo;
+    c.readOnly = true;
+    const FieldType tipo = pDados.fieldByName(pCampo).dataType();
+    if (tipo == FieldType::LargeInt || tipo == FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.displayText = &TFuncao::TextoDoValor;
+    return c;
 }
 
 }  // namespace vtq::ui::principal

@@ -12,11 +12,17 @@
 #include <QStringList>
 #include <QTabWidget>
 
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/OraQuery.h"
 #include "platform/erp/TPesquisar.h"
 #include "ui/kit/TPesquisarEditButton.h"
 
 class QTableView;
 struct TcxStyle;
+
+namespace vtq::ui {
+struct GridColumn;
+}
 
 namespace vtq::ui::principal {
 
@@ -48,5 +54,12 @@ void aplicarEstilos(QTableView* pGrade, const TcxStyle& pConteudo, const TcxStyl
 // The look of every grid of the window: the toolkit module's styles when it exists, rows are
 // selected whole, nothing is inserted or deleted through the grid.
 void prepararGrade(QTableView* pGrade);
+
+// Replaces pDados' fields and rows with the open query's: one field per column (dates, flags,
+// whole numbers while every value of the column is whole, other numbers, text), on the first row.
+void copiarConsulta(const vtq::db::OraQuery& pConsulta, vtq::dataset::ClientDataSet& pDados);
+// A read-only column of pDados' field pCampo: captioned with the field name, numbers to the
+// right, values as the program writes them (decimal comma, day/month/year).
+vtq::ui::GridColumn colunaDoCampo(vtq::dataset::ClientDataSet& pDados, const QString& pCampo);
 
 }  // namespace vtq::ui::principal

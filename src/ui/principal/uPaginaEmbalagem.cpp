@@ -1,14 +1,62 @@
 #include "ui/principal/uPaginaEmbalagem.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
+#include "core/uhelOraQuery.h"
+#include "platform/erp/udmLogin.h"
+#include "ui/acoes/uAcaoOperador.h"
+#include "ui/kit/uhelxGridDBTableView.h"
 #include "ui/principal/uMontagemPaginas.h"
+#include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 
 using namespace vtq::ui::principal;
+using vtq::dataset::ClientDataSet;
+using vtq::ui::GridColumn;
+using vtq::ui::mensagensAcao;
+
+namespace {
+
+const char* const kEnviar = "ENVIARANYMARKET";
+
+struct Coluna {
+    const char* campo;
+    const char* titulo;
+};
+const Coluna kColunas[] = {
+    {"CODFILIAL", "Cód. Filial"},
+    {"CODPRODPRINC", "Cód. Prod. Princ."},
+    {"CODPROD", "Cód. Prod."},
+    {"CODPRODANYMARKET", "Cód. Prod. AnyMarket"},
+    {"CODAUXILIAR", "Cód. Auxiliar"},
+    {"DESCRICAOECF", "Descrição"},
+    {"QTUNIT", "Qt. Unit."},
+    {"PTABELA", "Prç. Tabela"},
+    {"PVENDA", "Prç. Venda"},
+    {"POFERTAWEB", "Prç. Oferta Web."},
+    {"DTOFERTAWEBINI", "Dt. Oferta Web ini"},
+    {"DTOFERTAWEBFIM", "Dt. Oferta Web fim"},
+    {"IDANYMARKET", "ID AnyMarket"},
+    {"IDSKUANYMARKET", "ID Sku AnyMarket"},
+    {kEnviar, "Enviar AnyMarket (F11)"},
+};
+
+QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The stored value of the dataset's current row (not its edit buffer).
+QVariant valorGravado(const ClientDataSet& pDados, const char* pCampo) {
+    return pDados.value(pDados.recNo(), pDados.indexOf(QString::fromLatin1(pCampo)));
+}
+
+}  // namespace
 
 TPaginaEmbalagem::TPaginaEmbalagem(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tbsEmbalagem"));
@@ -39,9 +87,233 @@ TPaginaEmbalagem::TPaginaEmbalagem(QWidget* parent) : QWidget(parent) {
     grdEmbalagem = new vtq::ui::DataSetGridView(this);
     grdEmbalagem->setObjectName(QStringLiteral("grdEmbalagem"));
     prepararGrade(grdEmbalagem);
+    grdEmbalagem->setSelectionBehavior(QAbstractItemView::SelectItems);   // cells are edited one by one
+    grdEmbalagem->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grdEmbalagem->installEventFilter(this);
+    barraReplicacao = new QProgressBar(this);
+    barraReplicacao->setObjectName(QStringLiteral("prbReplicacao"));
+    barraReplicacao->hide();
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(filtros);
     l->addWidget(grdEmbalagem, 1);
+
+    connect(btnEmbPesquisar, &QPushButton::clicked, this, &TPaginaEmbalagem::btnEmbPesquisarClick);
+    connect(btnEmbLimpar, &QPushButton::clicked, this, &TPaginaEmbalagem::btnEmbLimparClick);
+    edtCodAuxiliar->installEventFilter(this);
+}
+
+bool TPaginaEmbalagem::eventFilter(QObject* pObjeto, QEvent* pEvento) {
+    if (pObjeto == edtCodAuxiliar && pEvento->type() == QEvent::FocusOut) {
+        // Another window in front (a message, a menu) is no leaving of the edit.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(pEvento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) edtCodAuxiliarExit();
+    } else if (pObjeto == grdEmbalagem && pEvento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(pEvento);
+        if (k->key() == Qt::Key_F11 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            replicarEnviar();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(pObjeto, pEvento);
+}
+
+void TPaginaEmbalagem::desligarGrade() {
+    grdEmbalagem->setDataSet(nullptr);
+    dados_.close();
+    colunaEnviar_ = -1;
+}
+
+void TPaginaEmbalagem::ligarGrade() {
+    copiarConsulta(dmDados->qryEmbalagem, dados_);
+    grdEmbalagem->setDataSet(&dados_);
+    const TcxStyle editavel = dmInterfaces ? dmInterfaces->cxsEditavel : TcxStyle{};
+    for (const Coluna& c : kColunas) {
+        GridColumn col = colunaDoCampo(dados_, QString::fromLatin1(c.campo));
+        col.name = QStringLiteral("tblEmbalagem") + col.fieldName;
+        col.caption = QString::fromUtf8(c.titulo);
+        const QByteArray campo(c.campo);
+        if (campo == kEnviar) {
+            col.readOnly = false;
+            col.editor = GridColumn::Editor::Combo;
+            col.displayText = nullptr;
+            col.items = {QStringLiteral("S"), QStringLiteral("N")};
+            col.alignment = Qt::AlignCenter;
+            col.background = editavel.Fundo;
+            col.textColor = editavel.Texto;
+            col.repositoryItem = QStringLiteral("cxsEditavel");
+            col.onValidate = [this](GridColumn&, QVariant& v, QString& erro, bool& falhou) { validarEnviar(v, erro, falhou); };
+        } else if (campo == "IDANYMARKET" || campo == "IDSKUANYMARKET") {
+            col.readOnly = false;
+            const char* nome = c.campo;
+            col.onValidate = [this, nome](GridColumn&, QVariant& v, QString& erro, bool& falhou) {
+                validarId(nome, v, erro, falhou);
+            };
+        }
+        const int i = grdEmbalagem->addColumn(col);
+        if (campo == kEnviar) colunaEnviar_ = i;
+    }
+}
+
+void TPaginaEmbalagem::btnEmbPesquisarClick() {
+    const bool semProduto = psqProduto->Codigo().trimmed().isEmpty();
+    const QString codAuxiliar = edtCodAuxiliar->text().trimmed();
+    if (semProduto && codAuxiliar.isEmpty() &&
+        !mensagensAcao().Questionar(QStringLiteral("Nenhum filtro para pesquisa dos produtos foi informado.\r"
+                                                   "A consulta poderá apresentar lentidão.\rDeseja continuar?"))) {
+        psqProduto->edtCodigo()->setFocus();
+        return;
+    }
+    vtq::db::OraQuery& q = dmDados->qryEmbalagem;
+    bool linhas = false;
+    try {
+        vtq::ui::TJanelaAcao janela(this, QStringLiteral("Consultando embalagens..."));
+        desligarGrade();
+        THelOraQuery(q).Restaurar(false);
+        if (!semProduto) THelOraQuery(q).AdicionarFiltroIN(QStringLiteral("PCPRODUT.CODPRODPRINC"), psqProduto->Codigos(), false);
+        if (!codAuxiliar.isEmpty())
+            q.addWhere(QStringLiteral("PCEMBALAGEM.CODAUXILIAR = ?"), {QVariant(codAuxiliar.toLongLong())});
+        linhas = THelOraQuery(q).Abrir();
+        if (linhas) {
+            janela.mensagem(QStringLiteral("Carregando os resultados no grid..."));
+            q.disableControls();
+            ligarGrade();
+            janela.mensagem(QStringLiteral("Formatando o grid..."));
+            q.enableControls();
+            grdEmbalagem->resizeColumnsToContents();
+        }
+    } catch (const std::exception& e) {
+        mensagensAcao().Erro(QStringLiteral("Erro ao consultar embalagens. %1").arg(texto(e)));
+        return;
+    }
+    if (!linhas) {
+        mensagensAcao().Atencao(QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!"));
+        psqProduto->edtCodigo()->setFocus();
+        return;
+    }
+    grdEmbalagem->setFocus();
+    dados_.first();
+    grdEmbalagem->setFocusedColumn(colunaEnviar_);
+    grdEmbalagem->focusRecord(0);
+}
+
+void TPaginaEmbalagem::btnEmbLimparClick() {
+    desligarGrade();
+    dmDados->qryEmbalagem.close();
+    dmDados->cdsEmbalagem.close();
+    psqProduto->Limpar();
+    edtCodAuxiliar->clear();
+    edtDescricaoEmbalagem->clear();
+    psqProduto->edtCodigo()->setFocus();
+}
+
+void TPaginaEmbalagem::edtCodAuxiliarExit() {
+    edtDescricaoEmbalagem->clear();
+    const qint64 codigo = edtCodAuxiliar->text().toLongLong();
+    if (codigo == 0 || !dmLogin || !dmDados) return;
+    vtq::db::OraQuery& exec = dmLogin->qryPCExec;
+    // The first column of the template's first row; empty when no packaging has the barcode.
+    auto consultar = [&](vtq::db::OraQuery& pModelo) {
+        exec.clearSql();
+        const BoundSql b = preencherSQL(pModelo.sqlText(), {QVariant(codigo)});
+        const auto campos = THelOraQuery(exec).Consultar(b.sql, b.params);
+        const QString valor = campos && campos->count() > 0 ? campos->field(0).asString() : QString();
+        exec.close();
+        return valor;
+    };
+    const QString produto = consultar(dmDados->qryGetProdEmb);
+    if (produto.isEmpty()) {
+        psqProduto->Limpar();
+        mensagensAcao().Atencao(QStringLiteral("Nenhuma embalagem encontrada com o código auxiliar %1!").arg(codigo));
+        return;
+    }
+    psqProduto->setCodigo(produto);
+    psqProduto->Atualizar();
+    edtDescricaoEmbalagem->setText(consultar(dmDados->qryGetDescEmb));
+}
+
+void TPaginaEmbalagem::gravar(const char* pCampo, const QVariant& pValor) {
+    vtq::db::OraQuery& q = dmDados->qryEmbalagem;
+    vtq::db::OraSession* sessao = q.session();
+    if (sessao == nullptr) throw std::runtime_error("sem sessão do ERP");
+    const vtq::ui::TPosicaoSalva posicao(q);
+    // ROWID names the row; its branch and barcode guard against a ROWID the database reused.
+    const auto r = sessao->run(QStringLiteral("UPDATE PCEMBALAGEM SET %1 = ? WHERE ROWID = ? AND CODFILIAL = ? "
+                                              "AND CODAUXILIAR = ?")
+                                   .arg(QString::fromLatin1(pCampo)),
+                               {pValor, valorGravado(dados_, "ROWID"), valorGravado(dados_, "CODFILIAL"),
+                                valorGravado(dados_, "CODAUXILIAR")},
+                               false);
+    if (r.rowsAffected != 1) {
+        sessao->rollback();
+        throw std::runtime_error(QStringLiteral("a embalagem (filial %1, cód. auxiliar %2) não foi encontrada; "
+                                                "pesquise novamente.")
+                                     .arg(valorGravado(dados_, "CODFILIAL").toString(),
+                                          valorGravado(dados_, "CODAUXILIAR").toString())
+                                     .toStdString());
+    }
+    dmDados->qryEmbalagemAfterPost(q);
+}
+
+void TPaginaEmbalagem::falha(const QString& pMensagem, QString& pErro, bool& pFalhou) {
+    const QString msg = QStringLiteral("Erro ao atualizar embalagens. %1").arg(pMensagem);
+    if (replicando_) throw std::runtime_error(msg.toStdString());   // ends the replication, which says so
+    pFalhou = true;
+    pErro = msg;
+    mensagensAcao().Erro(msg);
+}
+
+void TPaginaEmbalagem::validarEnviar(QVariant& pValor, QString& pErro, bool& pFalhou) {
+    const QString novo = pValor.toString().trimmed().toUpper();
+    if (novo == valorGravado(dados_, kEnviar).toString()) {
+        pFalhou = true;   // the row keeps its value; nothing is written
+        return;
+    }
+    try {
+        if (novo != QLatin1String("S") && novo != QLatin1String("N"))
+            throw std::runtime_error(QStringLiteral("valor \"%1\" inválido (S ou N).").arg(novo).toStdString());
+        gravar(kEnviar, novo);
+        pValor = novo;
+    } catch (const std::exception& e) {
+        falha(texto(e), pErro, pFalhou);
+    }
+}
+
+void TPaginaEmbalagem::validarId(const char* pCampo, QVariant& pValor, QString& pErro, bool& pFalhou) {
+    const QString digitado = pValor.toString().trimmed();
+    bool ok = true;
+    const QVariant novo = digitado.isEmpty() ? QVariant() : QVariant(digitado.toLongLong(&ok));
+    const QVariant atual = valorGravado(dados_, pCampo);
+    if (ok && (novo.isNull() ? atual.isNull() : (!atual.isNull() && atual.toLongLong() == novo.toLongLong()))) {
+        pFalhou = true;
+        return;
+    }
+    try {
+        if (!ok) throw std::runtime_error(QStringLiteral("\"%1\" não é um número.").arg(digitado).toStdString());
+        gravar(pCampo, novo);
+        pValor = novo;
+    } catch (const std::exception& e) {
+        falha(texto(e), pErro, pFalhou);
+    }
+}
+
+bool TPaginaEmbalagem::replicarEnviar() {
+    if (!grdEmbalagem->editing() || colunaEnviar_ < 0 || grdEmbalagem->focusedColumn() != colunaEnviar_) return false;
+    if (!mensagensAcao().Questionar(
+            QStringLiteral("Deseja realmente replicar os dados da coluna \"Enviar AnyMarket\"?")))
+        return true;
+    struct Replicando {
+        bool& ativo;
+        explicit Replicando(bool& pAtivo) : ativo(pAtivo) { ativo = true; }
+        ~Replicando() { ativo = false; }
+    } replicando(replicando_);
+    try {
+        vtq::ui::THelxGridDBTableView(*grdEmbalagem).AplicarColuna(barraReplicacao);
+    } catch (const std::exception& e) {
+        mensagensAcao().Erro(QStringLiteral("Erro ao replicar coluna \"Enviar AnyMarket\". %1").arg(texto(e)));
+    }
+    grdEmbalagem->gridModel()->refresh();
+    return true;
 }

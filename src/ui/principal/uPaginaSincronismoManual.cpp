@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/acoes/uAcoesPedido.h"
+#include "ui/acoes/uSincronismoManual.h"
 #include "ui/principal/uMontagemPaginas.h"
 
 using namespace vtq::ui::principal;
@@ -39,6 +41,12 @@ TPaginaSincronismoManual::TPaginaSincronismoManual(QWidget* parent) : QWidget(pa
         *b.destino = botao(QString::fromUtf8(b.texto), b.nome, filtros);
         (*b.destino)->setMinimumWidth(135);
         g->addWidget(*b.destino, b.linha, b.coluna);
+        QPushButton* alvo = *b.destino;
+        const vtq::ui::TBotaoSincronismo* acao = vtq::ui::botaoSincronismo(QString::fromUtf8(b.texto));
+        if (!acao) continue;
+        connect(alvo, &QPushButton::clicked, this, [this, alvo, acao] {
+            executar(alvo, [this, acao] { vtq::ui::executarSincronismo(*acao, window(), listasPedidos); });
+        });
     }
     g->setColumnStretch(6, 1);
 
@@ -57,4 +65,26 @@ TPaginaSincronismoManual::TPaginaSincronismoManual(QWidget* parent) : QWidget(pa
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(filtros);
     l->addStretch();
+
+    connect(btnImportarPlataforma, &QPushButton::clicked, this, [this] {
+        executar(btnImportarPlataforma, [this] { vtq::ui::importarPlataformaManual(numeroPedido(), window()); });
+    });
+    connect(btnAtualizarDadosPedido, &QPushButton::clicked, this, [this] {
+        executar(btnAtualizarDadosPedido, [this] { vtq::ui::atualizarDadosPedidoManual(numeroPedido(), window()); });
+    });
+    connect(btnAtualizarDadosPedidoTodos, &QPushButton::clicked, this, [this] {
+        executar(btnAtualizarDadosPedidoTodos, [this] { vtq::ui::atualizarTodosPedidosManual(window()); });
+    });
+}
+
+qint64 TPaginaSincronismoManual::numeroPedido() const { return edtNumpedRca->text().toLongLong(); }
+
+void TPaginaSincronismoManual::executar(QPushButton* pBotao, const std::function<void()>& pAcao) {
+    if (!pBotao->isEnabled()) return;
+    pBotao->setEnabled(false);
+    struct Reabilitar {
+        QPushButton* b;
+        ~Reabilitar() { b->setEnabled(true); }
+    } reabilitar{pBotao};
+    pAcao();
 }

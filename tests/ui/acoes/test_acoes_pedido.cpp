@@ -1,6 +1,9 @@
 // The order follow-up actions on the stand-in ERP and the simulator: the menu's enabling rules,
 // and what each operation leaves in the feed record, the routine's import tables and the ERP's
 // web-order and order tables; the manual page's order buttons and the two web-order lists.
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 
 #include "core/udmPlataforma.h"
@@ -8,6 +11,7 @@
 #include "sync/support/OrderScenario.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
+#include "ui/principal/uPaginaPedidos.h"
 
 
 namespace {
@@ -342,6 +346,54 @@ TEST_F(AcoesPedido, ListasDePedidosWeb) {
             }
             EXPECT_TRUE(janelas.contains(k.consultando)) << janelas.join('|').toStdString();
             EXPECT_TRUE(semJanela());
+        }
+    }
+}
+
+// The page's two list buttons: each list brought forward, read-only, its footer counting it.
+TEST_F(AcoesPedido, PaginaPedidosCarregaAsListas) {
+    importado(9301, false);   // rejected
+    importado(9302, true);    // imported
+    TPaginaPedidos pagina;
+    pagina.resize(1135, 500);
+    pagina.show();
+    struct Caso {
+        const char* nome;
+        QPushButton* botao;
+        vtq::ui::DataSetGridView* grade;
+        QLabel* rodape;
+        QWidget* subPagina;
+        const char* tabela;   // counts its rows
+    };
+    const Caso casos[] = {
+        {"rejected", pagina.btnPedidoRejeitado, pagina.grdPedidosRejeitados, pagina.lblTotalRejeitados,
+         pagina.tbsPedidosRejeitados,
+         "SELECT COUNT(*) FROM PCPEDCFV F WHERE F.ORIGEMPED = 'W' AND F.OBS2 = 'INTEGRACAO ANYMARKET' AND "
+         "F.IMPORTADO <> 2 AND NOT EXISTS (SELECT 1 FROM PCPEDC C WHERE C.NUMPED = F.NUMPED)"},
+        {"imported", pagina.btnPedidosImportados, pagina.grdPedidosImportados, pagina.lblTotalImportados,
+         pagina.tbsPedidosImportados,
+         "SELECT COUNT(*) FROM PCPEDCFV F WHERE F.ORIGEMPED = 'W' AND F.OBS2 = 'INTEGRACAO ANYMARKET' AND "
+         "F.IMPORTADO = 2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        c.botao->click();
+        const int linhas = count(c.tabela);
+        ASSERT_GT(linhas, 0);
+        EXPECT_EQ(pagina.pgcProcessados->currentWidget(), c.subPagina);
+        EXPECT_EQ(c.grade->model()->rowCount(), linhas);
+        EXPECT_GT(c.grade->model()->columnCount(), 5);
+        EXPECT_EQ(c.rodape->text(), QStringLiteral("Registros: %1").arg(linhas));
+        const QModelIndex celula = c.grade->model()->index(0, 0);
+        EXPECT_FALSE(c.grade->model()->flags(celula) & Qt::ItemIsEditable);
+        EXPECT_FALSE(c.grade->model()->setData(celula, QStringLiteral("x"), Qt::EditRole));
+        EXPECT_TRUE(falas().isEmpty());
+        EXPECT_TRUE(semJanela());
+        const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+        if (!pasta.isEmpty()) {
+            QDir().mkpath(pasta);
+            pagina.grab().save(pasta + "/pagina_pedidos_" + c.nome + ".png");
         }
     }
 }

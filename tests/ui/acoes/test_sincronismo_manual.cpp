@@ -1,13 +1,16 @@
 // The manual synchronisation buttons on the database and the simulator: a queue button sends its
 // rows and informs the answer, an empty queue sends nothing, the delete-all buttons ask first and
 // only for operators who may, failures close the processing window with the row's message or
-// none, and a running button cannot be started again.
+// none, and a running button cannot be started again; the page's buttons run their rows.
 #include <QDateTime>
+#include <QDir>
+#include <QPushButton>
 #include <stdexcept>
 
 #include "sync/support/CategoryTree.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uSincronismoManual.h"
+#include "ui/principal/uPaginaSincronismoManual.h"
 
 
 namespace {
@@ -195,6 +198,36 @@ TEST_F(Sincronismo, UmBotaoEmExecucaoNaoRodaDeNovo) {
     ASSERT_TRUE(vtq::ui::executarSincronismo(linha, nullptr));
     EXPECT_EQ(gExecucoes, 2);
     EXPECT_TRUE(semJanela());
+}
+
+// The page's button runs its row once, disabled while it runs.
+TEST_F(Sincronismo, BotaoDaPaginaRodaALinha) {
+    seedTree(0);
+    filaCategoria(3);
+    TPaginaSincronismoManual pagina;
+    pagina.resize(1135, 240);
+    pagina.show();
+    QPushButton* b = pagina.btnSincronizarCategorias;
+    bool desabilitadoDurante = false;
+    QTimer espia;
+    QObject::connect(&espia, &QTimer::timeout, [&] {
+        if (!semJanela()) desabilitadoDurante |= !b->isEnabled();
+    });
+    espia.start(0);
+    b->click();
+    espia.stop();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
+    EXPECT_EQ(sim().journal("PostCategories").size(), 1u);
+    EXPECT_EQ(falas(), QStringList({"informar:Ok."}));
+    EXPECT_TRUE(desabilitadoDurante);
+    EXPECT_TRUE(b->isEnabled());
+    EXPECT_TRUE(semJanela());
+
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        pagina.grab().save(pasta + "/pagina_sincronismo_manual.png");
+    }
 }
 
 }  // namespace
