@@ -12,6 +12,7 @@
 #include "platform/erp/udmLogin.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
+#include "ui/acoes/uAcoesPedido.h"
 #include "ui/principal/uFiltrosLog.h"
 #include "ui/principal/uPaginaLogProcessamentos.h"
 #include "ui/udmDados.h"
@@ -120,11 +121,12 @@ protected:
         exec("INSERT INTO PCPEDCFV (NUMPEDRCA, CODUSUR, IMPORTADO, POSICAO_ATUAL, NUMPEDCLI, NUMPED) VALUES "
              "(3002, 1, 3, 'B', 'CLI-3002', NULL), (3003, 1, 2, 'F', 'CLI-3003', 53003)");
         exec("INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, POSICAO, NUMPEDCLI) VALUES (53003, 3003, 'F', 'CLI-3003')");
-        exec("INSERT INTO VTQTBL_LOGSTATUSPEDIDO_ANYMARKET (CODFILASTATUS, NUMPEDRCA, NUMPED, STATUS, "
+        exec("INSERT INTO VTQTBL_LOGSTATUSPEDIDO_ANYMARKET (CODFILASTATUS, NUMPEDRCA, NUMPED, STATUS, DTINCLUSAO, "
              "DTPROCESSAMENTO, OBSPROCESSAMENTO, COMANDOREQUEST) VALUES "
-             "(1, 3003, 53003, 'INVOICED', TIMESTAMP '2026-03-12 13:00:00', 'Ok.', '{}'), "
-             "(2, 3001, NULL, 'PAID', TIMESTAMP '2026-03-10 13:00:00', NULL, '{}'), "
-             "(3, 3002, NULL, 'PENDING', TIMESTAMP '2026-03-11 13:00:00', 'ORA-00001 recusado', '{}')");
+             "(1, 3003, 53003, 'INVOICED', TIMESTAMP '2026-03-12 12:59:00', TIMESTAMP '2026-03-12 13:00:00', 'Ok.', '{}'), "
+             "(2, 3001, NULL, 'PAID', TIMESTAMP '2026-03-10 12:59:00', TIMESTAMP '2026-03-10 13:00:00', NULL, '{}'), "
+             "(3, 3002, NULL, 'PENDING', TIMESTAMP '2026-03-11 12:59:00', TIMESTAMP '2026-03-11 13:00:00', "
+             "'ORA-00001 recusado', '{}')");
     }
 
     static void fixturaCatalogo() {
@@ -430,6 +432,48 @@ TEST_F(LogProcessamentos, JanelasDeDetalhe) {
               "log|Log de Importação do Pedido|3001");
 }
 
+// The order menu serves the order report only, also after another report was chosen; its
+// entries follow the focused row.
+TEST_F(LogProcessamentos, MenuDePedidos) {
+    fixturaPedidos();
+    TPaginaLogProcessamentos& p = abrir();
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    p.rdgTipoRelPed.setIndice(1);
+    p.btnPesquisarLogPed->click();
+    ASSERT_GT(p.cdsLogPed.recordCount(), 0);
+    emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(p.pmnPedidos->actions().isEmpty());
+
+    p.rdgTipoRelPed.setIndice(0);
+    p.btnPesquisarLogPed->click();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    struct Caso {
+        int linha;   // newest first: 3003 imported and invoiced, 3002 rejected, 3001 never processed
+        const char* habilitadas;
+    };
+    const Caso casos[] = {
+        {0, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido"},
+        {1, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|Reprocessar pedido não importado"},
+        {2, "Importar novamente da plataforma|Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|"
+            "Reprocessar pedido não importado"},
+    };
+    for (const Caso& c : casos) {
+        p.grdLogPed->setCurrentIndex(p.grdLogPed->model()->index(c.linha, 1));
+        emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+        QStringList ligadas;
+        for (QAction* a : p.pmnPedidos->actions())
+            if (a->isEnabled()) ligadas << a->text();
+        p.pmnPedidos->hide();
+        ligadas.sort();
+        QStringList esperadas = QString::fromUtf8(c.habilitadas).split(QLatin1Char('|'));
+        esperadas.sort();
+        EXPECT_EQ(ligadas.join(QLatin1Char('|')).toStdString(), esperadas.join(QLatin1Char('|')).toStdString()) << c.linha;
+        EXPECT_EQ(vtq::ui::TLinhaPedido::daLinhaAtual(dados->qryLogView)->numpedRca,
+                  p.cdsLogPed.value(c.linha, p.cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"))).toLongLong());
+    }
+}
+
 // "Cód. Cli": an unknown code warns and leaves the cell; a known one brings the customer's
 // state and name; an empty or non-positive one is refused silently.
 TEST_F(LogProcessamentos, CorrecaoDoCliente) {
@@ -504,6 +548,11 @@ TEST_F(LogProcessamentos, Screenshots) {
         p.rdgTipoRelPed.setIndice(i);
         p.btnPesquisarLogPed->click();
         EXPECT_GT(p.cdsLogPed.recordCount(), 0) << pedidos[i];
+        // The order report shows its editable customer column.
+        if (i == 0)
+            for (int c = 0; c < p.grdLogPed->gridModel()->columnCountAll(); ++c)
+                if (p.grdLogPed->gridModel()->column(c).fieldName == QLatin1String("CODCLI"))
+                    p.grdLogPed->scrollTo(p.grdLogPed->model()->index(0, c), QAbstractItemView::PositionAtCenter);
         QTest::qWait(20);
         EXPECT_TRUE(p.grab().save(pasta + QStringLiteral("/log_%1.png").arg(QString::fromLatin1(pedidos[i]))));
     }
