@@ -4,6 +4,7 @@
 // each report with rows.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -489,6 +490,14 @@ TEST_F(LogProcessamentos, CorrecaoDoCliente) {
         if (m->column(i).fieldName == QLatin1String("CODCLI")) col = i;
     ASSERT_GE(col, 0);
     EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Cód. Cli"));
+    EXPECT_TRUE(m->flags(m->index(0, col)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, col + 1)) & Qt::ItemIsEditable) << "only the customer code is editable";
+    ASSERT_NE(p.grdLogPed->itemDelegateForColumn(col), nullptr);
+    std::unique_ptr<QWidget> editor(
+        p.grdLogPed->itemDelegateForColumn(col)->createEditor(p.grdLogPed->viewport(), {}, m->index(0, col)));
+    auto* linha = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->maxLength(), 20);
     const int estent = p.cdsLogPed.indexOf(QStringLiteral("ESTENT"));
     const int cliente = p.cdsLogPed.indexOf(QStringLiteral("CLIENTE"));
     const int codcli = p.cdsLogPed.indexOf(QStringLiteral("CODCLI"));

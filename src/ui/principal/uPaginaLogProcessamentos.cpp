@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QHeaderView>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <QVBoxLayout>
@@ -313,6 +315,18 @@ void copiarLinhas(const vtq::db::OraQuery& q, ClientDataSet& ds) {
     ds.first();
 }
 
+// The customer code's editor: whole numbers, at most 20 characters.
+class TEditorCodCli : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pPai, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* e = new QLineEdit(pPai);
+        e->setMaxLength(20);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        return e;
+    }
+};
+
 int coluna(DataSetGridView* pGrade, const QString& pCampo) {
     vtq::ui::DataSetTableModel* m = pGrade->gridModel();
     for (int i = 0; m && i < m->columnCountAll(); ++i)
@@ -393,6 +407,8 @@ TFiltrosLog TPaginaLogProcessamentos::filtrosCatalogo() const {
 }
 
 void TPaginaLogProcessamentos::desligarGrade(DataSetGridView* pGrade, ClientDataSet& pDados) {
+    if (pGrade->model())
+        for (int i = 0; i < pGrade->model()->columnCount(); ++i) pGrade->setItemDelegateForColumn(i, nullptr);
     pGrade->setDataSet(nullptr);
     pDados.close();
 }
@@ -548,6 +564,7 @@ void TPaginaLogProcessamentos::formatarPedidos() {
         c.onValidate = [this](GridColumn&, QVariant& pValor, QString& pErro, bool& pRecusar) {
             validarCodCli(pValor, pErro, pRecusar);
         };
+        grdLogPed->setItemDelegateForColumn(i, new TEditorCodCli(grdLogPed->gridModel()));
     }
     grdLogPed->applyColumnSettings();
 }
