@@ -6,12 +6,32 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QSplitter>
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
 #include <QVBoxLayout>
 
+#include "core/funcao/uFuncao.h"
+#include "core/uhelOraQuery.h"
+#include "platform/erp/MessageService.h"
+#include "platform/erp/udmLogin.h"
+#include "ui/acoes/uAcaoOperador.h"
+#include "ui/acoes/uAcoesPedido.h"
+#include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
+#include "ui/ufrmItensRejeitados.h"
+#include "ui/ufrmPedNaoImportado.h"
 
 using namespace vtq::ui::principal;
+using vtq::dataset::ClientDataSet;
+using vtq::dataset::FieldDef;
+using vtq::dataset::FieldType;
+using vtq::ui::DataSetGridView;
+using vtq::ui::GridColumn;
 using vtq::ui::TDataEdit;
+using vtq::ui::mensagensAcao;
 
 namespace {
 
@@ -114,6 +134,7 @@ TPaginaLogProcessamentos::TPaginaLogProcessamentos(QWidget* parent) : QWidget(pa
     l->addWidget(pgcLogProcessamentos);
     montarPedidos();
     montarCatalogo();
+    ligarEventos();
 }
 
 void TPaginaLogProcessamentos::montarPedidos() {
@@ -220,4 +241,452 @@ QPushButton* TPaginaLogProcessamentos::botaoLimpar() const {
 
 QWidget* TPaginaLogProcessamentos::primeiroFiltro() const {
     return pgcLogProcessamentos->currentWidget() == tbsCatalogo ? static_cast<QWidget*>(dtaLogCatini) : edtLogNumpedRca;
+}
+
+// ---- searches ---------------------------------------------------------------------------------
+
+namespace {
+
+const QString kSemRegistros = QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!");
+constexpr int kLarguraMaximaColuna = 400;   // a long outcome text must not push the rest out of sight
+
+std::optional<qint64> numero(const QLineEdit* pEdit) {
+    bool ok = false;
+    const qint64 n = pEdit->text().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+vtq::db::OraQuery& modelo(TRelatorioLog pRelatorio) {
+    TdmDados& d = *dmDados;
+    switch (pRelatorio) {
+    case TRelatorioLog::Categorias: return d.qryQueueCatLogView;
+    case TRelatorioLog::Marcas: return d.qryQueueBrandLogView;
+    case TRelatorioLog::Variacoes: return d.qryQueueVariationsLogView;
+    case TRelatorioLog::Produtos: return d.qryQueueProductLogView;
+    case TRelatorioLog::Precos: return d.qryQueuePricesListLogView;
+    case TRelatorioLog::Estoques: return d.qryQueueStockLogView;
+    case TRelatorioLog::StatusPedidos: return d.qryQueueStatusOrderLogView;
+    default: return d.qryQueueOrderLogView;
+    }
+}
+
+// The report's template with the filters' conditions, in qryLogView; true when it opened.
+bool abrirRelatorio(const TFiltrosLog& pFiltros) {
+    vtq::db::OraQuery& q = dmDados->qryLogView;
+    q.close();
+    q.clearParams();
+    q.setSqlText(modelo(pFiltros.relatorio).sqlText());
+    aplicarFiltrosLog(q, pFiltros);
+    return THelOraQuery(q).Abrir(false);
+}
+
+// A column whose values are all whole numbers stays whole, so codes show without decimals.
+FieldType tipoDoCampo(const vtq::db::OraQuery& q, int pColuna) {
+    const int t = q.columnTypes().at(size_t(pColuna)).id();
+    if (t == QMetaType::QDateTime) return FieldType::DateTime;
+    if (t == QMetaType::QDate) return FieldType::Date;
+    if (t != QMetaType::Double && t != QMetaType::LongLong) return FieldType::String;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const QVariant v = q.value(r, pColuna);
+        if (v.isNull()) continue;
+        const double d = v.toDouble();
+        if (d != double(qint64(d))) return FieldType::Float;
+    }
+    return FieldType::LargeInt;
+}
+
+void copiarLinhas(const vtq::db::OraQuery& q, ClientDataSet& ds) {
+    ds.close();
+    ds.fieldDefs.clear();
+    const int colunas = int(q.columnNames().size());
+    for (int c = 0; c < colunas; ++c) {
+        FieldDef f;
+        f.name = q.columnNames().at(c);
+        f.type = tipoDoCampo(q, c);
+        if (f.type == FieldType::String) f.size = 4000;
+        ds.fieldDefs.push_back(f);
+    }
+    ds.createDataSet();
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QVariantList linha;
+        for (int c = 0; c < colunas; ++c) linha << q.value(r, c);
+        ds.appendRecord(linha);
+    }
+    ds.first();
+}
+
+// The customer code's editor: whole numbers, at most 20 characters.
+class TEditorCodCli : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pPai, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* e = new QLineEdit(pPai);
+        e->setMaxLength(20);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        return e;
+    }
+};
+
+int coluna(DataSetGridView* pGrade, const QString& pCampo) {
+    vtq::ui::DataSetTableModel* m = pGrade->gridModel();
+    for (int i = 0; m && i < m->columnCountAll(); ++i)
+        if (m->column(i).fieldName.compare(pCampo, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void ocultar(DataSetGridView* pGrade, const QString& pCampo) {
+    const int i = coluna(pGrade, pCampo);
+    if (i >= 0) pGrade->column(i).visible = false;
+}
+
+void legenda(DataSetGridView* pGrade, const QString& pCampo, const QString& pLegenda) {
+    const int i = coluna(pGrade, pCampo);
+    if (i >= 0) pGrade->column(i).caption = pLegenda;
+}
+
+}  // namespace
+
+std::function<void(QWidget*, const QString&, const QString&)> TPaginaLogProcessamentos::abrirItensRejeitados =
+    [](QWidget* pPai, const QString& pTitulo, const QString& pNumero) {
+        TfrmItensRejeitados::Executar(pPai, pTitulo, pNumero);
+    };
+std::function<void(QWidget*, const QString&, const QString&)> TPaginaLogProcessamentos::abrirPedNaoImportado =
+    [](QWidget* pPai, const QString& pTitulo, const QString& pNumero) {
+        TfrmPedNaoImportado::Executar(pPai, pTitulo, pNumero);
+    };
+
+void TPaginaLogProcessamentos::ligarEventos() {
+    connect(btnPesquisarLogPed, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnPesquisarLogPedClick);
+    connect(btnPesquisarLogCat, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnPesquisarLogCatClick);
+    connect(btnLimparLogPed, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnLimparLogPedClick);
+    connect(btnLimparLogCat, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnLimparLogPedClick);
+    connect(rdgTipoRelPed.grupo, &QButtonGroup::idToggled, this, [this](int, bool pMarcado) {
+        if (pMarcado) rdgTipoRelPedPropertiesChange();
+    });
+    connect(rdgTipoRelCat.grupo, &QButtonGroup::idToggled, this, [this](int, bool pMarcado) {
+        if (pMarcado) rdgTipoRelCatPropertiesChange();
+    });
+    connect(grdLogPed, &QAbstractItemView::doubleClicked, this, &TPaginaLogProcessamentos::tblLogPedDblClick);
+    pmnPedidos = new QMenu(grdLogPed);
+    pmnPedidos->setObjectName(QStringLiteral("pmnPedidos"));
+    grdLogPed->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdLogPed, &QWidget::customContextMenuRequested, this, &TPaginaLogProcessamentos::menuPedidos);
+}
+
+TFiltrosLog TPaginaLogProcessamentos::filtrosPedidos() const {
+    TFiltrosLog f;
+    const TRelatorioLog relatorios[] = {TRelatorioLog::Pedidos, TRelatorioLog::StatusPedidos,
+                                        TRelatorioLog::StatusPagamento};
+    f.relatorio = relatorios[std::clamp(rdgTipoRelPed.indice(), 0, 2)];
+    f.dataInicial = dtaLogPedini->Data();
+    f.dataFinal = dtaLogPedfim->Data();
+    f.somenteErros = chkSomenteErroPed->isChecked();
+    f.numPedRca = numero(edtLogNumpedRca);
+    f.numPed = numero(edtLogNumped);
+    f.numPedMktPlace = edtLogNumPedMktPlace->text();
+    f.bloqueado = chkBloqueado->isChecked();
+    f.pendente = chkPendente->isChecked();
+    f.liberado = chkLiberado->isChecked();
+    f.montado = chkMontado->isChecked();
+    f.faturado = chkFaturado->isChecked();
+    f.cancelado = chkCancelado->isChecked();
+    f.naoImportado = chkNaoImportado->isChecked();
+    if (QAbstractButton* b = rdgStatusPedPlataforma.grupo->checkedButton()) f.statusPlataforma = b->text();
+    return f;
+}
+
+TFiltrosLog TPaginaLogProcessamentos::filtrosCatalogo() const {
+    TFiltrosLog f;
+    f.relatorio = static_cast<TRelatorioLog>(std::clamp(rdgTipoRelCat.indice(), 0, 5));
+    f.dataInicial = dtaLogCatini->Data();
+    f.dataFinal = dtaLogCatfim->Data();
+    f.somenteErros = chkSomenteErroCat->isChecked();
+    if (f.relatorio == TRelatorioLog::Produtos && !psqProdutoLog->Codigo().trimmed().isEmpty())
+        f.produtos = psqProdutoLog->Codigos();
+    return f;
+}
+
+void TPaginaLogProcessamentos::desligarGrade(DataSetGridView* pGrade, ClientDataSet& pDados) {
+    if (pGrade->model())
+        for (int i = 0; i < pGrade->model()->columnCount(); ++i) pGrade->setItemDelegateForColumn(i, nullptr);
+    pGrade->setDataSet(nullptr);
+    pDados.close();
+}
+
+void TPaginaLogProcessamentos::ajustarColunas(DataSetGridView* pGrade) {
+    pGrade->resizeColumnsToContents();
+    for (int i = 0; pGrade->model() && i < pGrade->model()->columnCount(); ++i)
+        if (pGrade->columnWidth(i) > kLarguraMaximaColuna) pGrade->setColumnWidth(i, kLarguraMaximaColuna);
+}
+
+void TPaginaLogProcessamentos::mostrarLinhas(DataSetGridView* pGrade, ClientDataSet& pDados) {
+    copiarLinhas(dmDados->qryLogView, pDados);
+    pGrade->setDataSet(&pDados);
+    for (int i = 0; i < pDados.fieldCount(); ++i) {
+        GridColumn c;
+        c.fieldName = pDados.field(i).fieldName();
+        c.readOnly = true;
+        const FieldType tipo = pDados.field(i).dataType();
+        if (tipo == FieldType::LargeInt || tipo == FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.displayText = &TFuncao::TextoDoValor;
+        if (c.fieldName.compare(QLatin1String("SELECIONADO"), Qt::CaseInsensitive) == 0) {
+            c.caption = QStringLiteral("Sel.");
+            c.editor = GridColumn::Editor::Check;
+            c.visible = false;
+        }
+        pGrade->addColumn(c);
+    }
+    connect(pGrade->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, pGrade] { acompanharLinha(pGrade); });
+}
+
+// The order actions read qryLogView's current row: it follows the record the grid focuses.
+void TPaginaLogProcessamentos::acompanharLinha(DataSetGridView* pGrade) {
+    ClientDataSet* d = pGrade->dataSet();
+    vtq::db::OraQuery& q = dmDados->qryLogView;
+    if (!d || !q.isOpen() || d->recNo() < 0 || d->recNo() >= q.recordCount()) return;
+    q.first();
+    for (int i = 0; i < d->recNo(); ++i) q.next();
+}
+
+void TPaginaLogProcessamentos::semRegistros(QWidget* pInicio) {
+    mensagensAcao().Atencao(kSemRegistros);
+    if (dmInterfaces) dmInterfaces->ColocarFoco(pInicio, false);
+    else pInicio->setFocus();
+}
+
+// How a search ended; its message comes once the processing window is gone.
+enum class TFimPesquisa { Mostrada, Vazia, Erro };
+
+namespace {
+
+void avisarErro(const QString& pMensagem) {
+    vtq::erp::messages().erro(QStringLiteral("Erro ao consultar logs!\r%1").arg(pMensagem));
+}
+
+}  // namespace
+
+void TPaginaLogProcessamentos::btnPesquisarLogCatClick() {
+    const TFiltrosLog f = filtrosCatalogo();
+    desligarGrade(grdLogCat, cdsLogCat);
+    dmDados->qryLogView.close();
+    if (!periodoValido(f.dataInicial, f.dataFinal)) {
+        mensagensAcao().Exclamar(QStringLiteral("Data inicial não pode ser posterior a Data final!"));
+        if (dmInterfaces) dmInterfaces->ColocarFoco(dtaLogCatini, false);
+        return;
+    }
+    TFimPesquisa fim = TFimPesquisa::Vazia;
+    QString erro;
+    {
+        TProcessamentoAcao janela(window(), QStringLiteral("Realizando consulta..."));
+        dmDados->setFormProcessamento(janela.Janela());
+        try {
+            if (abrirRelatorio(f) && !dmDados->qryLogView.isEmpty()) {
+                janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
+                mostrarLinhas(grdLogCat, cdsLogCat);
+                janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
+                ocultar(grdLogCat, QStringLiteral("Tabela"));
+                ocultar(grdLogCat, QStringLiteral("Método"));
+                grdLogCat->applyColumnSettings();
+                ajustarColunas(grdLogCat);
+                fim = TFimPesquisa::Mostrada;
+            }
+        } catch (const std::exception& e) {
+            fim = TFimPesquisa::Erro;
+            erro = QString::fromUtf8(e.what());
+        }
+        dmDados->setFormProcessamento(nullptr);
+    }
+    if (fim == TFimPesquisa::Vazia) semRegistros(dtaLogCatini);
+    if (fim == TFimPesquisa::Erro) avisarErro(erro);
+}
+
+void TPaginaLogProcessamentos::btnPesquisarLogPedClick() {
+    const TFiltrosLog f = filtrosPedidos();
+    dmDados->qryLogView.close();
+    desligarGrade(grdLogPed, cdsLogPed);
+    if (!periodoValido(f.dataInicial, f.dataFinal)) {
+        mensagensAcao().Exclamar(QStringLiteral("Data inicial não pode ser posterior a Data final!"));
+        if (dmInterfaces) dmInterfaces->ColocarFoco(dtaLogPedini, false);
+        return;
+    }
+    if (f.relatorio == TRelatorioLog::StatusPagamento) return;
+    TFimPesquisa fim = TFimPesquisa::Vazia;
+    QString erro;
+    {
+        TProcessamentoAcao janela(window(), QStringLiteral("Realizando consulta..."));
+        dmDados->setFormProcessamento(janela.Janela());
+        try {
+            if (abrirRelatorio(f) && !dmDados->qryLogView.isEmpty()) {
+                fim = TFimPesquisa::Mostrada;
+                janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
+                mostrarLinhas(grdLogPed, cdsLogPed);
+                // Formatting and the refresh of the listed orders may fail: the rows stay.
+                try {
+                    janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
+                    if (f.relatorio == TRelatorioLog::Pedidos) {
+                        formatarPedidos();
+                        if (chkUpDadosPedPlataforma->isChecked()) atualizarPedidosListados(janela);
+                    } else {
+                        grdLogPed->setEditing(false);
+                        ocultar(grdLogPed, QStringLiteral("Comando Request"));
+                        grdLogPed->applyColumnSettings();
+                    }
+                } catch (const std::exception&) {
+                }
+                ajustarColunas(grdLogPed);
+            }
+        } catch (const std::exception& e) {
+            fim = TFimPesquisa::Erro;
+            erro = QString::fromUtf8(e.what());
+        }
+        dmDados->setFormProcessamento(nullptr);
+    }
+    if (fim == TFimPesquisa::Vazia) semRegistros(dtaLogPedini);
+    if (fim == TFimPesquisa::Erro) avisarErro(erro);
+}
+
+void TPaginaLogProcessamentos::formatarPedidos() {
+    grdLogPed->setEditing(true);
+    legenda(grdLogPed, QStringLiteral("CODCLI"), QStringLiteral("Cód. Cli"));
+    legenda(grdLogPed, QStringLiteral("ESTENT"), QStringLiteral("UF Cli"));
+    legenda(grdLogPed, QStringLiteral("CLIENTE"), QStringLiteral("Cliente Vodavuz"));
+    legenda(grdLogPed, QStringLiteral("NUMPEDRCA"), QStringLiteral("Núm. Ped. Rca"));
+    const int i = coluna(grdLogPed, QStringLiteral("CODCLI"));
+    if (i >= 0) {
+        GridColumn& c = grdLogPed->column(i);
+        c.readOnly = false;
+        if (dmInterfaces) {
+            c.background = dmInterfaces->cxsEditavel.Fundo;
+            c.textColor = dmInterfaces->cxsEditavel.Texto;
+        }
+        c.displayText = [](const QVariant& v) { return QString::number(qint64(v.toDouble())); };
+        c.onValidate = [this](GridColumn&, QVariant& pValor, QString& pErro, bool& pRecusar) {
+            validarCodCli(pValor, pErro, pRecusar);
+        };
+        grdLogPed->setItemDelegateForColumn(i, new TEditorCodCli(grdLogPed->gridModel()));
+    }
+    grdLogPed->applyColumnSettings();
+}
+
+// The grid keeps the rows it read: the refresh changes the feed records for the next search.
+void TPaginaLogProcessamentos::atualizarPedidosListados(TProcessamentoAcao& pJanela) {
+    const int n = cdsLogPed.recordCount();
+    const int campo = cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"));
+    if (campo < 0) return;
+    for (int r = 0; r < n; ++r) {
+        pJanela.ExibirMensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(r + 1).arg(n));
+        const QVariant numeroPedido = cdsLogPed.value(r, campo);
+        if (numeroPedido.isNull()) continue;
+        vtq::ui::atualizarPedidoPlataforma(qint64(numeroPedido.toDouble()));
+    }
+}
+
+void TPaginaLogProcessamentos::validarCodCli(QVariant& pValor, QString& pErro, bool& pRecusar) {
+    bool ok = false;
+    const qint64 codigo = pValor.toString().trimmed().toLongLong(&ok);
+    if (!ok || codigo <= 0 || !dmInterfaces) {
+        pRecusar = true;
+        return;
+    }
+    vtq::erp::TPesquisar& psq = dmInterfaces->psqCliente;
+    QVariant valor(QString::number(codigo));
+    dmInterfaces->aoLocalizar(psq, cdsLogPed, {QStringLiteral("CODCLI"), QStringLiteral("ESTENT"), QStringLiteral("CLIENTE")},
+                              valor, 0);
+    const bool achou = psq.DataSet && psq.DataSet->isOpen() && !psq.DataSet->isEmpty() &&
+                       psq.DataSet->fields().indexOf(QStringLiteral("CODCLI")) >= 0 &&
+                       psq.DataSet->fieldByName(QStringLiteral("CODCLI")).asLargeInt() == codigo;
+    if (!achou) {
+        pErro = QStringLiteral("O Código de cliente informado não está cadastrado!");
+        pRecusar = true;
+        mensagensAcao().Atencao(pErro);
+        return;
+    }
+    pValor = codigo;
+    if (dmLogin) dmLogin->qryPCExec.close();
+    QTimer::singleShot(0, this, [this] { ajustarColunas(grdLogPed); });
+}
+
+void TPaginaLogProcessamentos::tblLogPedDblClick() {
+    if (rdgTipoRelPed.indice() != 0 || !cdsLogPed.isOpen() || cdsLogPed.recNo() < 0) return;
+    const int status = cdsLogPed.indexOf(QStringLiteral("Status integração"));
+    const int pedido = cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"));
+    const int pedidoCli = cdsLogPed.indexOf(QStringLiteral("Núm. Ped. Cli."));
+    if (pedido < 0) return;
+    const int r = cdsLogPed.recNo();
+    const QString numero = vtq::dataset::valueAsString(cdsLogPed.value(r, pedido));
+    const QString numeroCli = pedidoCli < 0 ? QString() : vtq::dataset::valueAsString(cdsLogPed.value(r, pedidoCli));
+    const QString situacao = status < 0 ? QString() : cdsLogPed.value(r, status).toString();
+    if (situacao == QStringLiteral("Pedido não processado pela integração"))
+        abrirPedNaoImportado(window(), QStringLiteral("Log de Importação do Pedido") + numeroCli, numero);
+    else
+        abrirItensRejeitados(window(), QStringLiteral("Itens do Pedido ") + numeroCli, numero);
+}
+
+// ---- report changes, clear, menu ----------------------------------------------------------------
+
+void TPaginaLogProcessamentos::rdgTipoRelPedPropertiesChange() {
+    btnPesquisarLogPed->setEnabled(true);
+    if (dmDados) dmDados->qryLogView.close();
+    desligarGrade(grdLogPed, cdsLogPed);
+    edtLogNumpedRca->clear();
+    edtLogNumped->clear();
+    if (dmInterfaces) dmInterfaces->ColocarFoco(dtaLogPedini, false);
+}
+
+void TPaginaLogProcessamentos::rdgTipoRelCatPropertiesChange() {
+    btnPesquisarLogCat->setEnabled(true);
+    if (dmDados) dmDados->qryLogView.close();
+    desligarGrade(grdLogCat, cdsLogCat);
+    psqProdutoLog->Limpar();
+    const bool produtos = rdgTipoRelCat.indice() == int(TRelatorioLog::Produtos);
+    psqProdutoLog->setEnabled(produtos);
+    if (dmInterfaces) dmInterfaces->ColocarFoco(produtos ? psqProdutoLog->edtCodigo() : dtaLogCatini, false);
+}
+
+void TPaginaLogProcessamentos::btnLimparLogPedClick() {
+    for (QLineEdit* e : {edtLogNumpedRca, edtLogNumped, edtLogNumPedMktPlace}) e->clear();
+    dtaLogPedini->setData(std::nullopt);
+    dtaLogPedfim->setData(std::nullopt);
+    for (QCheckBox* c : {chkBloqueado, chkPendente, chkLiberado, chkMontado, chkFaturado, chkNaoImportado, chkCancelado,
+                         chkUpDadosPedPlataforma})
+        c->setChecked(false);
+    rdgTipoRelPed.setIndice(0);
+    if (dmDados) dmDados->qryLogView.close();
+    desligarGrade(grdLogPed, cdsLogPed);
+    if (dmInterfaces) dmInterfaces->ColocarFoco(edtLogNumpedRca, false);
+}
+
+// The order actions serve the order report only; each runs on the row the grid focuses.
+void TPaginaLogProcessamentos::menuPedidos(const QPoint& pPonto) {
+    using vtq::ui::TEntradaPedido;
+    if (rdgTipoRelPed.indice() != 0 || !cdsLogPed.isOpen() || !dmDados) return;
+    acompanharLinha(grdLogPed);
+    std::optional<vtq::ui::TLinhaPedido> linha = vtq::ui::TLinhaPedido::daLinhaAtual(dmDados->qryLogView);
+    const int cli = cdsLogPed.indexOf(QStringLiteral("CODCLI"));
+    if (linha && cli >= 0 && cdsLogPed.recNo() >= 0)   // the customer the operator chose in the grid
+        linha->codCli = qint64(cdsLogPed.value(cdsLogPed.recNo(), cli).toDouble());
+    const vtq::ui::TMenuPedido regras = vtq::ui::regrasMenuPedido(linha);
+    const vtq::ui::TPesquisarPedidos pesquisar = [this] { btnPesquisarLogPedClick(); };
+    QWidget* dono = window();
+    pmnPedidos->clear();
+    const auto entrada = [&](TEntradaPedido e, const QString& pTexto, std::function<void(const vtq::ui::TLinhaPedido&)> pAcao) {
+        QAction* a = pmnPedidos->addAction(pTexto);
+        a->setEnabled(vtq::ui::habilitada(regras, e) && linha.has_value());
+        const vtq::ui::TLinhaPedido l = linha.value_or(vtq::ui::TLinhaPedido{});
+        connect(a, &QAction::triggered, this, [pAcao, l] { pAcao(l); });
+    };
+    entrada(TEntradaPedido::Reprocessar, QStringLiteral("Reprocessar pedido não importado"),
+            [=](const auto& l) { vtq::ui::reprocessarPedido(l, dono, pesquisar); });
+    entrada(TEntradaPedido::Reimportar, QStringLiteral("Importar novamente da plataforma"),
+            [=](const auto& l) { vtq::ui::reimportarPedidoPlataforma(l, dono, pesquisar); });
+    entrada(TEntradaPedido::Excluir, QStringLiteral("Excluir pedido importado manualmente"),
+            [=](const auto& l) { vtq::ui::excluirPedidoImportado(l, dono, pesquisar); });
+    entrada(TEntradaPedido::AtualizarDados, QStringLiteral("Atualizar Dados Pedido Plataforma"),
+            [=](const auto& l) { vtq::ui::atualizarDadosPedido(l, dono, pesquisar); });
+    entrada(TEntradaPedido::AtualizarPagamento, QStringLiteral("Atualizar Status Pagamento Plataforma"),
+            [=](const auto& l) { vtq::ui::atualizarPagamentoPedido(l, dono); });
+    entrada(TEntradaPedido::AtualizarCliente, QStringLiteral("Atualizar Dados Cliente Pedido"),
+            [=](const auto& l) { vtq::ui::atualizarClientePedido(l, dono, pesquisar); });
+    pmnPedidos->popup(grdLogPed->viewport()->mapToGlobal(pPonto));
 }

@@ -4,8 +4,18 @@
 // splitter, and the period pickers over their date edits (last 3 days for orders, 15 for the
 // catalogue, no default date). The searches are this page's own; the window only presses its
 // buttons and focuses its first filters.
+//
+// A search copies the report's template into dmDados->qryLogView, adds the filters' bound
+// conditions (uFiltrosLog), opens it behind a processing window and shows a copy of its rows in
+// the sub-page's grid (the grid works over a client dataset); the query stays open on the row the
+// grid focuses, for the order actions. A start date later than the end date, an empty result or a
+// failing query leave the grid empty with their message. On "Pedidos" the order report lets the
+// operator correct the ERP customer ("Cód. Cli"), opens the order's detail window on a double
+// click and offers the order pop-up menu; the other order reports do none of that.
 
 #include <QCheckBox>
+#include <QMenu>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +24,9 @@
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/TPesquisarEditButton.h"
 #include "ui/kit/TPopupDate.h"
+#include "ui/kit/uhrdProcessando.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "ui/principal/uFiltrosLog.h"
 #include "ui/principal/uMontagemPaginas.h"
 
 class TPaginaLogProcessamentos : public QWidget {
@@ -64,7 +77,39 @@ public:
     // The first filter of the sub-page in front.
     QWidget* primeiroFiltro() const;
 
+    // The rows each grid shows, copied from qryLogView.
+    vtq::dataset::ClientDataSet cdsLogPed{QStringLiteral("cdsLogPed")};
+    vtq::dataset::ClientDataSet cdsLogCat{QStringLiteral("cdsLogCat")};
+    QMenu* pmnPedidos = nullptr;   // the order actions, on the "Pedidos" report only
+
+    vtq::ui::principal::TFiltrosLog filtrosPedidos() const;
+    vtq::ui::principal::TFiltrosLog filtrosCatalogo() const;
+
+    void btnPesquisarLogPedClick();
+    void btnPesquisarLogCatClick();
+    void btnLimparLogPedClick();   // both "F6 - Limpar"
+    void rdgTipoRelPedPropertiesChange();
+    void rdgTipoRelCatPropertiesChange();
+    void tblLogPedDblClick();
+    // The "Cód. Cli" validation: looks the customer up and copies CODCLI, ESTENT, CLIENTE into
+    // the row; an unknown code is refused with a warning, an empty or non-positive one silently.
+    void validarCodCli(QVariant& pValor, QString& pErro, bool& pRecusar);
+
+    // The detail windows (title, NUMPEDRCA); replaceable in tests.
+    static std::function<void(QWidget* pPai, const QString& pTitulo, const QString& pNumpedRca)> abrirItensRejeitados;
+    static std::function<void(QWidget* pPai, const QString& pTitulo, const QString& pNumpedRca)> abrirPedNaoImportado;
+
 private:
     void montarPedidos();
     void montarCatalogo();
+    void ligarEventos();
+    void desligarGrade(vtq::ui::DataSetGridView* pGrade, vtq::dataset::ClientDataSet& pDados);
+    // Copies qryLogView into pDados, shows it in pGrade with the fields' columns.
+    void mostrarLinhas(vtq::ui::DataSetGridView* pGrade, vtq::dataset::ClientDataSet& pDados);
+    void formatarPedidos();
+    void atualizarPedidosListados(TProcessamentoAcao& pJanela);
+    void ajustarColunas(vtq::ui::DataSetGridView* pGrade);
+    void semRegistros(QWidget* pInicio);
+    void menuPedidos(const QPoint& pPonto);
+    void acompanharLinha(vtq::ui::DataSetGridView* pGrade);
 };

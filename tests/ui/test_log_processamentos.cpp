@@ -1,0 +1,579 @@
+// The main window's log page on the stand-in, logged on as the demo supervisor: the WHERE
+// conditions each filter adds (run on every report's template), the rows the filters keep, the
+// date check, the report changes, the customer correction, the detail windows, and a picture of
+// each report with rows.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/erp/MessageService.h"
+#include "platform/erp/udmLogin.h"
+#include "support/RoutineModules.h"
+#include "support/TestDatabase.h"
+#include "ui/acoes/uAcoesPedido.h"
+#include "ui/principal/uFiltrosLog.h"
+#include "ui/principal/uPaginaLogProcessamentos.h"
+#include "ui/udmDados.h"
+#include "ui/udmInterfaces.h"
+
+namespace {
+
+using vtq::erp::RecordingMessageService;
+using vtq::test::exec;
+using vtq::ui::principal::TFiltrosLog;
+using vtq::ui::principal::TRelatorioLog;
+
+const vtq::erp::Credenciais kSupervisor{QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")};
+const QString kDatas = QStringLiteral("Data inicial não pode ser posterior a Data final!");
+const QString kVazio = QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!");
+const QString kClienteDesconhecido = QStringLiteral("O Código de cliente informado não está cadastrado!");
+
+class LogProcessamentos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vtq::test::RoutineOptions o;
+        o.plataforma = false;
+        o.http = false;
+        modulos = std::make_unique<vtq::test::RoutineModules>(o);
+        vtq::erp::setMessageService(&mensagens);
+        login = std::make_unique<TdmLogin>(QStringList{}, vtq::test::databaseSettings());
+        dmLogin = login.get();
+        QString erro;
+        ASSERT_TRUE(login->Conectar(kSupervisor, &erro)) << erro.toStdString();
+        dados = std::make_unique<TdmDados>(&login->dbLogin);
+        dmDados = dados.get();
+        interfaces = std::make_unique<TdmInterfaces>();
+        dmInterfaces = interfaces.get();
+    }
+    void TearDown() override {
+        pagina.reset();
+        TPaginaLogProcessamentos::abrirItensRejeitados = itensRejeitados;
+        TPaginaLogProcessamentos::abrirPedNaoImportado = pedNaoImportado;
+        dmInterfaces = nullptr;
+        interfaces.reset();
+        dmDados = nullptr;
+        dados.reset();
+        dmLogin = nullptr;
+        if (login) login->dbLogin.disconnectThisThread();
+        login.reset();
+        modulos.reset();
+        vtq::erp::setMessageService(nullptr);
+    }
+
+    TPaginaLogProcessamentos& abrir() {
+        pagina = std::make_unique<TPaginaLogProcessamentos>();
+        pagina->resize(1280, 720);
+        pagina->show();
+        pagina->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(pagina.get()));
+        return *pagina;
+    }
+
+    bool recebeu(const QString& pTexto) const {
+        for (const auto& e : mensagens.entries())
+            if (e.text == pTexto) return true;
+        return false;
+    }
+
+    // The report's template with the filters, opened on qryLogView; its rows' NUMPEDRCA (or first column).
+    std::vector<QString> linhas(const TFiltrosLog& f, const char* pColuna) {
+        vtq::db::OraQuery& q = dados->qryLogView;
+        q.close();
+        q.clearParams();
+        q.setSqlText(modeloDe(f.relatorio).sqlText());
+        vtq::ui::principal::aplicarFiltrosLog(q, f);
+        q.open();
+        std::vector<QString> r;
+        for (q.first(); !q.eof(); q.next()) r.push_back(q.fieldByName(QString::fromUtf8(pColuna)).asString());
+        q.close();
+        return r;
+    }
+
+    vtq::db::OraQuery& modeloDe(TRelatorioLog r) {
+        switch (r) {
+        case TRelatorioLog::Categorias: return dados->qryQueueCatLogView;
+        case TRelatorioLog::Marcas: return dados->qryQueueBrandLogView;
+        case TRelatorioLog::Variacoes: return dados->qryQueueVariationsLogView;
+        case TRelatorioLog::Produtos: return dados->qryQueueProductLogView;
+        case TRelatorioLog::Precos: return dados->qryQueuePricesListLogView;
+        case TRelatorioLog::Estoques: return dados->qryQueueStockLogView;
+        case TRelatorioLog::StatusPedidos: return dados->qryQueueStatusOrderLogView;
+        default: return dados->qryQueueOrderLogView;
+        }
+    }
+
+    // Each test starts the tables it fills empty: the database lives as long as the binary.
+    static void esvaziar(std::initializer_list<const char*> pTabelas) {
+        for (const char* t : pTabelas) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    }
+
+    static void fixturaPedidos() {
+        esvaziar({"PCCLIENT", "VTQTBL_FEEDORDERS_ANYMARKET", "PCPEDCFV", "PCPEDC", "VTQTBL_LOGSTATUSPEDIDO_ANYMARKET"});
+        exec("INSERT INTO PCCLIENT (CODCLI, CLIENTE, CGCENT, ESTENT) VALUES "
+             "(1, 'CONSUMIDOR FINAL', '333.333.333-33', 'SP'), (77, 'LOJA NOVA', '12.345.678/0001-95', 'MG')");
+        exec("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, MARKETPLACENUMBER, MARKETPLACE, CLIENTE, "
+             "DTPROCESSAMENTO) VALUES "
+             "(3001, 'PAID_WAITING_SHIP', 'ML-1', 'MERCADO_LIVRE', 'ANA', TIMESTAMP '2026-03-10 10:00:00'), "
+             "(3002, 'PENDING', 'O''BRIEN-7', 'LOJA_PROPRIA', 'BIA', TIMESTAMP '2026-03-11 11:00:00'), "
+             "(3003, 'INVOICED', 'ML-3', 'MERCADO_LIVRE', 'CAIO', TIMESTAMP '2026-03-12 12:00:00')");
+        exec("INSERT INTO PCPEDCFV (NUMPEDRCA, CODUSUR, IMPORTADO, POSICAO_ATUAL, NUMPEDCLI, NUMPED) VALUES "
+             "(3002, 1, 3, 'B', 'CLI-3002', NULL), (3003, 1, 2, 'F', 'CLI-3003', 53003)");
+        exec("INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, POSICAO, NUMPEDCLI) VALUES (53003, 3003, 'F', 'CLI-3003')");
+        exec("INSERT INTO VTQTBL_LOGSTATUSPEDIDO_ANYMARKET (CODFILASTATUS, NUMPEDRCA, NUMPED, STATUS, DTINCLUSAO, "
+             "DTPROCESSAMENTO, OBSPROCESSAMENTO, COMANDOREQUEST) VALUES "
+             "(1, 3003, 53003, 'INVOICED', TIMESTAMP '2026-03-12 12:59:00', TIMESTAMP '2026-03-12 13:00:00', 'Ok.', '{}'), "
+             "(2, 3001, NULL, 'PAID', TIMESTAMP '2026-03-10 12:59:00', TIMESTAMP '2026-03-10 13:00:00', NULL, '{}'), "
+             "(3, 3002, NULL, 'PENDING', TIMESTAMP '2026-03-11 12:59:00', TIMESTAMP '2026-03-11 13:00:00', "
+             "'ORA-00001 recusado', '{}')");
+    }
+
+    static void fixturaCatalogo() {
+        esvaziar({"VTQTBL_LOGFILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILAMARCA_ANYMARKET", "VTQTBL_LOGFILAVARIACAO_ANYMARKET",
+                  "VTQTBL_LOGFILAPRODUTO_ANYMARKET", "VTQTBL_LOGFILAPRECO_ANYMARKET", "VTQTBL_LOGFILAESTOQUE_ANYMARKET"});
+        exec("INSERT INTO VTQTBL_LOGFILACATEGORIA_ANYMARKET (CODFILA, METODO, OPERACAO, TABELA, CODEPTO, DEPARTAMENTO, "
+             "DTPROCESSAMENTO, RETORNOAPI, RETORNOVODAVUZ) VALUES "
+             "(11, 'POST', 'I', 'PCDEPTO', 1, 'BAZAR', TIMESTAMP '2026-03-10 08:00:00', 'Ok.', 'Ok.'), "
+             "(12, 'POST', 'I', 'PCDEPTO', 2, 'PAPELARIA', TIMESTAMP '2026-03-10 08:01:00', NULL, NULL), "
+             "(13, 'PUT', 'A', 'PCDEPTO', 3, 'LIMPEZA', TIMESTAMP '2026-03-10 08:02:00', 'Erro 422', 'Ok.')");
+        exec("INSERT INTO VTQTBL_LOGFILAMARCA_ANYMARKET (CODFILA, METODO, OPERACAO, TABELA, CODMARCA, MARCA, "
+             "RETORNOAPI, RETORNOVODAVUZ) VALUES (21, 'POST', 'I', 'PCMARCA', 5, 'ACME', NULL, NULL)");
+        exec("INSERT INTO VTQTBL_LOGFILAVARIACAO_ANYMARKET (CODFILA, METODO, OPERACAO, TABELA, CODVARIACAO, VARIACAO, "
+             "RETORNOAPI, RETORNOVODAVUZ) VALUES (31, 'POST', 'I', 'PCCOR', 8, 'AZUL', 'Erro', 'Ok.')");
+        exec("INSERT INTO VTQTBL_LOGFILAPRODUTO_ANYMARKET (CODAUXILIAR, CODPROD, CODPRODPRINC, DESCRICAO, METODO, "
+             "OPERACAO, DTINCLUSAO, DTPROCESSAMENTO, RETORNOAPI, RETORNOVODAVUZ) VALUES "
+             "(789001, 101, 100, 'CANETA AZUL', 'POST', 'I', TIMESTAMP '2026-03-01 09:00:00', "
+             "TIMESTAMP '2026-03-05 09:00:00', NULL, 'Ok.'), "
+             "(789002, 201, 200, 'LAPIS', 'POST', 'I', TIMESTAMP '2026-03-01 09:00:00', "
+             "TIMESTAMP '2026-03-06 09:00:00', 'Ok.', 'Ok.')");
+        exec("INSERT INTO VTQTBL_LOGFILAPRECO_ANYMARKET (CODFILA, METODO, OPERACAO, TABELA, CODPROD, DESCRICAO, PVENDA, "
+             "RETORNOAPI, RETORNOVODAVUZ) VALUES (41, 'PUT', 'A', 'PCTABPR', 101, 'CANETA AZUL', 2.5, 'Ok.', NULL)");
+        exec("INSERT INTO VTQTBL_LOGFILAESTOQUE_ANYMARKET (CODFILA, METODO, OPERACAO, TABELA, CODPROD, DESCRICAO, "
+             "QTDISPONIVEL, RETORNOAPI, RETORNOVODAVUZ) VALUES (51, 'PUT', 'A', 'PCEST', 101, 'CANETA AZUL', 12, "
+             "'Erro 500', 'Erro 500')");
+    }
+
+    std::unique_ptr<vtq::test::RoutineModules> modulos;
+    RecordingMessageService mensagens;
+    std::unique_ptr<TdmLogin> login;
+    std::unique_ptr<TdmDados> dados;
+    std::unique_ptr<TdmInterfaces> interfaces;
+    std::unique_ptr<TPaginaLogProcessamentos> pagina;
+    const decltype(TPaginaLogProcessamentos::abrirItensRejeitados) itensRejeitados =
+        TPaginaLogProcessamentos::abrirItensRejeitados;
+    const decltype(TPaginaLogProcessamentos::abrirPedNaoImportado) pedNaoImportado =
+        TPaginaLogProcessamentos::abrirPedNaoImportado;
+};
+
+QString juntar(const std::vector<BoundSql>& c) {
+    QStringList s;
+    for (const BoundSql& b : c) s << b.sql;
+    return s.join(QStringLiteral(" AND "));
+}
+
+QVariantList valores(const std::vector<BoundSql>& c) {
+    QVariantList v;
+    for (const BoundSql& b : c) v << b.params;
+    return v;
+}
+
+// Filters -> conditions and bound values; each run on its report's template so every
+// combination is valid SQL on the stand-in.
+TEST_F(LogProcessamentos, CondicoesDosFiltros) {
+    const QDate d1(2026, 3, 1), d2(2026, 3, 31);
+    const QString erroRetornoTexto = QStringLiteral(
+        "(TO_CHAR(RETORNOAPI) IS NULL OR TO_CHAR(RETORNOAPI) NOT IN ('Ok.') OR TO_CHAR(RETORNOVODAVUZ) IS NULL OR "
+        "TO_CHAR(RETORNOVODAVUZ) NOT IN ('Ok.'))");
+    const QString erroRetorno = QStringLiteral(
+        "(RETORNOAPI IS NULL OR RETORNOAPI NOT IN ('Ok.') OR RETORNOVODAVUZ IS NULL OR RETORNOVODAVUZ NOT IN ('Ok.'))");
+    const QString dataPedido = QStringLiteral("NVL (TRUNC (O.DTPROCESSAMENTO), TRUNC (P.DTFECHAMENTOPEDPALM))");
+    const QString posicao = QStringLiteral("NVL (NVL (C.POSICAO, NVL(F.POSICAO_ATUAL, B.POSICAO_ATUAL)), 'R') IN (");
+    struct Caso {
+        const char* nome;
+        TFiltrosLog filtros;
+        QString where;
+        QVariantList valores;
+    };
+    const auto f = [](TRelatorioLog r, auto&& pAjuste) {
+        TFiltrosLog x;
+        x.relatorio = r;
+        pAjuste(x);
+        return x;
+    };
+    const auto nada = [](TFiltrosLog&) {};
+    const auto erros = [](TFiltrosLog& x) { x.somenteErros = true; };
+    const auto tudo = [&](TFiltrosLog& x) {
+        x.somenteErros = true;
+        x.dataInicial = d1;
+        x.dataFinal = d2;
+        x.numPedRca = 3001;
+        x.numPed = 53003;
+        x.numPedMktPlace = QStringLiteral("O'BRIEN-7");
+        x.produtos = {QStringLiteral("100"), QStringLiteral("200")};
+        x.statusPlataforma = QStringLiteral("Pago");
+        x.bloqueado = x.cancelado = x.naoImportado = true;
+    };
+    const Caso casos[] = {
+        {"categorias, errors only", f(TRelatorioLog::Categorias, erros), erroRetornoTexto, {}},
+        {"categorias, no filter; dates apply to products only",
+         f(TRelatorioLog::Categorias, [&](TFiltrosLog& x) { x.dataInicial = d1; }), QString(), {}},
+        {"marcas, every filter", f(TRelatorioLog::Marcas, tudo), erroRetornoTexto, {}},
+        {"variações, errors only", f(TRelatorioLog::Variacoes, erros), erroRetornoTexto, {}},
+        {"produtos, every filter", f(TRelatorioLog::Produtos, tudo),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND (CODPRODPRINC IN ( ?,? )) AND ") +
+             erroRetorno,
+         {d1, d2, qlonglong(100), qlonglong(200)}},
+        {"produtos, end date only", f(TRelatorioLog::Produtos, [&](TFiltrosLog& x) { x.dataFinal = d2; }),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) <= ?"), {d2}},
+        {"preços, errors only", f(TRelatorioLog::Precos, erros), erroRetorno, {}},
+        {"estoques, every filter", f(TRelatorioLog::Estoques, tudo), erroRetorno, {}},
+        {"pedidos, no filter", f(TRelatorioLog::Pedidos, nada), QString(), {}},
+        {"pedidos, every filter", f(TRelatorioLog::Pedidos, tudo),
+         dataPedido + QStringLiteral(" >= ? AND ") + dataPedido +
+             QStringLiteral(" <= ? AND NVL (DECODE (C.POSICAO, 'F', 2, NVL (F.IMPORTADO, B.IMPORTADO)), 1) <> 2 AND "
+                            "O.NUMPEDRCA = ? AND O.MARKETPLACENUMBER = ? AND C.NUMPED = ? AND ") +
+             posicao +
+             QStringLiteral("?, ?, ?) AND DECODE (O.STATUS, 'PENDING', 'Pendente', 'PAID_WAITING_SHIP', 'Pago', "
+                            "'CONCLUDED', 'Entregue ao Cliente', 'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', "
+                            "'PAID_WAITING_DELIVERY', 'Entregue a Transportadora') = ?"),
+         {d1, d2, qlonglong(3001), QStringLiteral("O'BRIEN-7"), qlonglong(53003), QStringLiteral("B"),
+          QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("Pago")}},
+        {"pedidos, positions in their fixed order, Todos adds nothing",
+         f(TRelatorioLog::Pedidos,
+           [](TFiltrosLog& x) {
+               x.naoImportado = x.faturado = x.pendente = true;
+               x.statusPlataforma = QStringLiteral("Todos");
+           }),
+         posicao + QStringLiteral("?, ?, ?)"), {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("R")}},
+        {"status pedidos, every filter", f(TRelatorioLog::StatusPedidos, tudo),
+         QStringLiteral("S.NUMPEDRCA = ? AND O.MARKETPLACENUMBER = ? AND S.NUMPED = ? AND TRUNC (S.DTPROCESSAMENTO) >= ? "
+                        "AND TRUNC (S.DTPROCESSAMENTO) <= ? AND (OBSPROCESSAMENTO IS NULL OR OBSPROCESSAMENTO NOT IN "
+                        "('Operação realizada com sucesso', 'Ok', 'Ok.'))"),
+         {qlonglong(3001), QStringLiteral("O'BRIEN-7"), qlonglong(53003), d1, d2}},
+        {"status pagamento adds nothing", f(TRelatorioLog::StatusPagamento, tudo), QString(), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<BoundSql> condicoes = vtq::ui::principal::condicoesLog(c.filtros);
+        EXPECT_EQ(juntar(condicoes), c.where);
+        EXPECT_EQ(valores(condicoes), c.valores);
+        if (c.filtros.relatorio == TRelatorioLog::StatusPagamento) continue;
+        vtq::db::OraQuery& q = dados->qryLogView;
+        q.close();
+        q.clearParams();
+        q.setSqlText(modeloDe(c.filtros.relatorio).sqlText());
+        vtq::ui::principal::aplicarFiltrosLog(q, c.filtros);
+        EXPECT_NO_THROW(q.open()) << q.sqlText().toStdString();
+        q.close();
+    }
+}
+
+// The rows the filters keep: an empty outcome counts as an error, the quoted marketplace
+// number matches as typed, "Não Importado" matches orders with no ERP position, "Pago" keeps
+// PAID_WAITING_SHIP only.
+TEST_F(LogProcessamentos, LinhasQueOsFiltrosMantem) {
+    fixturaPedidos();
+    fixturaCatalogo();
+    using V = std::vector<QString>;
+    TFiltrosLog f;
+    f.somenteErros = true;
+    f.relatorio = TRelatorioLog::Categorias;
+    EXPECT_EQ(linhas(f, "Cód. Fila"), (V{"13", "12"})) << "the row with no outcome is an error";
+    f.relatorio = TRelatorioLog::Marcas;
+    EXPECT_EQ(linhas(f, "Cód. Fila"), (V{"21"}));
+    f.relatorio = TRelatorioLog::Precos;
+    EXPECT_EQ(linhas(f, "Cód. Fila"), (V{"41"})) << "an empty second outcome is an error too";
+    f.relatorio = TRelatorioLog::Produtos;
+    EXPECT_EQ(linhas(f, "Cód. Prod"), (V{"101"}));
+    f.somenteErros = false;
+    f.produtos = {QStringLiteral("200")};
+    EXPECT_EQ(linhas(f, "Cód. Prod"), (V{"201"}));
+    f.produtos.clear();
+    f.dataInicial = QDate(2026, 3, 6);
+    f.dataFinal = QDate(2026, 3, 6);
+    EXPECT_EQ(linhas(f, "Cód. Prod"), (V{"201"})) << "the whole end day counts";
+
+    TFiltrosLog p;
+    p.relatorio = TRelatorioLog::Pedidos;
+    p.numPedMktPlace = QStringLiteral("O'BRIEN-7");
+    EXPECT_EQ(linhas(p, "NUMPEDRCA"), (V{"3002"}));
+    p.numPedMktPlace.clear();
+    p.naoImportado = true;
+    EXPECT_EQ(linhas(p, "NUMPEDRCA"), (V{"3001"}));
+    p.naoImportado = false;
+    p.statusPlataforma = QStringLiteral("Pago");
+    EXPECT_EQ(linhas(p, "NUMPEDRCA"), (V{"3001"}));
+    p.statusPlataforma.clear();
+    p.somenteErros = true;
+    EXPECT_EQ(linhas(p, "NUMPEDRCA"), (V{"3002", "3001"}));
+
+    TFiltrosLog s;
+    s.relatorio = TRelatorioLog::StatusPedidos;
+    s.somenteErros = true;
+    EXPECT_EQ(linhas(s, "Núm. Ped Rca"), (V{"3002", "3001"})) << "a push with no observation is an error";
+    s.somenteErros = false;
+    s.numPedMktPlace = QStringLiteral("ML-3");
+    EXPECT_EQ(linhas(s, "Núm. Ped Rca"), (V{"3003"}));
+}
+
+TEST_F(LogProcessamentos, PeriodoValido) {
+    const QDate a(2026, 3, 1), b(2026, 3, 2);
+    struct Caso {
+        std::optional<QDate> ini, fim;
+        bool valido;
+    };
+    const Caso casos[] = {{{}, {}, true}, {a, {}, false}, {{}, b, true}, {a, b, true}, {a, a, true}, {b, a, false}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(vtq::ui::principal::periodoValido(c.ini, c.fim), c.valido)
+            << (c.ini ? c.ini->toString().toStdString() : "-") << " " << (c.fim ? c.fim->toString().toStdString() : "-");
+}
+
+// Only a start date: refused, the grid stays empty and the start edit has the focus; only an end
+// date: the search runs.
+TEST_F(LogProcessamentos, ChecagemDasDatasNaPagina) {
+    fixturaPedidos();
+    TPaginaLogProcessamentos& p = abrir();
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    p.chkSomenteErroPed->setChecked(false);
+    p.dtaLogPedini->setData(QDate(2026, 3, 1));
+    p.btnPesquisarLogPed->click();
+    EXPECT_TRUE(recebeu(kDatas));
+    EXPECT_FALSE(p.cdsLogPed.isOpen());
+    EXPECT_EQ(p.focusWidget(), p.dtaLogPedini);
+    EXPECT_EQ(dados->FormProcessamento(), nullptr);
+
+    mensagens.clear();
+    p.dtaLogPedini->setData(std::nullopt);
+    p.dtaLogPedfim->setData(QDate(2026, 3, 31));
+    p.btnPesquisarLogPed->click();
+    EXPECT_FALSE(recebeu(kDatas));
+    EXPECT_EQ(p.cdsLogPed.recordCount(), 3);
+    EXPECT_EQ(dados->FormProcessamento(), nullptr);
+
+    mensagens.clear();
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+    p.rdgTipoRelCat.setIndice(int(TRelatorioLog::Produtos));
+    p.dtaLogCatini->setData(QDate(2026, 3, 1));
+    p.btnPesquisarLogCat->click();
+    EXPECT_TRUE(recebeu(kDatas));
+    EXPECT_EQ(p.focusWidget(), p.dtaLogCatini);
+}
+
+TEST_F(LogProcessamentos, TrocaDeRelatorioDoCatalogo) {
+    TPaginaLogProcessamentos& p = abrir();
+    EXPECT_FALSE(p.psqProdutoLog->isEnabled());
+    p.rdgTipoRelCat.setIndice(int(TRelatorioLog::Produtos));
+    EXPECT_TRUE(p.psqProdutoLog->isEnabled());
+    p.psqProdutoLog->setCodigo(QStringLiteral("100"));
+    for (TRelatorioLog r : {TRelatorioLog::Categorias, TRelatorioLog::Precos, TRelatorioLog::Estoques}) {
+        p.rdgTipoRelCat.setIndice(int(TRelatorioLog::Produtos));
+        p.psqProdutoLog->setCodigo(QStringLiteral("100"));
+        p.rdgTipoRelCat.setIndice(int(r));
+        EXPECT_FALSE(p.psqProdutoLog->isEnabled()) << int(r);
+        EXPECT_TRUE(p.psqProdutoLog->Codigo().isEmpty()) << int(r);
+    }
+}
+
+// "Status Pagamento": no query, no message, no processing window left behind. "Status Pedidos":
+// the window is closed after the search, a double click opens nothing.
+TEST_F(LogProcessamentos, RelatoriosDeStatus) {
+    fixturaPedidos();
+    TPaginaLogProcessamentos& p = abrir();
+    int abertas = 0;
+    TPaginaLogProcessamentos::abrirItensRejeitados = [&](QWidget*, const QString&, const QString&) { ++abertas; };
+    TPaginaLogProcessamentos::abrirPedNaoImportado = [&](QWidget*, const QString&, const QString&) { ++abertas; };
+    p.chkSomenteErroPed->setChecked(false);
+
+    p.rdgTipoRelPed.setIndice(2);
+    p.btnPesquisarLogPed->click();
+    EXPECT_TRUE(mensagens.entries().empty());
+    EXPECT_FALSE(dados->qryLogView.isOpen());
+    EXPECT_EQ(dados->FormProcessamento(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ThrdProcessando*>(w) && w->isVisible());
+
+    p.rdgTipoRelPed.setIndice(1);
+    p.btnPesquisarLogPed->click();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    EXPECT_EQ(dados->FormProcessamento(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ThrdProcessando*>(w) && w->isVisible());
+    EXPECT_FALSE(p.grdLogPed->editing());
+    const QModelIndex celula = p.grdLogPed->model()->index(0, 0);
+    p.grdLogPed->setCurrentIndex(celula);
+    emit p.grdLogPed->doubleClicked(celula);
+    EXPECT_EQ(abertas, 0);
+}
+
+// On "Pedidos" a double click opens the window the row's integration state calls for.
+TEST_F(LogProcessamentos, JanelasDeDetalhe) {
+    fixturaPedidos();
+    TPaginaLogProcessamentos& p = abrir();
+    QStringList abertas;
+    TPaginaLogProcessamentos::abrirItensRejeitados = [&](QWidget*, const QString& t, const QString& n) {
+        abertas << QStringLiteral("itens|") + t + QLatin1Char('|') + n;
+    };
+    TPaginaLogProcessamentos::abrirPedNaoImportado = [&](QWidget*, const QString& t, const QString& n) {
+        abertas << QStringLiteral("log|") + t + QLatin1Char('|') + n;
+    };
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    p.btnPesquisarLogPed->click();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const QModelIndex celula = p.grdLogPed->model()->index(r, 1);
+        p.grdLogPed->setCurrentIndex(celula);
+        emit p.grdLogPed->doubleClicked(celula);
+    }
+    // Ordered by date, newest first: 3003 imported, 3002 rejected, 3001 never processed.
+    EXPECT_EQ(abertas.join(QLatin1Char('\n')).toStdString(),
+              "itens|Itens do Pedido CLI-3003|3003\nitens|Itens do Pedido CLI-3002|3002\n"
+              "log|Log de Importação do Pedido|3001");
+}
+
+// The order menu serves the order report only, also after another report was chosen; its
+// entries follow the focused row.
+TEST_F(LogProcessamentos, MenuDePedidos) {
+    fixturaPedidos();
+    TPaginaLogProcessamentos& p = abrir();
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    p.rdgTipoRelPed.setIndice(1);
+    p.btnPesquisarLogPed->click();
+    ASSERT_GT(p.cdsLogPed.recordCount(), 0);
+    emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(p.pmnPedidos->actions().isEmpty());
+
+    p.rdgTipoRelPed.setIndice(0);
+    p.btnPesquisarLogPed->click();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    struct Caso {
+        int linha;   // newest first: 3003 imported and invoiced, 3002 rejected, 3001 never processed
+        const char* habilitadas;
+    };
+    const Caso casos[] = {
+        {0, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido"},
+        {1, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|Reprocessar pedido não importado"},
+        {2, "Importar novamente da plataforma|Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|"
+            "Reprocessar pedido não importado"},
+    };
+    for (const Caso& c : casos) {
+        p.grdLogPed->setCurrentIndex(p.grdLogPed->model()->index(c.linha, 1));
+        emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+        QStringList ligadas;
+        for (QAction* a : p.pmnPedidos->actions())
+            if (a->isEnabled()) ligadas << a->text();
+        p.pmnPedidos->hide();
+        ligadas.sort();
+        QStringList esperadas = QString::fromUtf8(c.habilitadas).split(QLatin1Char('|'));
+        esperadas.sort();
+        EXPECT_EQ(ligadas.join(QLatin1Char('|')).toStdString(), esperadas.join(QLatin1Char('|')).toStdString()) << c.linha;
+        EXPECT_EQ(vtq::ui::TLinhaPedido::daLinhaAtual(dados->qryLogView)->numpedRca,
+                  p.cdsLogPed.value(c.linha, p.cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"))).toLongLong());
+    }
+}
+
+// "Cód. Cli": an unknown code warns and leaves the cell; a known one brings the customer's
+// state and name; an empty or non-positive one is refused silently.
+TEST_F(LogProcessamentos, CorrecaoDoCliente) {
+    fixturaPedidos();
+    TPaginaLogProcessamentos& p = abrir();
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    p.btnPesquisarLogPed->click();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    vtq::ui::DataSetTableModel* m = p.grdLogPed->gridModel();
+    int col = -1;
+    for (int i = 0; i < m->columnCountAll(); ++i)
+        if (m->column(i).fieldName == QLatin1String("CODCLI")) col = i;
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Cód. Cli"));
+    EXPECT_TRUE(m->flags(m->index(0, col)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, col + 1)) & Qt::ItemIsEditable) << "only the customer code is editable";
+    ASSERT_NE(p.grdLogPed->itemDelegateForColumn(col), nullptr);
+    std::unique_ptr<QWidget> editor(
+        p.grdLogPed->itemDelegateForColumn(col)->createEditor(p.grdLogPed->viewport(), {}, m->index(0, col)));
+    auto* linha = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->maxLength(), 20);
+    const int estent = p.cdsLogPed.indexOf(QStringLiteral("ESTENT"));
+    const int cliente = p.cdsLogPed.indexOf(QStringLiteral("CLIENTE"));
+    const int codcli = p.cdsLogPed.indexOf(QStringLiteral("CODCLI"));
+    const QVariant antes = p.cdsLogPed.value(0, codcli);
+
+    for (const char* recusado : {"", "0", "-5"}) {
+        mensagens.clear();
+        EXPECT_FALSE(m->setData(m->index(0, col), QString::fromLatin1(recusado), Qt::EditRole)) << recusado;
+        EXPECT_TRUE(mensagens.entries().empty()) << recusado;
+    }
+    EXPECT_FALSE(m->setData(m->index(0, col), QStringLiteral("999999"), Qt::EditRole));
+    EXPECT_TRUE(recebeu(kClienteDesconhecido));
+    EXPECT_EQ(p.cdsLogPed.value(0, codcli), antes);
+
+    mensagens.clear();
+    EXPECT_TRUE(m->setData(m->index(0, col), QStringLiteral("77"), Qt::EditRole));
+    EXPECT_TRUE(mensagens.entries().empty());
+    EXPECT_EQ(p.cdsLogPed.value(0, codcli).toLongLong(), 77);
+    EXPECT_EQ(p.cdsLogPed.value(0, estent).toString(), QStringLiteral("MG"));
+    EXPECT_EQ(p.cdsLogPed.value(0, cliente).toString(), QStringLiteral("LOJA NOVA"));
+}
+
+TEST_F(LogProcessamentos, Limpar) {
+    TPaginaLogProcessamentos& p = abrir();
+    p.edtLogNumpedRca->setText(QStringLiteral("5"));
+    p.edtLogNumPedMktPlace->setText(QStringLiteral("X"));
+    p.dtaLogPedini->setData(QDate(2026, 3, 1));
+    p.chkBloqueado->setChecked(true);
+    p.rdgTipoRelPed.setIndice(1);
+    p.chkSomenteErroCat->setChecked(false);
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+    p.btnLimparLogCat->click();
+    EXPECT_TRUE(p.edtLogNumpedRca->text().isEmpty());
+    EXPECT_TRUE(p.edtLogNumPedMktPlace->text().isEmpty());
+    EXPECT_FALSE(p.dtaLogPedini->Data());
+    EXPECT_FALSE(p.chkBloqueado->isChecked());
+    EXPECT_FALSE(p.chkUpDadosPedPlataforma->isChecked());
+    EXPECT_EQ(p.rdgTipoRelPed.indice(), 0);
+    EXPECT_FALSE(p.chkSomenteErroCat->isChecked()) << "the catalogue filters stay";
+    EXPECT_EQ(p.pgcLogProcessamentos->currentWidget(), p.tbsPedido);
+}
+
+// A picture of each report with rows.
+TEST_F(LogProcessamentos, Screenshots) {
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (pasta.isEmpty()) GTEST_SKIP() << "no VTQ_SCREENSHOT_DIR";
+    QDir().mkpath(pasta);
+    fixturaPedidos();
+    fixturaCatalogo();
+    TPaginaLogProcessamentos& p = abrir();
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkSomenteErroCat->setChecked(false);
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    const char* const pedidos[] = {"pedidos", "status_pedidos"};
+    for (int i = 0; i < 2; ++i) {
+        p.pgcLogProcessamentos->setCurrentWidget(p.tbsPedido);
+        p.rdgTipoRelPed.setIndice(i);
+        p.btnPesquisarLogPed->click();
+        EXPECT_GT(p.cdsLogPed.recordCount(), 0) << pedidos[i];
+        // The order report shows its editable customer column.
+        if (i == 0)
+            for (int c = 0; c < p.grdLogPed->gridModel()->columnCountAll(); ++c)
+                if (p.grdLogPed->gridModel()->column(c).fieldName == QLatin1String("CODCLI"))
+                    p.grdLogPed->scrollTo(p.grdLogPed->model()->index(0, c), QAbstractItemView::PositionAtCenter);
+        QTest::qWait(20);
+        EXPECT_TRUE(p.grab().save(pasta + QStringLiteral("/log_%1.png").arg(QString::fromLatin1(pedidos[i]))));
+    }
+    const char* const catalogo[] = {"categorias", "marcas", "variacoes", "produtos", "precos", "estoques"};
+    for (int i = 0; i < 6; ++i) {
+        p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+        p.rdgTipoRelCat.setIndice(i);
+        p.btnPesquisarLogCat->click();
+        EXPECT_GT(p.cdsLogCat.recordCount(), 0) << catalogo[i];
+        QTest::qWait(20);
+        EXPECT_TRUE(p.grab().save(pasta + QStringLiteral("/log_%1.png").arg(QString::fromLatin1(catalogo[i]))));
+    }
+}
+
+}  // namespace
