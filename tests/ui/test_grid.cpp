@@ -172,6 +172,27 @@ TEST_F(GridTest, ColumnsAndEditingThroughTheModel) {
     EXPECT_EQ(ds.recNo(), 4) << "the focused record is the current record";
 }
 
+TEST_F(GridTest, SortingByAColumnKeepsTheCurrentRecordAndEditsTheRightOne) {
+    auto ids = [&] {
+        QStringList r;
+        for (int row = 0; row < grid.gridModel()->rowCount(); ++row)
+            r << QString::number(ds.value(grid.gridModel()->recordAt(row), 0).toInt());
+        return r.join(',');
+    };
+    grid.setCurrentIndex(grid.gridModel()->index(3, colSituacao));   // record 4, "C"
+    grid.gridModel()->sort(colSituacao, Qt::DescendingOrder);
+    EXPECT_EQ(ids(), QStringLiteral("4,2,5,1,3")) << "stable within equal values";
+    EXPECT_EQ(grid.currentIndex().row(), 0) << "the current row follows its record";
+    grid.gridModel()->sort(colSituacao, Qt::AscendingOrder);
+    EXPECT_EQ(ids(), QStringLiteral("1,3,2,5,4"));
+    ASSERT_TRUE(grid.gridModel()->writeValue(0, colSituacao, QStringLiteral("C")));
+    EXPECT_EQ(ds.value(0, 1).toString(), QStringLiteral("C")) << "the edit reached record 1";
+    grid.gridModel()->refresh();
+    EXPECT_EQ(ids(), QStringLiteral("3,2,5,1,4")) << "the order is kept after a reread";
+    grid.gridModel()->sort(-1);
+    EXPECT_EQ(ids(), QStringLiteral("1,2,3,4,5"));
+}
+
 TEST_F(GridTest, AplicarColunaChangesOnlyShownRecordsThatDiffer) {
     grid.gridModel()->setFilter("ID <> 5");
     ASSERT_TRUE(grid.focusRecord(0));

@@ -1,5 +1,7 @@
 #include "ui/kit/DataSetGrid.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -56,6 +58,34 @@ void DataSetTableModel::rebuildRows() {
     const int n = ds_ ? ds_->recordCount() : 0;
     for (int r = 0; r < n; ++r)
         if (recordShown(r)) rows_.push_back(r);
+    if (sortColumn_ < 0 || sortColumn_ >= columnCountAll()) return;
+    const int col = sortColumn_;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](int a, int b) {
+        const QVariant va = fieldValue(a, col);
+        const QVariant vb = fieldValue(b, col);
+        if (va.isNull() || vb.isNull()) return sortOrder_ == Qt::AscendingOrder ? va.isNull() && !vb.isNull()
+                                                                                : vb.isNull() && !va.isNull();
+        const auto c = QVariant::compare(va, vb);
+        return sortOrder_ == Qt::AscendingOrder ? c == QPartialOrdering::Less : c == QPartialOrdering::Greater;
+    });
+}
+
+void DataSetTableModel::sort(int column, Qt::SortOrder order) {
+    sortColumn_ = column;
+    sortOrder_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The current row and selection follow their records to the new rows.
+    const QModelIndexList antes = persistentIndexList();
+    std::vector<int> registros;
+    for (const QModelIndex& i : antes) registros.push_back(recordAt(i.row()));
+    rebuildRows();
+    QModelIndexList depois;
+    for (size_t k = 0; k < size_t(antes.size()); ++k) {
+        const int linha = rowOfRecord(registros[k]);
+        depois << (linha < 0 ? QModelIndex() : index(linha, antes[int(k)].column()));
+    }
+    changePersistentIndexList(antes, depois);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void DataSetTableModel::refresh() {

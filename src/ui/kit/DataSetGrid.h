@@ -64,6 +64,9 @@ public:
     // Posts the value into the record; false when the column, the handler or the field refuse it.
     bool writeValue(int modelRow, int col, QVariant value);
     void refresh();
+    // Orders the shown rows by a column's values (nulls first); -1 returns to the dataset's order.
+    // The order is kept when the model rereads the dataset.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -79,7 +82,9 @@ private:
     vtq::dataset::ClientDataSet* ds_;
     std::vector<GridColumn> columns_;
     std::optional<vtq::dataset::FilterExpression> filter_;
-    std::vector<int> rows_;   // shown records, in dataset order
+    std::vector<int> rows_;   // shown records, in dataset order or sorted by sortColumn_
+    int sortColumn_ = -1;     // -1: dataset order
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 // Moves the dataset's current record to `recordIndex` (0-based), posting a pending edit first.
