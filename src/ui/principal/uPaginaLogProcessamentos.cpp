@@ -455,9 +455,6 @@ void TPaginaLogProcessamentos::semRegistros(QWidget* pInicio) {
     else pInicio->setFocus();
 }
 
-// How a search ended; its message comes once the processing window is gone.
-enum class TFimPesquisa { Mostrada, Vazia, Erro };
-
 namespace {
 
 void avisarErro(const QString& pMensagem) {
@@ -466,84 +463,73 @@ void avisarErro(const QString& pMensagem) {
 
 }  // namespace
 
-void TPaginaLogProcessamentos::btnPesquisarLogCatClick() {
-    const TFiltrosLog f = filtrosCatalogo();
-    desligarGrade(grdLogCat, cdsLogCat);
-    dmDados->qryLogView.close();
+// Both searches: the period check, then the report behind the processing window; with rows,
+// `pMostrar` fills the grid. Its message (no rows, an error) comes once the window is gone.
+void TPaginaLogProcessamentos::pesquisar(const vtq::ui::principal::TFiltrosLog& f, vtq::ui::TDataEdit* pInicio,
+                                         const std::function<void(TProcessamentoAcao&)>& pMostrar) {
     if (!periodoValido(f.dataInicial, f.dataFinal)) {
         mensagensAcao().Exclamar(QStringLiteral("Data inicial não pode ser posterior a Data final!"));
-        if (dmInterfaces) dmInterfaces->ColocarFoco(dtaLogCatini, false);
+        if (dmInterfaces) dmInterfaces->ColocarFoco(pInicio, false);
         return;
     }
-    TFimPesquisa fim = TFimPesquisa::Vazia;
+    if (f.relatorio == TRelatorioLog::StatusPagamento) return;
+    bool mostrada = false;
     QString erro;
     {
         TProcessamentoAcao janela(window(), QStringLiteral("Realizando consulta..."));
         dmDados->setFormProcessamento(janela.Janela());
         try {
             if (abrirRelatorio(f) && !dmDados->qryLogView.isEmpty()) {
-                janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
-                mostrarLinhas(grdLogCat, cdsLogCat);
-                janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
-                ocultar(grdLogCat, QStringLiteral("Tabela"));
-                ocultar(grdLogCat, QStringLiteral("Método"));
-                grdLogCat->applyColumnSettings();
-                ajustarColunas(grdLogCat);
-                fim = TFimPesquisa::Mostrada;
+                mostrada = true;
+                pMostrar(janela);
             }
         } catch (const std::exception& e) {
-            fim = TFimPesquisa::Erro;
             erro = QString::fromUtf8(e.what());
+            if (erro.isEmpty()) erro = QStringLiteral("erro desconhecido");
         }
         dmDados->setFormProcessamento(nullptr);
     }
-    if (fim == TFimPesquisa::Vazia) semRegistros(dtaLogCatini);
-    if (fim == TFimPesquisa::Erro) avisarErro(erro);
+    if (!erro.isEmpty()) avisarErro(erro);
+    else if (!mostrada) semRegistros(pInicio);
+}
+
+void TPaginaLogProcessamentos::btnPesquisarLogCatClick() {
+    const TFiltrosLog f = filtrosCatalogo();
+    desligarGrade(grdLogCat, cdsLogCat);
+    dmDados->qryLogView.close();
+    pesquisar(f, dtaLogCatini, [this](TProcessamentoAcao& janela) {
+        janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
+        mostrarLinhas(grdLogCat, cdsLogCat);
+        janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
+        ocultar(grdLogCat, QStringLiteral("Tabela"));
+        ocultar(grdLogCat, QStringLiteral("Método"));
+        grdLogCat->applyColumnSettings();
+        ajustarColunas(grdLogCat);
+    });
 }
 
 void TPaginaLogProcessamentos::btnPesquisarLogPedClick() {
     const TFiltrosLog f = filtrosPedidos();
     dmDados->qryLogView.close();
     desligarGrade(grdLogPed, cdsLogPed);
-    if (!periodoValido(f.dataInicial, f.dataFinal)) {
-        mensagensAcao().Exclamar(QStringLiteral("Data inicial não pode ser posterior a Data final!"));
-        if (dmInterfaces) dmInterfaces->ColocarFoco(dtaLogPedini, false);
-        return;
-    }
-    if (f.relatorio == TRelatorioLog::StatusPagamento) return;
-    TFimPesquisa fim = TFimPesquisa::Vazia;
-    QString erro;
-    {
-        TProcessamentoAcao janela(window(), QStringLiteral("Realizando consulta..."));
-        dmDados->setFormProcessamento(janela.Janela());
+    pesquisar(f, dtaLogPedini, [this, &f](TProcessamentoAcao& janela) {
+        janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
+        mostrarLinhas(grdLogPed, cdsLogPed);
+        // Formatting and the refresh of the listed orders may fail: the rows stay.
         try {
-            if (abrirRelatorio(f) && !dmDados->qryLogView.isEmpty()) {
-                fim = TFimPesquisa::Mostrada;
-                janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
-                mostrarLinhas(grdLogPed, cdsLogPed);
-                // Formatting and the refresh of the listed orders may fail: the rows stay.
-                try {
-                    janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
-                    if (f.relatorio == TRelatorioLog::Pedidos) {
-                        formatarPedidos();
-                        if (chkUpDadosPedPlataforma->isChecked()) atualizarPedidosListados(janela);
-                    } else {
-                        grdLogPed->setEditing(false);
-                        ocultar(grdLogPed, QStringLiteral("Comando Request"));
-                        grdLogPed->applyColumnSettings();
-                    }
-                } catch (const std::exception&) {
-                }
-                ajustarColunas(grdLogPed);
+            janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
+            if (f.relatorio == TRelatorioLog::Pedidos) {
+                formatarPedidos();
+                if (chkUpDadosPedPlataforma->isChecked()) atualizarPedidosListados(janela);
+            } else {
+                grdLogPed->setEditing(false);
+                ocultar(grdLogPed, QStringLiteral("Comando Request"));
+                grdLogPed->applyColumnSettings();
             }
-        } catch (const std::exception& e) {
-            fim = TFimPesquisa::Erro;
-            erro = QString::fromUtf8(e.what());
+        } catch (const std::exception&) {
         }
-        dmDados->setFormProcessamento(nullptr);
-    }
-    if (fim == TFimPesquisa::Vazia) semRegistros(dtaLogPedini);
-    if (fim == TFimPesquisa::Erro) avisarErro(erro);
+        ajustarColunas(grdLogPed);
+    });
 }
 
 void TPaginaLogProcessamentos::formatarPedidos() {

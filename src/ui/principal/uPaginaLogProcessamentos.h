@@ -106,6 +106,8 @@ private:
     void desligarGrade(vtq::ui::DataSetGridView* pGrade, vtq::dataset::ClientDataSet& pDados);
     // Copies qryLogView into pDados, shows it in pGrade with the fields' columns.
     void mostrarLinhas(vtq::ui::DataSetGridView* pGrade, vtq::dataset::ClientDataSet& pDados);
+    void pesquisar(const vtq::ui::principal::TFiltrosLog& f, vtq::ui::TDataEdit* pInicio,
+                   const std::function<void(TProcessamentoAcao&)>& pMostrar);
     void formatarPedidos();
     void atualizarPedidosListados(TProcessamentoAcao& pJanela);
     void ajustarColunas(vtq::ui::DataSetGridView* pGrade);
