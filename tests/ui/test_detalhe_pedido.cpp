@@ -31,6 +31,7 @@
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmItensRejeitados.h"
 #include "ui/ufrmPedNaoImportado.h"
+#include "ui/support/ModulosTela.h"
 
 using vtq::erp::MessageService;
 using vtq::test::exec;
@@ -147,19 +148,10 @@ protected:
     static void SetUpTestSuite() { ASSERT_FALSE(QStandardPaths::findExecutable("unzip").isEmpty()) << "unzip"; }
 
     void SetUp() override {
-        vtq::test::RoutineOptions o;
-        o.plataforma = false;
-        o.http = false;
-        modulos = std::make_unique<vtq::test::RoutineModules>(o);
-        login = std::make_unique<TdmLogin>(QStringList{}, vtq::test::databaseSettings());
-        QString erro;
-        ASSERT_TRUE(login->Conectar({QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")}, &erro))
-            << erro.toStdString();
-        dmLogin = login.get();
-        dados = std::make_unique<TdmDados>(&login->dbLogin);
-        dmDados = dados.get();
-        interfaces = std::make_unique<TdmInterfaces>();
-        dmInterfaces = interfaces.get();
+        tela = std::make_unique<vtq::test::ModulosTela>();
+        ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
+        login = tela->login.get();
+        dados = tela->dados.get();
         vtq::erp::setMessageService(&mensagens);
         carregarPedidos();
 
@@ -179,13 +171,7 @@ protected:
         TfrmDetalhePedido::abrirArquivo = abrirAntes;
         TfrmDetalhePedido::setPastaInicial(QString());
         vtq::erp::setMessageService(nullptr);
-        dmInterfaces = nullptr;
-        interfaces.reset();
-        dmDados = nullptr;
-        dados.reset();
-        dmLogin = nullptr;
-        login.reset();
-        modulos.reset();
+        tela.reset();
     }
 
     QStringList textos(MessageService::Kind tipo) const {
@@ -195,10 +181,9 @@ protected:
         return t;
     }
 
-    std::unique_ptr<vtq::test::RoutineModules> modulos;
-    std::unique_ptr<TdmLogin> login;
-    std::unique_ptr<TdmDados> dados;
-    std::unique_ptr<TdmInterfaces> interfaces;
+    std::unique_ptr<vtq::test::ModulosTela> tela;
+    TdmLogin* login = nullptr;
+    TdmDados* dados = nullptr;
     vtq::erp::RecordingMessageService mensagens;
     QTemporaryDir pasta;
     QString resposta;   // what the save dialog answers

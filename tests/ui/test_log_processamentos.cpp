@@ -18,6 +18,7 @@
 #include "ui/principal/uPaginaLogProcessamentos.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
+#include "ui/support/ModulosTela.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ using vtq::test::exec;
 using vtq::ui::principal::TFiltrosLog;
 using vtq::ui::principal::TRelatorioLog;
 
-const vtq::erp::Credenciais kSupervisor{QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")};
 const QString kDatas = QStringLiteral("Data inicial não pode ser posterior a Data final!");
 const QString kVazio = QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!");
 const QString kClienteDesconhecido = QStringLiteral("O Código de cliente informado não está cadastrado!");
@@ -34,32 +34,17 @@ const QString kClienteDesconhecido = QStringLiteral("O Código de cliente inform
 class LogProcessamentos : public ::testing::Test {
 protected:
     void SetUp() override {
-        vtq::test::RoutineOptions o;
-        o.plataforma = false;
-        o.http = false;
-        modulos = std::make_unique<vtq::test::RoutineModules>(o);
         vtq::erp::setMessageService(&mensagens);
-        login = std::make_unique<TdmLogin>(QStringList{}, vtq::test::databaseSettings());
-        dmLogin = login.get();
-        QString erro;
-        ASSERT_TRUE(login->Conectar(kSupervisor, &erro)) << erro.toStdString();
-        dados = std::make_unique<TdmDados>(&login->dbLogin);
-        dmDados = dados.get();
-        interfaces = std::make_unique<TdmInterfaces>();
-        dmInterfaces = interfaces.get();
+        tela = std::make_unique<vtq::test::ModulosTela>();
+        ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
+        login = tela->login.get();
+        dados = tela->dados.get();
     }
     void TearDown() override {
         pagina.reset();
         TPaginaLogProcessamentos::abrirItensRejeitados = itensRejeitados;
         TPaginaLogProcessamentos::abrirPedNaoImportado = pedNaoImportado;
-        dmInterfaces = nullptr;
-        interfaces.reset();
-        dmDados = nullptr;
-        dados.reset();
-        dmLogin = nullptr;
-        if (login) login->dbLogin.disconnectThisThread();
-        login.reset();
-        modulos.reset();
+        tela.reset();
         vtq::erp::setMessageService(nullptr);
     }
 
@@ -155,11 +140,10 @@ protected:
              "'Erro 500', 'Erro 500')");
     }
 
-    std::unique_ptr<vtq::test::RoutineModules> modulos;
     RecordingMessageService mensagens;
-    std::unique_ptr<TdmLogin> login;
-    std::unique_ptr<TdmDados> dados;
-    std::unique_ptr<TdmInterfaces> interfaces;
+    std::unique_ptr<vtq::test::ModulosTela> tela;
+    TdmLogin* login = nullptr;
+    TdmDados* dados = nullptr;
     std::unique_ptr<TPaginaLogProcessamentos> pagina;
     const decltype(TPaginaLogProcessamentos::abrirItensRejeitados) itensRejeitados =
         TPaginaLogProcessamentos::abrirItensRejeitados;

@@ -35,13 +35,14 @@
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmPrincipal.h"
 #include "ui/UControleObj.h"
+#include "ui/support/ModulosTela.h"
 
 namespace {
 
 using P = TfrmPrincipal;
 using vtq::erp::RecordingMessageService;
 
-const vtq::erp::Credenciais kSupervisor{QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")};
+using vtq::test::kSupervisor;
 const QString kPergunta = QStringLiteral("Deseja realmente sair?");
 
 template <class T>
@@ -54,33 +55,18 @@ T* filho(QObject& pJanela, const char* pNome) {
 class Principal : public ::testing::Test {
 protected:
     void SetUp() override {
-        vtq::test::RoutineOptions o;
-        o.plataforma = false;
-        o.http = false;
-        modulos = std::make_unique<vtq::test::RoutineModules>(o);
         vtq::erp::setMessageService(&mensagens);
-        login = std::make_unique<TdmLogin>(QStringList{}, vtq::test::databaseSettings());
-        dmLogin = login.get();
-        QString erro;
-        ASSERT_TRUE(login->Conectar(kSupervisor, &erro)) << erro.toStdString();
-        dados = std::make_unique<TdmDados>(&login->dbLogin);
-        dmDados = dados.get();
-        interfaces = std::make_unique<TdmInterfaces>();
-        dmInterfaces = interfaces.get();
+        tela = std::make_unique<vtq::test::ModulosTela>();
+        ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
+        login = tela->login.get();
+        dados = tela->dados.get();
         encerrarAplicacaoDoPrograma = P::encerrarAplicacao;
         P::encerrarCopias = [this] { ++copiasEncerradas; };   // a test never ends other processes
         P::encerrarAplicacao = [this] { ++aplicacaoEncerrada; };
     }
     void TearDown() override {
         janela.reset();
-        dmInterfaces = nullptr;
-        interfaces.reset();
-        dmDados = nullptr;
-        dados.reset();
-        dmLogin = nullptr;
-        if (login) login->dbLogin.disconnectThisThread();
-        login.reset();
-        modulos.reset();
+        tela.reset();
         vtq::erp::setMessageService(nullptr);
         P::encerrarAplicacao = encerrarAplicacaoDoPrograma;
     }
@@ -111,11 +97,10 @@ protected:
         return n;
     }
 
-    std::unique_ptr<vtq::test::RoutineModules> modulos;
     RecordingMessageService mensagens;
-    std::unique_ptr<TdmLogin> login;
-    std::unique_ptr<TdmDados> dados;
-    std::unique_ptr<TdmInterfaces> interfaces;
+    std::unique_ptr<vtq::test::ModulosTela> tela;
+    TdmLogin* login = nullptr;
+    TdmDados* dados = nullptr;
     std::unique_ptr<P> janela;
     int copiasEncerradas = 0;
     int aplicacaoEncerrada = 0;

@@ -11,12 +11,10 @@
 #include "platform/erp/udmLogin.h"
 #include "support/TestDatabase.h"
 #include "ui/kit/uhrdProcessando.h"
+#include "ui/support/ModulosTela.h"
 #include "ui/udmDados.h"
 
 namespace vtq::test {
-
-inline const vtq::erp::Credenciais kSupervisor{QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")};
-inline const vtq::erp::Credenciais kAtendente{QStringLiteral("vtq_atendente"), QStringLiteral("atendente")};
 
 template <class Base>
 class AcaoScenario : public Base {
@@ -40,22 +38,16 @@ protected:
     void TearDown() override {
         relogio.stop();
         vtq::erp::setMessageService(nullptr);
-        dmDados = nullptr;
-        dados.reset();
-        dmLogin = nullptr;
-        login.reset();
+        tela.reset();
         Base::TearDown();
     }
 
     void logar(const vtq::erp::Credenciais& pOperador) {
-        dmDados = nullptr;
-        dados.reset();
-        dmLogin = nullptr;
-        login = std::make_unique<TdmLogin>(QStringList(), databaseSettings());
-        ASSERT_TRUE(login->Conectar(pOperador));
-        dmLogin = login.get();
-        dados = std::make_unique<TdmDados>(&login->dbLogin);
-        dmDados = dados.get();
+        tela.reset();
+        tela = std::make_unique<ModulosTela>(OpcoesTela{pOperador, false, false});
+        ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
+        login = tela->login.get();
+        dados = tela->dados.get();
     }
 
     // No processing window left on screen nor published.
@@ -76,8 +68,9 @@ protected:
     vtq::erp::RecordingMessageService mensagens;
     QStringList janelas;
     QTimer relogio;
-    std::unique_ptr<TdmLogin> login;
-    std::unique_ptr<TdmDados> dados;
+    std::unique_ptr<ModulosTela> tela;
+    TdmLogin* login = nullptr;
+    TdmDados* dados = nullptr;
 };
 
 }  // namespace vtq::test

@@ -1,0 +1,69 @@
+#pragma once
+// The console's modules for a screen test, on the binary's database: the routine's modules
+// (without the platform module and HTTP) unless the test's own scenario made them, an operator
+// logged on, the screen SQL module on that operator's session and, when asked, the toolkit
+// module. The globals dmLogin, dmDados and dmInterfaces point at them while they live and are
+// cleared, in reverse order, when they go.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/erp/udmLogin.h"
+#include "support/RoutineModules.h"
+#include "support/TestDatabase.h"
+#include "ui/udmDados.h"
+#include "ui/udmInterfaces.h"
+
+namespace vtq::test {
+
+inline const vtq::erp::Credenciais kSupervisor{QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")};
+inline const vtq::erp::Credenciais kAtendente{QStringLiteral("vtq_atendente"), QStringLiteral("atendente")};
+
+struct OpcoesTela {
+    vtq::erp::Credenciais operador = kSupervisor;
+    bool rotina = true;        // create the routine's modules (false: the scenario has them)
+    bool interfaces = true;    // create the toolkit module
+};
+
+class ModulosTela {
+public:
+    explicit ModulosTela(const OpcoesTela& pOpcoes = {}) {
+        if (pOpcoes.rotina) {
+            RoutineOptions o;
+            o.plataforma = false;
+            o.http = false;
+            modulos = std::make_unique<RoutineModules>(o);
+        }
+        login = std::make_unique<TdmLogin>(QStringList{}, databaseSettings());
+        if (!login->Conectar(pOpcoes.operador, &erro)) return;
+        dmLogin = login.get();
+        dados = std::make_unique<TdmDados>(&login->dbLogin);
+        dmDados = dados.get();
+        if (pOpcoes.interfaces) {
+            interfaces = std::make_unique<TdmInterfaces>();
+            dmInterfaces = interfaces.get();
+        }
+    }
+    ~ModulosTela() {
+        dmInterfaces = nullptr;
+        interfaces.reset();
+        dmDados = nullptr;
+        dados.reset();
+        dmLogin = nullptr;
+        if (login) login->dbLogin.disconnectThisThread();
+        login.reset();
+        modulos.reset();
+    }
+    ModulosTela(const ModulosTela&) = delete;
+    ModulosTela& operator=(const ModulosTela&) = delete;
+
+    bool conectado() const { return dados != nullptr; }
+
+    QString erro;   // the refused logon's message
+    std::unique_ptr<RoutineModules> modulos;
+    std::unique_ptr<TdmLogin> login;
+    std::unique_ptr<TdmDados> dados;
+    std::unique_ptr<TdmInterfaces> interfaces;
+};
+
+}  // namespace vtq::test
