@@ -1,7 +1,8 @@
 -- The ERP's catalogue tables that the catalogue queues read and write, and the six catalogue
 -- queues with their log twins (Oracle types: DATE as timestamp(0), NUMBER as numeric,
--- VARCHAR2 as varchar, CLOB as text). ERP codes are numeric(10); marketplace ids numeric(18),
--- since the routine holds them as 64-bit integers; prices, measures and quantities numeric(18,6).
+-- VARCHAR2 as varchar, CLOB as text). ERP codes are numeric(10); marketplace ids and queue numbers
+-- (CODFILA) numeric(18), since the routine holds them as 64-bit integers; prices, measures and
+-- quantities numeric(18,6).
 -- No foreign keys: the ERP's own rules are not the routine's concern, and fixtures stay small.
 
 -- ---------------------------------------------------------------- department tree
@@ -137,7 +138,7 @@ CREATE TABLE VTQTBL_FILACATEGORIA_ANYMARKET (
   CATEGORIA           varchar(200),
   CODCATEGORIA        numeric(10),
   CODEPTO             numeric(10),
-  CODFILA             numeric(10)   DEFAULT nextval('SEQ_FILACATEGORIA_ANYMARKET') NOT NULL,
+  CODFILA             numeric(18)   DEFAULT nextval('SEQ_FILACATEGORIA_ANYMARKET') NOT NULL,
   CODSEC              numeric(10),
   CODSUBCATEGORIA     numeric(10),
   DEPARTAMENTO        varchar(200),
@@ -165,7 +166,7 @@ ALTER TABLE VTQTBL_LOGFILACATEGORIA_ANYMARKET
 CREATE SEQUENCE SEQ_FILAMARCA_ANYMARKET;
 CREATE TABLE VTQTBL_FILAMARCA_ANYMARKET (
   ALTERACOESCADASTRO  text,
-  CODFILA             numeric(10)   DEFAULT nextval('SEQ_FILAMARCA_ANYMARKET') NOT NULL,
+  CODFILA             numeric(18)   DEFAULT nextval('SEQ_FILAMARCA_ANYMARKET') NOT NULL,
   CODMARCA            numeric(10),
   DTINCLUSAO          timestamp(0)  DEFAULT LOCALTIMESTAMP(0),
   DTPROCESSAMENTO     timestamp(0),
@@ -190,7 +191,7 @@ ALTER TABLE VTQTBL_LOGFILAMARCA_ANYMARKET
 CREATE SEQUENCE SEQ_FILAVARIACAO_ANYMARKET;
 CREATE TABLE VTQTBL_FILAVARIACAO_ANYMARKET (
   ALTERACOESCADASTRO        text,
-  CODFILA                   numeric(10)   DEFAULT nextval('SEQ_FILAVARIACAO_ANYMARKET') NOT NULL,
+  CODFILA                   numeric(18)   DEFAULT nextval('SEQ_FILAVARIACAO_ANYMARKET') NOT NULL,
   CODVARIACAO               numeric(10),
   DTINCLUSAO                timestamp(0)  DEFAULT LOCALTIMESTAMP(0),
   DTPROCESSAMENTO           timestamp(0),
@@ -265,7 +266,7 @@ CREATE SEQUENCE SEQ_FILAPRECO_ANYMARKET;
 CREATE TABLE VTQTBL_FILAPRECO_ANYMARKET (
   ALTERACOESCADASTRO  text,
   CODAUXILIAR         numeric(20),
-  CODFILA             numeric(10)    DEFAULT nextval('SEQ_FILAPRECO_ANYMARKET') NOT NULL,
+  CODFILA             numeric(18)    DEFAULT nextval('SEQ_FILAPRECO_ANYMARKET') NOT NULL,
   CODPROD             numeric(10),
   CODPRODPRINC        numeric(10),
   DESCRICAO           varchar(200),
@@ -295,7 +296,7 @@ ALTER TABLE VTQTBL_LOGFILAPRECO_ANYMARKET
 CREATE SEQUENCE SEQ_FILAESTOQUE_ANYMARKET;
 CREATE TABLE VTQTBL_FILAESTOQUE_ANYMARKET (
   ALTERACOESCADASTRO  text,
-  CODFILA             numeric(10)    DEFAULT nextval('SEQ_FILAESTOQUE_ANYMARKET') NOT NULL,
+  CODFILA             numeric(18)    DEFAULT nextval('SEQ_FILAESTOQUE_ANYMARKET') NOT NULL,
   CODPROD             numeric(10),
   CODPRODPRINC        numeric(10),
   DESCRICAO           varchar(200),

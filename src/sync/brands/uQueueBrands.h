@@ -15,8 +15,8 @@ namespace uQueueBrands {
 class TItems {
 public:
     QString FAlteracoescadastro;
-    qint32 FCodfila = 0;
-    qint32 FCodmarca = 0;
+    qint64 FCodfila = 0;
+    qint64 FCodmarca = 0;
     QDateTime FDtinclusao;
     QDateTime FDtprocessamento;
     qint64 FIdanymarket = 0;

@@ -16,11 +16,11 @@ class TItems {
 public:
     QString FAlteracoescadastro;
     QString FCategoria;
-    qint32 FCodcategoria = 0;
-    qint32 FCodepto = 0;
-    qint32 FCodfila = 0;
-    qint32 FCodsec = 0;
-    qint32 FCodsubcategoria = 0;
+    qint64 FCodcategoria = 0;
+    qint64 FCodepto = 0;
+    qint64 FCodfila = 0;
+    qint64 FCodsec = 0;
+    qint64 FCodsubcategoria = 0;
     QString FDepartamento;
     QDateTime FDtinclusao;
     QDateTime FDtprocessamento;

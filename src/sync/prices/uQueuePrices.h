@@ -15,9 +15,9 @@ class TItems {
 public:
     QString FAlteracoescadastro;
     double FCodauxiliar = 0;
-    qint32 FCodfila = 0;
-    qint32 FCodprod = 0;
-    qint32 FCodprodprinc = 0;
+    qint64 FCodfila = 0;
+    qint64 FCodprod = 0;
+    qint64 FCodprodprinc = 0;
     QString FDescricao;
     QDateTime FDtinclusao;
     QDateTime FDtprocessamento;

@@ -17,8 +17,8 @@ namespace uQueueVariations {
 class TItems {
 public:
     QString FAlteracoescadastro;
-    qint32 FCodfila = 0;
-    qint32 FCodvariacao = 0;
+    qint64 FCodfila = 0;
+    qint64 FCodvariacao = 0;
     QDateTime FDtinclusao;
     QDateTime FDtprocessamento;
     qint64 FIdtipovariacaoanymarket = 0;
