@@ -43,38 +43,28 @@ void TQueueBrands::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     pLinha.FDtprocessamento = QDateTime::currentDateTime();
     const QStringList id{vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket)};
     if (!motor().enviar(pLinha.FMetodo, {"PostBrands", "PutBrands", "DelBrands"}, {}, id, pLinha.FJsonpost, pEstado))
-        return;   // no request: the outcome columns stay as queued
+        return;   // no request: the ids stay as queued, and RETORNOAPI, when empty, tells why
 
     const TRetornoApi& r = pEstado.retorno;
-    const bool excluir = pLinha.FMetodo == QLatin1String("DELETE");
-    if (r.codretorno == 200) {
+    vtq::sync::TRespostaId resposta;
+    if (vtq::sync::TMotorFila::aceita(r)) {
         TSaveBrandsResponseOk ok;
-        if (!lerResposta(ok, r)) return;
-        pLinha.FJsonresponse = ok.AsJson();
-        pLinha.FRetornoapi = QStringLiteral("Ok.");
-        // An accepted POST or PUT whose answer names no brand leaves the id as queued.
-        if (ok.FId == 0 && !excluir) return;
-        pLinha.FIdanymarket = ok.FId;
-        pEstado.idsDoHub |= kIdMarca;
-    } else if (r.codretorno == 204) {
-        pLinha.FIdanymarket = 0;
-        pLinha.FRetornoapi = QStringLiteral("Ok.");
-        pEstado.idsDoHub |= kIdMarca;
+        if (r.codretorno == 200 && lerResposta(ok, r)) {
+            pLinha.FJsonresponse = ok.AsJson();
+            resposta.id = ok.FId;
+        }
     } else {
         TSaveBrandsResponseErrors erro;
-        if (!lerResposta(erro, r)) {
-            pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, QString());
-            return;
-        }
-        pLinha.FJsonresponse = erro.AsJson();
-        pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, erro.FMessage);
-        // A 404 names the brand, or, for a DELETE, confirms it is gone; any other refusal keeps
-        // the queued id.
-        if (r.codretorno == 404 && (erro.FResources.FIdBrand != 0 || excluir)) {
-            pLinha.FIdanymarket = erro.FResources.FIdBrand;
-            pEstado.idsDoHub |= kIdMarca;
+        if (lerResposta(erro, r)) {
+            pLinha.FJsonresponse = erro.AsJson();
+            resposta.mensagem = erro.FMessage;
+            // Only a 404 names the brand; other refusals keep the queued id.
+            if (r.codretorno == 404) resposta.id = erro.FResources.FIdBrand;
         }
     }
+    if (vtq::sync::TMotorFila::aplicarId(pLinha.FMetodo, r, resposta, QStringLiteral("o id da marca"),
+                                         pLinha.FIdanymarket, pLinha.FRetornoapi))
+        pEstado.idsDoHub |= kIdMarca;
 }
 
 void TQueueBrands::atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) {

@@ -45,16 +45,10 @@ bool TQueueCategories::retirarDaFila(TItems& pLinha) {
 
 void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     pLinha.FDtprocessamento = QDateTime::currentDateTime();
-    const QString id = vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket);
-    if (pLinha.FMetodo == QLatin1String("POST"))
-        pEstado.retorno = motor().chamar(QStringLiteral("PostCategories"), {QString()}, pLinha.FJsonpost);
-    else if (pLinha.FMetodo == QLatin1String("PUT"))
-        pEstado.retorno = motor().chamar(QStringLiteral("PutCategories"), {id}, pLinha.FJsonpost);
-    else if (pLinha.FMetodo == QLatin1String("DELETE"))
-        pEstado.retorno = motor().chamar(QStringLiteral("DelCategories"), {id}, QString());
-    else
-        return;   // no request: the outcome columns stay as queued
-    pEstado.enviada = true;
+    const QStringList id{vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket)};
+    if (!motor().enviar(pLinha.FMetodo, {"PostCategories", "PutCategories", "DelCategories"}, {}, id, pLinha.FJsonpost,
+                        pEstado))
+        return;   // no request: the id stays as queued, and RETORNOAPI, when empty, tells why
 
     // Only an id the answer names goes back into the ERP: an answer that cannot be read names none.
     const TRetornoApi& r = pEstado.retorno;

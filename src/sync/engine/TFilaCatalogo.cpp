@@ -166,8 +166,11 @@ bool TMotorFila::enviar(const QString& pMetodo, const TChavesMetodo& pChaves, co
         pEstado.retorno = chamar(QString::fromLatin1(pChaves.put), pIds, pCorpo);
     else if (pMetodo == QLatin1String("DELETE"))
         pEstado.retorno = chamar(QString::fromLatin1(pChaves.del), pIds, QString());
-    else
+    else {
+        pEstado.motivo =
+            textoMetodo(pMetodo, {QStringLiteral("POST"), QStringLiteral("PUT"), QStringLiteral("DELETE")});
         return false;
+    }
     pEstado.enviada = true;
     return true;
 }
@@ -207,6 +210,46 @@ QString TMotorFila::textoRecusa(const TRetornoApi& pRetorno) {
 QString TMotorFila::textoSemDado(const TRetornoApi& pRetorno, const QString& pDado) {
     return QStringLiteral("Aceito pelo marketplace (status %1), mas a resposta não traz %2.")
         .arg(QString::number(pRetorno.codretorno), pDado);
+}
+
+QString TMotorFila::textoMetodo(const QString& pMetodo, const QStringList& pAceitos) {
+    QString aceitos = pAceitos.join(QStringLiteral(", "));
+    if (pAceitos.size() > 1) aceitos.replace(aceitos.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" nem "));
+    return QStringLiteral("Não enviado ao marketplace: o METODO \"%1\" não é %2.").arg(pMetodo, aceitos);
+}
+
+QString TMotorFila::textoSemDesfecho(const TEstadoLinha& pEstado) {
+    if (!pEstado.motivo.isEmpty()) return pEstado.motivo;
+    if (!pEstado.enviada) return QStringLiteral("Não enviado ao marketplace.");
+    const int s = pEstado.retorno.codretorno;
+    return s >= 200 && s < 300 ? textoSemDado(pEstado.retorno, QStringLiteral("os dados esperados"))
+                               : textoRecusa(pEstado.retorno);
+}
+
+bool TMotorFila::aplicarId(const QString& pMetodo, const TRetornoApi& pRetorno, const TRespostaId& pResposta,
+                           const QString& pDado, qint64& pId, QString& pRetornoApi) {
+    const bool excluir = pMetodo == QLatin1String("DELETE");
+    if (aceita(pRetorno)) {
+        pRetornoApi = QStringLiteral("Ok.");
+        if (excluir) {
+            pId = 0;
+            return true;
+        }
+        if (pResposta.id != 0) {
+            pId = pResposta.id;
+            return true;
+        }
+        if (pMetodo == QLatin1String("POST")) pRetornoApi = textoSemDado(pRetorno, pDado);
+        return false;
+    }
+    pRetornoApi = textoRecusa(pRetorno, pResposta.mensagem);
+    if (excluir && pRetorno.codretorno == 404) {
+        pId = 0;
+        return true;
+    }
+    if (pResposta.id == 0) return false;
+    pId = pResposta.id;
+    return true;
 }
 
 }  // namespace vtq::sync

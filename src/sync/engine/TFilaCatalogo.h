@@ -11,7 +11,8 @@
 // - a row whose log insert fails leaves its whole content in the routine log;
 // - a lost connection met once a row is off its queue ends the routine after that row's steps
 //   (on a new connection, else into the local log file), never between them;
-// - every outcome is visible: a refusal or a call with no answer never stores an empty RETORNOAPI;
+// - every outcome is visible: a row never reaches its log with an empty RETORNOAPI (a refusal, a
+//   call with no answer, a row not sent each say what happened);
 // - when the thread's worker is closing, the pass ends after the row it is on (rows this pass took
 //   off with that row's group still go out and reach their log).
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
@@ -69,6 +70,15 @@ struct TEstadoLinha {
     // numbers them): an accepted answer, a confirmed removal, or a refusal naming the id. Ids
     // without their bit are the queued ones and are never written over the ERP's as 0.
     unsigned idsDoHub = 0;
+    // Why no request went out (a METODO of none of the queue's verbs, a parent without its id, a
+    // failure before the call); RETORNOAPI of a row whose queue left it empty.
+    QString motivo;
+};
+
+// What a call's answer says of one marketplace id of a row.
+struct TRespostaId {
+    qint64 id = 0;      // the id an accepted answer gives, or a refusal names (0: none, or unreadable)
+    QString mensagem;   // a refusal's message
 };
 
 // The endpoint keys of a queue's request per METODO.
@@ -110,7 +120,7 @@ public:
                        const QString& pContentType = QStringLiteral("application/json")) const;
     // The call METODO (compared exactly) chooses: POST with the URL parameters pIdsPost (none when
     // empty), PUT and DELETE with pIds; a DELETE has no body. False, and nothing sent, for any
-    // other METODO.
+    // other METODO (pEstado.motivo tells it).
     bool enviar(const QString& pMetodo, const TChavesMetodo& pChaves, const QStringList& pIdsPost,
                 const QStringList& pIds, const QString& pCorpo, TEstadoLinha& pEstado) const;
     void registrar(const QString& pOperacao, const QString& pMensagem) const;
@@ -125,6 +135,19 @@ public:
     static QString textoRecusa(const TRetornoApi& pRetorno);
     // RETORNOAPI of an accepted call whose answer lacks (or cannot be read for) what the row needed.
     static QString textoSemDado(const TRetornoApi& pRetorno, const QString& pDado);
+    // Why a row was not sent: its METODO is none of pAceitos.
+    static QString textoMetodo(const QString& pMetodo, const QStringList& pAceitos);
+    // RETORNOAPI of a row whose queue left it empty: the reason it was not sent, or what its answer was.
+    static QString textoSemDesfecho(const TEstadoLinha& pEstado);
+    // One call's outcome for the marketplace id pId of a row (as queued) and its RETORNOAPI:
+    // - accepted (200, 204): a DELETE leaves 0 (gone); a POST or PUT takes the id the answer gives;
+    //   without one a PUT keeps its id, and a POST stores textoSemDado(pDado);
+    // - refused: textoRecusa; a DELETE answered 404 leaves 0 (gone); otherwise the id the refusal
+    //   names, if any, is taken.
+    // True when pId now holds an id the marketplace gave or confirmed gone.
+    static bool aplicarId(const QString& pMetodo, const TRetornoApi& pRetorno, const TRespostaId& pResposta,
+                          const QString& pDado, qint64& pId, QString& pRetornoApi);
+    static bool aceita(const TRetornoApi& pRetorno) { return pRetorno.codretorno == 200 || pRetorno.codretorno == 204; }
     // Ids into URLs: plain digits.
     static QString digitos(qint64 pId) { return QString::number(pId); }
     // Fills a text pattern from the database: each "%s", in order, takes the next value as it is
@@ -211,7 +234,19 @@ public:
             motor_.passo(nomePasso(linha, QStringLiteral("retirarDaFila")), [&] { estado.retirada = retirarDaFila(linha); });
             if (estado.retirada)
                 motor_.concluir([&] {
-                    motor_.passo(nomePasso(linha, QStringLiteral("salvar")), [&] { salvar(linha, estado); });
+                    motor_.passo(nomePasso(linha, QStringLiteral("salvar")), [&] {
+                        try {
+                            salvar(linha, estado);
+                        } catch (const std::exception& e) {
+                            if (!estado.enviada && estado.motivo.isEmpty())
+                                estado.motivo =
+                                    QStringLiteral("Não enviado ao marketplace: ") + QString::fromUtf8(e.what());
+                            throw;
+                        }
+                    });
+                    // Every row reaches its log with a visible outcome.
+                    if constexpr (requires { linha.FRetornoapi; })
+                        if (linha.FRetornoapi.isEmpty()) linha.FRetornoapi = TMotorFila::textoSemDesfecho(estado);
                     motor_.passo(nomePasso(linha, QStringLiteral("atualizarID")), [&] { atualizarID(linha, estado); });
                     motor_.passo(nomePasso(linha, QStringLiteral("gerarLog")), [&] { gerarLog(linha); });
                 });

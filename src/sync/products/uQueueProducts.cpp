@@ -80,15 +80,14 @@ bool TQueueProducts::retirarDaFila(TItems& pLinha) {
         });
 }
 
-bool TQueueProducts::idDoPai(TItems& pLinha) const {
+bool TQueueProducts::idDoPai(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) const {
     const std::optional<QVariantList> pai =
         motor().consultar(dmProducts->qryConsultaProdPai, {filial(), QVariant(pLinha.FCodprodprinc)});
     if (!pai || pai->isEmpty()) {
-        motor().registrar(QStringLiteral("salvar"),
-                          QStringLiteral("Produto pai %1 sem id do marketplace na filial %2; o SKU do produto %3 "
-                                         "não foi enviado.")
-                              .arg(QString::number(pLinha.FCodprodprinc), filial().toString(),
-                                   QString::number(pLinha.FCodprod)));
+        pEstado.motivo =
+            QStringLiteral("Produto pai %1 sem id do marketplace na filial %2; o SKU do produto %3 não foi enviado.")
+                .arg(QString::number(pLinha.FCodprodprinc), filial().toString(), QString::number(pLinha.FCodprod));
+        motor().registrar(QStringLiteral("salvar"), pEstado.motivo);
         return false;
     }
     pLinha.FIdanymarket = pai->front().toLongLong();
@@ -96,14 +95,17 @@ bool TQueueProducts::idDoPai(TItems& pLinha) const {
 }
 
 void TQueueProducts::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
-    if (moverLog(pLinha)) return;
     using vtq::sync::TMotorFila;
+    if (moverLog(pLinha)) {
+        pEstado.motivo = QStringLiteral("Movido para o log sem envio ao marketplace (OPERACAO MOVERLOG).");
+        return;
+    }
     QString chave;
     QStringList parametros;
     QString tipo = QStringLiteral("application/json");
     if (pLinha.FMetodo == QLatin1String("POST")) {
         if (filho(pLinha)) {
-            if (!idDoPai(pLinha)) return;
+            if (!idDoPai(pLinha, pEstado)) return;
             chave = QStringLiteral("PostSkus");
             parametros = {TMotorFila::digitos(pLinha.FIdanymarket), TMotorFila::digitos(pLinha.FIdskuanymarket)};
         } else {
@@ -120,7 +122,8 @@ void TQueueProducts::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
             tipo = QStringLiteral("application/merge-patch+json");
         }
     } else {
-        return;   // no request: the outcome columns stay as queued
+        pEstado.motivo = TMotorFila::textoMetodo(pLinha.FMetodo, {QStringLiteral("POST"), QStringLiteral("PATCH")});
+        return;   // no request: the ids stay as queued, and RETORNOAPI, when empty, tells why
     }
     pEstado.retorno = motor().chamar(chave, parametros, pLinha.FJsonpost, tipo);
     pEstado.enviada = true;

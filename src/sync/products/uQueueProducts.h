@@ -73,8 +73,9 @@ protected:
     void atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) override;
 
 private:
-    // The parent's marketplace id from its packaging in the default branch; false when none has one.
-    bool idDoPai(TItems& pLinha) const;
+    // The parent's marketplace id from its packaging in the default branch; false (pEstado.motivo
+    // tells it) when none has one.
+    bool idDoPai(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) const;
     void resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) const;
 };
 

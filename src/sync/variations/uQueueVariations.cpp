@@ -68,66 +68,74 @@ bool TQueueVariations::retirarDaFila(TItems& pLinha) {
 }
 
 template <class TOk, class TErro, class TIdErro>
-void TQueueVariations::registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado, QString& pResposta, qint64& pId,
-                                 unsigned pBit, const QString& pChamada, TIdErro pIdErro) const {
+bool TQueueVariations::registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado, QString& pResposta, qint64& pId,
+                                 unsigned pBit, const QString& pChamada, const QString& pDado, QString& pTexto,
+                                 TIdErro pIdErro) const {
     const TRetornoApi& r = pEstado.retorno;
-    if (r.codretorno == 200) {
+    vtq::sync::TRespostaId resposta;
+    if (vtq::sync::TMotorFila::aceita(r)) {
         TOk ok;
-        if (!lerResposta(ok, r, pChamada + QStringLiteral(".200"))) return;
-        pResposta = ok.AsJson();
-        pLinha.FRetornoapi = QStringLiteral("Ok.");
-        // An accepted POST or PUT whose answer names no id leaves the id as queued.
-        if (ok.FId == 0 && pLinha.FMetodo != QLatin1String("DELETE")) return;
-        pId = ok.FId;
-        pEstado.idsDoHub |= pBit;
-    } else if (r.codretorno == 204) {
-        pLinha.FIdtipovariacaoanymarket = 0;
-        pLinha.FIdvalorvariacaoanymarket = 0;
-        pLinha.FRetornoapi = QStringLiteral("Ok.");
-        pEstado.idsDoHub |= kIdTipo | kIdValor;
+        if (r.codretorno == 200 && lerResposta(ok, r, pChamada + QStringLiteral(".200"))) {
+            pResposta = ok.AsJson();
+            resposta.id = ok.FId;
+        }
     } else {
         TErro erro;
-        if (!lerResposta(erro, r, pChamada + QStringLiteral(".outros"))) {
-            pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, QString());
-            return;
+        if (lerResposta(erro, r, pChamada + QStringLiteral(".outros"))) {
+            pResposta = erro.AsJson();
+            resposta.mensagem = erro.FMessage;
+            resposta.id = pIdErro(erro);   // a refusal keeps the queued id unless it names one
         }
-        pResposta = erro.AsJson();
-        pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, erro.FMessage);
-        // A refusal keeps the queued id unless it names one.
-        const qint64 id = pIdErro(erro);
-        if (id == 0) return;
-        pId = id;
-        pEstado.idsDoHub |= pBit;
     }
+    const bool doHub = vtq::sync::TMotorFila::aplicarId(pLinha.FMetodo, r, resposta, pDado, pId, pTexto);
+    if (doHub) pEstado.idsDoHub |= pBit;
+    return doHub;
 }
 
 void TQueueVariations::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     using vtq::sync::TMotorFila;
     pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    const qint64 tipoNaFila = pLinha.FIdtipovariacaoanymarket;
     if (!motor().enviar(pLinha.FMetodo, {"PostVariationsTypes", "PutVariationsTypes", "DelVariationsTypes"}, {},
-                        {TMotorFila::digitos(pLinha.FIdtipovariacaoanymarket)}, pLinha.FJsonposttype, pEstado))
-        return;   // no request: the outcome columns stay as queued
-    registrar<TSaveVariationsTypeResponseOk, TSaveVariationsTypeResponseErrors>(
+                        {TMotorFila::digitos(tipoNaFila)}, pLinha.FJsonposttype, pEstado))
+        return;   // no request: the ids stay as queued, and RETORNOAPI, when empty, tells why
+    QString tipo;
+    const bool tipoDoHub = registrar<TSaveVariationsTypeResponseOk, TSaveVariationsTypeResponseErrors>(
         pLinha, pEstado, pLinha.FJsonresponsetype, pLinha.FIdtipovariacaoanymarket, kIdTipo, QStringLiteral("tipo"),
+        QStringLiteral("o id do tipo de variação"), tipo,
         [](const TSaveVariationsTypeResponseErrors& e) { return e.FResources.FIdVariationType; });
+    // The type is as the row needs it when the marketplace took the call, or, for a POST, named the
+    // type that exists already.
+    const bool tipoOk = TMotorFila::aceita(pEstado.retorno) || (pLinha.FMetodo == QLatin1String("POST") && tipoDoHub);
 
     // A value needs its type: when the type call left the row without a type id (other than a 0
     // the marketplace gave), the value call is not sent and RETORNOAPI tells the type call's outcome.
-    if (pLinha.FIdtipovariacaoanymarket == 0 && !(pEstado.idsDoHub & kIdTipo)) return;
-
-    const QString tipo = TMotorFila::digitos(pLinha.FIdtipovariacaoanymarket);
-    motor().enviar(pLinha.FMetodo, {"PostVariationsValues", "PutVariationsValues", "DelVariationsValues"}, {tipo},
-                   {tipo, TMotorFila::digitos(pLinha.FIdvalorvariacaoanymarket)}, pLinha.FJsonpostvalue, pEstado);
+    if (pLinha.FIdtipovariacaoanymarket == 0 && !tipoDoHub) {
+        pLinha.FRetornoapi = tipo;
+        return;
+    }
+    // A DELETE removes the value under the type it was queued with, even when the type is gone.
+    const QString idTipo =
+        TMotorFila::digitos(pLinha.FMetodo == QLatin1String("DELETE") ? tipoNaFila : pLinha.FIdtipovariacaoanymarket);
+    motor().enviar(pLinha.FMetodo, {"PostVariationsValues", "PutVariationsValues", "DelVariationsValues"}, {idTipo},
+                   {idTipo, TMotorFila::digitos(pLinha.FIdvalorvariacaoanymarket)}, pLinha.FJsonpostvalue, pEstado);
+    QString valor;
     registrar<TSaveVariationsValueResponseOk, TSaveVariationsValueResponseErrors>(
         pLinha, pEstado, pLinha.FJsonresponsevalue, pLinha.FIdvalorvariacaoanymarket, kIdValor, QStringLiteral("valor"),
+        QStringLiteral("o id do valor de variação"), valor,
         [](const TSaveVariationsValueResponseErrors& e) { return e.FResources.FIdVariationValue; });
+    // A type call that did not do its part shows beside the value's outcome.
+    pLinha.FRetornoapi =
+        tipoOk ? valor : QStringLiteral("Tipo de variação: %1 | Valor de variação: %2").arg(tipo, valor);
 }
 
 void TQueueVariations::atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) {
-    // Only what the marketplace gave goes back, and never a 0 it did not give.
-    const bool tipoVazio = pLinha.FIdtipovariacaoanymarket == 0 && !(pEstado.idsDoHub & kIdTipo);
-    const bool valorVazio = pLinha.FIdvalorvariacaoanymarket == 0 && !(pEstado.idsDoHub & kIdValor);
-    if (pEstado.idsDoHub == 0 || tipoVazio || valorVazio) return;
+    // Each id goes back only when the marketplace gave it or confirmed it gone; the other keeps
+    // what the ERP row holds (a null keeps the column).
+    const auto id = [&](qint64 pId, unsigned pBit) {
+        return (pEstado.idsDoHub & pBit) ? QVariant(pId) : QVariant(QMetaType::fromType<qint64>());
+    };
+    if (!(pEstado.idsDoHub & (kIdTipo | kIdValor))) return;
     const vtq::db::OraQuery* modelo = nullptr;
     if (pLinha.FTabela == QLatin1String("PCGRADE"))
         modelo = &dmVariations->qryVariacaoGradeUpdateId;
@@ -135,8 +143,8 @@ void TQueueVariations::atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha
         modelo = &dmVariations->qryVariacaoCorUpdateId;
     else
         return;   // no ERP table of that name
-    motor().executar(*modelo, {QVariant(pLinha.FIdtipovariacaoanymarket), QVariant(pLinha.FIdvalorvariacaoanymarket),
-                               QVariant(pLinha.FCodvariacao)});
+    motor().executar(*modelo, {id(pLinha.FIdtipovariacaoanymarket, kIdTipo),
+                               id(pLinha.FIdvalorvariacaoanymarket, kIdValor), QVariant(pLinha.FCodvariacao)});
 }
 
 }   // namespace uQueueVariations

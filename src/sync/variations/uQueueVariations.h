@@ -2,10 +2,11 @@
 // The variations queue (VTQTBL_FILAVARIACAO_ANYMARKET): each ERP grade (PCGRADE) or colour (PCCOR)
 // sent to the marketplace as a variation value under a variation type, two calls per row (the
 // type, then the value), both ids written back into the row's ERP table, each row logged in
-// VTQTBL_LOGFILAVARIACAO_ANYMARKET with RETORNOAPI of the last call made.
-// A refusal keeps the queued ids unless the error names one; the value call is not sent when the
-// type call left the row without a type id; the ERP row never gets a 0 the marketplace did not
-// give.
+// VTQTBL_LOGFILAVARIACAO_ANYMARKET with RETORNOAPI of the last call made (and, beside it, the type
+// call's when that call did not do its part).
+// Each id is written back on its own, only when the marketplace gave it or confirmed it gone; a
+// refusal keeps the queued ids unless the error names one; the value call is not sent when the
+// type call left the row without a type id; a DELETE removes the value under its queued type.
 
 #include <QDateTime>
 
@@ -51,11 +52,12 @@ protected:
     void atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) override;
 
 private:
-    // Records the outcome of the type or the value call in the row: its answer (pResposta), its
-    // id (pId, bit pBit of idsDoHub) and RETORNOAPI.
+    // Records the outcome of the type or the value call: its answer (pResposta), its id (pId, bit
+    // pBit of idsDoHub) and its outcome text (pTexto; pDado names the id for an answer without it).
+    // True when pId is now the marketplace's.
     template <class TOk, class TErro, class TIdErro>
-    void registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado, QString& pResposta, qint64& pId, unsigned pBit,
-                   const QString& pChamada, TIdErro pIdErro) const;
+    bool registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado, QString& pResposta, qint64& pId, unsigned pBit,
+                   const QString& pChamada, const QString& pDado, QString& pTexto, TIdErro pIdErro) const;
 };
 
 }   // namespace uQueueVariations

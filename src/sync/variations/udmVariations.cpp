@@ -19,13 +19,13 @@ TdmVariations::TdmVariations()
       qryVariacaoRemoverFilaExec(componenteRotina("qryVariacaoRemoverFilaExec")),
       qryVariacaoGradeUpdateId(
           componenteRotina("qryVariacaoGradeUpdateId",
-                           "UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = %s, IDVALORVARIACAOANYMARKET = %s "
-                           "WHERE CODGRADE = %s")),
+                           "UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = NVL (%s, IDTIPOVARIACAOANYMARKET), "
+                           "IDVALORVARIACAOANYMARKET = NVL (%s, IDVALORVARIACAOANYMARKET) WHERE CODGRADE = %s")),
       qryVariacaoGradeUpdateIdExec(componenteRotina("qryVariacaoGradeUpdateIdExec")),
       qryVariacaoCorUpdateId(
           componenteRotina("qryVariacaoCorUpdateId",
-                           "UPDATE PCCOR SET IDTIPOVARIACAOANYMARKET = %s, IDVALORVARIACAOANYMARKET = %s "
-                           "WHERE CODCOR = %s")),
+                           "UPDATE PCCOR SET IDTIPOVARIACAOANYMARKET = NVL (%s, IDTIPOVARIACAOANYMARKET), "
+                           "IDVALORVARIACAOANYMARKET = NVL (%s, IDVALORVARIACAOANYMARKET) WHERE CODCOR = %s")),
       qryVariacaoCorUpdateIdExec(componenteRotina("qryVariacaoCorUpdateIdExec")),
       qryVariacaoFilaLog(componenteRotina(
           "qryVariacaoFilaLog", "SELECT * FROM VTQTBL_LOGFILAVARIACAO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA DESC")) {}

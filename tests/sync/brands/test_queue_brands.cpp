@@ -88,9 +88,18 @@ TEST_F(Brands, EachMethodAndAnswer) {
          R"("message":"")", 0, 77},
         {"refusal without a message", "PUT", -2, refusal(422, ""), "PutBrands", "",
          "Recusado pelo marketplace (status 422 Unprocessable Entity).", R"("id_brand":0)", -2, 77},
-        {"accepted without an id keeps the queued one", "POST", 0, refusal(200, R"({"name":"Sem id"})"), "PostBrands",
-         "", "Ok.", R"("id":0)", 0, 77},
-        {"lower-case method sends nothing and writes nothing", "put", 555, {}, "", "", "", "", 555, 77},
+        {"POST accepted without an id says so and writes nothing", "POST", 0, refusal(200, R"({"name":"Sem id"})"),
+         "PostBrands", "", "Aceito pelo marketplace (status 200), mas a resposta não traz o id da marca.",
+         R"("id":0)", 0, 77},
+        {"POST accepted with an unreadable answer says so", "POST", 0, refusal(200, R"("texto")"), "PostBrands", "",
+         "Aceito pelo marketplace (status 200), mas a resposta não traz o id da marca.", "", 0, 77},
+        {"POST answered 204 says so", "POST", 0, Fault::empty(204), "PostBrands", "",
+         "Aceito pelo marketplace (status 204), mas a resposta não traz o id da marca.", "", 0, 77},
+        {"PUT answered 204 keeps the id", "PUT", -2, Fault::empty(204), "PutBrands", "", "Ok.", "", -2, 77},
+        {"PUT accepted with an unreadable answer keeps the id", "PUT", 555, refusal(200, "42"), "PutBrands",
+         "/v2/brands/555", "Ok.", "", 555, 77},
+        {"lower-case method sends nothing, writes nothing and says why", "put", 555, {}, "", "",
+         "Não enviado ao marketplace: o METODO \"put\" não é POST, PUT nem DELETE.", "", 555, 77},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -64,7 +64,8 @@ TEST_F(Categories, EachMethodAndAnswer) {
         {"no answer: the reason is the outcome", "POST", 1, false, Fault::drop().times(3), "PostCategories", "*", 0, 77},
         {"refusal without a message", "PUT", 1, true, Fault::withStatus(422, "", "application/json"), "PutCategories",
          "Recusado pelo marketplace (status 422 Unprocessable Entity).", 0, 77},
-        {"lower-case method sends nothing", "post", 1, false, {}, "", "", 0, 77},
+        {"lower-case method sends nothing and says why", "post", 1, false, {}, "",
+         "Não enviado ao marketplace: o METODO \"post\" não é POST, PUT nem DELETE.", 0, 77},
         {"level 5 is written back nowhere", "POST", 5, false, {}, "PostCategories", "Ok.", -1, 77},
     };
     for (const Case& c : cases) {

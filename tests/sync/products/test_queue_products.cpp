@@ -93,8 +93,10 @@ TEST_F(Products, EachMethodLevelAndAnswer) {
          "/v2/products/{P}/skus/{S}", json, "Ok.", -2, -2, true, ""},
         {"POST of a child under its parent's id", "POST", "FILHO", "INCLUSAO", true, false, {}, nullptr, "PostSkus",
          "/v2/products/{P}/skus", json, "Ok.", -2, -1, true, ""},
-        {"POST of a child whose parent has no id is not sent", "POST", "FILHO", "INCLUSAO", false, false, {}, nullptr,
-         "", "", "", "", 0, 0, false, "TQueueProducts.salvar"},
+        {"POST of a child whose parent has no id is not sent, and says why", "POST", "FILHO", "INCLUSAO", false, false,
+         {}, nullptr, "", "", "",
+         "Produto pai 100 sem id do marketplace na filial 1; o SKU do produto 200 não foi enviado.", 0, 0, false,
+         "TQueueProducts.salvar"},
         {"422 naming id_product 77", "POST", "", "INCLUSAO", false, false,
          Fault::withStatus(422, R"({"code":"422","message":"Produto já existe","resources":{"id_product":77}})",
                            "application/json"),
@@ -120,10 +122,10 @@ TEST_F(Products, EachMethodLevelAndAnswer) {
         {"success without an id takes nothing", "POST", "", "INCLUSAO", false, false,
          Fault::withStatus(200, "{}", "application/json"), nullptr, "PostProducts", "/v2/products", json,
          "Resposta 200 do marketplace sem o id do produto.", 0, 0, false, "TQueueProducts.validar.salvar.retorno.200"},
-        {"PUT sends nothing and writes nothing back", "PUT", "", "ALTERACAO", false, false, {}, nullptr, "", "", "", "",
-         0, 0, false, ""},
-        {"MOVERLOG only moves to the log", "POST", "", "MOVERLOG", false, false, {}, nullptr, "", "", "", "", 0, 0,
-         false, ""},
+        {"PUT sends nothing, writes nothing back and says why", "PUT", "", "ALTERACAO", false, false, {}, nullptr, "",
+         "", "", "Não enviado ao marketplace: o METODO \"PUT\" não é POST nem PATCH.", 0, 0, false, ""},
+        {"MOVERLOG only moves to the log", "POST", "", "MOVERLOG", false, false, {}, nullptr, "", "", "",
+         "Movido para o log sem envio ao marketplace (OPERACAO MOVERLOG).", 0, 0, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +264,7 @@ TEST_F(Products, AParentAndItsChildrenInOnePass) {
     }
     const QVariantMap moved = logRow(300, 7890000003001LL);
     ASSERT_FALSE(moved.isEmpty());
-    EXPECT_TRUE(moved["RETORNOAPI"].toString().isEmpty());
+    EXPECT_EQ(moved["RETORNOAPI"].toString(), "Movido para o log sem envio ao marketplace (OPERACAO MOVERLOG).");
     EXPECT_EQ(moved["JSONPOST"].toString(), R"({"title":"Antigo"})");
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILAPRODUTO_ANYMARKET"), 5);

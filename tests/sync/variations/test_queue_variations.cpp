@@ -96,23 +96,38 @@ TEST_F(Variations, EachMethodAndAnswers) {
          700},
         {"POST whose type call got no answer sends no value", "POST", "PCCOR", 0, 0, Fault::drop().times(3), {},
          "/v2/variations", "", "*", 0, 0, 80, 800},
-        {"PUT whose type is refused still sends the value under the queued type", "PUT", "PCGRADE", kExisting,
-         kExisting, refusal(500, R"({"code":"500","message":"Erro interno"})"), {}, "/v2/variations/T",
-         "/v2/variations/T/values/V", "Ok.", kExisting, kExisting, kExisting, kExisting},
-        {"PUT of a value not found (404, no id) keeps the queued value id", "PUT", "PCGRADE", kExisting, 555, {}, {},
-         "/v2/variations/T", "/v2/variations/T/values/555", "*", kExisting, 555, kExisting, 555},
+        {"POST whose type is accepted without an id sends no value and says so", "POST", "PCGRADE", 0, 0,
+         refusal(200, R"({"name":"Tamanho"})"), {}, "/v2/variations", "",
+         "Aceito pelo marketplace (status 200), mas a resposta não traz o id do tipo de variação.", 0, 0, 70, 700},
+        {"POST whose value is refused: the new type's id goes back alone", "POST", "PCGRADE", 0, 0, {},
+         refusal(500, R"({"code":"500","message":"Erro interno"})"), "/v2/variations", "/v2/variations/N/values",
+         "Erro interno", kNew, 0, kNew, 700},
+        {"POST whose value is accepted without an id: the type's id goes back", "POST", "PCCOR", 0, 0, {},
+         refusal(200, R"({"description":"P"})"), "/v2/variations", "/v2/variations/N/values",
+         "Aceito pelo marketplace (status 200), mas a resposta não traz o id do valor de variação.", kNew, 0, kNew,
+         800},
+        {"PUT whose type is refused: the value goes under the queued type, only its id goes back", "PUT", "PCGRADE",
+         kExisting, kExisting, refusal(500, R"({"code":"500","message":"Erro interno"})"), {}, "/v2/variations/T",
+         "/v2/variations/T/values/V", "Tipo de variação: Erro interno | Valor de variação: Ok.", kExisting, kExisting,
+         70, kExisting},
+        {"PUT answered 204 twice keeps both ids", "PUT", "PCCOR", kExisting, kExisting, Fault::empty(204),
+         Fault::empty(204), "/v2/variations/T", "/v2/variations/T/values/V", "Ok.", kExisting, kExisting, 80, 800},
+        {"PUT of a value not found (404, no id) keeps the value id", "PUT", "PCGRADE", kExisting, 555, {}, {},
+         "/v2/variations/T", "/v2/variations/T/values/555", "*", kExisting, 555, kExisting, 700},
         {"PUT of a value refused naming id_variation_value 42", "PUT", "PCCOR", kExisting, kExisting, {},
          refusal(422, R"({"code":"422","message":"Já existe","resources":{"id_variation_value":42}})"),
          "/v2/variations/T", "/v2/variations/T/values/V", "Já existe", kExisting, 42, kExisting, 42},
-        {"DELETE whose type is answered 204: the value call goes out with 0 and 0", "DELETE", "PCGRADE", kExisting,
-         kExisting, {}, {}, "/v2/variations/T", "/v2/variations/0/values/0", "*", 0, 0, 0, 0},
-        {"DELETE whose type is refused: the value is deleted under the queued ids", "DELETE", "PCCOR", kExisting,
-         kExisting, refusal(500, R"({"code":"500","message":"Erro interno"})"), {}, "/v2/variations/T",
-         "/v2/variations/T/values/V", "Ok.", 0, 0, 0, 0},
+        {"DELETE, both answered 204: both gone", "DELETE", "PCCOR", kExisting, kExisting, {}, Fault::empty(204),
+         "/v2/variations/T", "/v2/variations/T/values/V", "Ok.", 0, 0, 0, 0},
+        {"DELETE whose type is gone: the value, gone with it (404), is asked for under its queued ids", "DELETE",
+         "PCGRADE", kExisting, kExisting, {}, {}, "/v2/variations/T", "/v2/variations/T/values/V", "*", 0, 0, 0, 0},
+        {"DELETE whose type is refused keeps the type id and says so", "DELETE", "PCCOR", kExisting, kExisting,
+         refusal(500, R"({"code":"500","message":"Erro interno"})"), {}, "/v2/variations/T",
+         "/v2/variations/T/values/V", "Tipo de variação: Erro interno | Valor de variação: Ok.", kExisting, 0, 80, 0},
         {"a table name in lower case is sent and logged but written back nowhere", "POST", "pccor", 0, 0, {}, {},
          "/v2/variations", "/v2/variations/N/values", "Ok.", kNew, kNew, 80, 800},
-        {"lower-case method sends nothing and writes nothing", "put", "PCGRADE", 5, 6, {}, {}, "", "", "", 5, 6, 70,
-         700},
+        {"lower-case method sends nothing, writes nothing and says why", "put", "PCGRADE", 5, 6, {}, {}, "", "",
+         "Não enviado ao marketplace: o METODO \"put\" não é POST, PUT nem DELETE.", 5, 6, 70, 700},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -123,14 +138,10 @@ TEST_F(Variations, EachMethodAndAnswers) {
         qint64 existingType = 0, existingValue = 0;
         if (seed) std::tie(existingType, existingValue) = seeded();
         const auto queued = [&](qint64 v, qint64 existing) { return v == kExisting ? existing : v; };
-        if (c.typeFault)
-            sim().armFault(std::string(c.metodo) == "POST"  ? "PostVariationsTypes"
-                           : std::string(c.metodo) == "PUT" ? "PutVariationsTypes"
-                                                            : "DelVariationsTypes",
-                           *c.typeFault);
-        if (c.valueFault)
-            sim().armFault(std::string(c.metodo) == "PUT" ? "PutVariationsValues" : "PostVariationsValues",
-                           *c.valueFault);
+        const std::string metodo = c.metodo;
+        const std::string verbo = metodo == "POST" ? "Post" : metodo == "PUT" ? "Put" : "Del";
+        if (c.typeFault) sim().armFault(verbo + "VariationsTypes", *c.typeFault);
+        if (c.valueFault) sim().armFault(verbo + "VariationsValues", *c.valueFault);
         queue(5, c.metodo, c.tabela, queued(c.tipo, existingType), queued(c.valor, existingValue));
 
         EXPECT_EQ(pass<TQueueVariations>(), "Ok.");
@@ -182,7 +193,7 @@ TEST_F(Variations, EachMethodAndAnswers) {
         if (*c.typePath && std::string(c.metodo) != "DELETE" && !c.typeFault && !seed) {
             EXPECT_TRUE(log["JSONRESPONSETYPE"].toString().contains(R"("visualVariation")"));
         }
-        if (retorno == "Ok." && std::string(c.metodo) != "DELETE") {
+        if (retorno == "Ok." && std::string(c.metodo) != "DELETE" && !c.valueFault) {
             EXPECT_TRUE(log["JSONRESPONSEVALUE"].toString().contains(R"("description")"));
         }
         EXPECT_EQ(log["JSONPOSTVALUE"].toString(), kValue);
@@ -194,7 +205,8 @@ TEST_F(Variations, EachMethodAndAnswers) {
 }
 
 // An answer that cannot be read is logged under its own process name; after the type's the value
-// call still goes out, and a refused call's unreadable answer still leaves a visible outcome.
+// call still goes out, a refused call's unreadable answer still leaves a visible outcome, and no
+// id of the ERP row is lost.
 TEST_F(Variations, UnreadableAnswersAreLoggedUnderTheirNames) {
     struct Case {
         const char* name;
@@ -205,7 +217,8 @@ TEST_F(Variations, UnreadableAnswersAreLoggedUnderTheirNames) {
     // clang-format off
     const Case cases[] = {
         {"type answer 200", refusal(200, R"("texto")"), {}, "salvar.retorno.sinc.tipo.variacao.200", "Ok."},
-        {"type answer refused", refusal(500, "42"), {}, "salvar.retorno.sinc.tipo.variacao.outros", "Ok."},
+        {"type answer refused", refusal(500, "42"), {}, "salvar.retorno.sinc.tipo.variacao.outros",
+         "Tipo de variação: Recusado pelo marketplace (status 500 Internal Server Error). | Valor de variação: Ok."},
         {"value answer 200", {}, refusal(200, R"("texto")"), "salvar.retorno.sinc.valor.variacao.200", "Ok."},
         {"value answer refused", {}, refusal(500, "42"), "salvar.retorno.sinc.valor.variacao.outros", "*"},
     };
@@ -215,6 +228,7 @@ TEST_F(Variations, UnreadableAnswersAreLoggedUnderTheirNames) {
         SetUp();
         erp();
         const auto [t, v] = seeded();
+        vtq::test::exec("UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = ?, IDVALORVARIACAOANYMARKET = ?", {t, v});
         if (c.typeFault) sim().armFault("PutVariationsTypes", *c.typeFault);
         if (c.valueFault) sim().armFault("PutVariationsValues", *c.valueFault);
         queue(5, "PUT", "PCGRADE", t, v);
@@ -250,7 +264,8 @@ TEST_F(Variations, RowsOfOnePassAndALogRowThatCannotBeWritten) {
     EXPECT_EQ(erpIds("PCCOR"), std::pair(type, values["8"]));
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILAVARIACAO_ANYMARKET"), 2);
     EXPECT_EQ(dmVariations->qryVariacaoGradeUpdateId.designSql(),
-              "UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = %s, IDVALORVARIACAOANYMARKET = %s WHERE CODGRADE = %s");
+              "UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = NVL (%s, IDTIPOVARIACAOANYMARKET), "
+              "IDVALORVARIACAOANYMARKET = NVL (%s, IDVALORVARIACAOANYMARKET) WHERE CODGRADE = %s");
     EXPECT_EQ(dmVariations->qryVariacaoRemoverFila.designSql(),
               "DELETE FROM VTQTBL_FILAVARIACAO_ANYMARKET WHERE CODFILA = %s");
 
