@@ -111,8 +111,10 @@ void TMotorFila::lerLinhas(const TComandosFila& c, const std::function<void(cons
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
     vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
-    const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false);
+    QString falha;
+    const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false, &falha);
     exec.close();
+    if (!falha.isEmpty()) throw std::runtime_error(falha.toStdString());
     return tocou;
 }
 
