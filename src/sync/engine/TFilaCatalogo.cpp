@@ -118,6 +118,17 @@ bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<Sq
     return tocou;
 }
 
+int TMotorFila::executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
+    vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
+    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
+    exec.setSqlText(sql.sql);
+    exec.setParams(sql.params);
+    exec.execSql();
+    const int linhas = exec.rowsProcessed();
+    exec.close();
+    return linhas;
+}
+
 std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pModelo,
                                                   const std::vector<SqlArg>& pValores) const {
     vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));

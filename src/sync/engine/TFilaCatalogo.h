@@ -102,6 +102,9 @@ public:
     // Fills a template of the data module and runs it on a twin, committed; true when rows were
     // touched, false when none was. A failure is rolled back and thrown, for the step to log.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
+    // The same inside the session's transaction: nothing is committed (nor rolled back: the
+    // session undoes the failed statement only). The rows touched. Throws.
+    int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
     std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
