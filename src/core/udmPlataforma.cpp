@@ -86,6 +86,12 @@ void TdmPlataforma::DataModuleCreate() {
     } catch (const std::exception& e) {
         dmRotina->gerarLogRotina(QStringLiteral("TdmPlataforma.DataModuleCreate"), QString::fromUtf8(e.what()));
     }
+    // The load's reads end here: on PostgreSQL they would hold the configuration tables for as
+    // long as this thread leaves the session alone.
+    try {
+        dmRotina->dbLogin.endReadTransaction();
+    } catch (const std::exception&) {
+    }
 }
 
 QStringList TdmPlataforma::obterURL(const QString& pURI) const {

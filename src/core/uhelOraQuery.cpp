@@ -22,6 +22,13 @@ void checkIdent(const QString& n) {
     if (!re.match(n).hasMatch()) throw std::invalid_argument(("invalid SQL identifier: " + n).toStdString());
 }
 
+// The text of a failed statement for the caller that asked for it; never empty.
+void anotarFalha(QString* pFalha, const std::exception& e) {
+    if (!pFalha) return;
+    *pFalha = QString::fromUtf8(e.what());
+    if (pFalha->isEmpty()) *pFalha = QStringLiteral("falha sem mensagem ao executar o comando");
+}
+
 }  // namespace
 
 BoundSql preencherSQL(const QString& tmpl, const std::vector<SqlArg>& args) {
@@ -136,14 +143,16 @@ bool THelOraQuery::Abrir(bool pAbortar) {
     }
 }
 
-bool THelOraQuery::ExecutarSQL() {
+bool THelOraQuery::ExecutarSQL(QString* pFalha) {
+    if (pFalha) pFalha->clear();
     OraSession* s = q_.session();
     try {
         q_.execSql();
         const bool result = q_.rowsProcessed() > 0;
         s->commit();
         return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        anotarFalha(pFalha, e);
         try {
             if (s) s->rollback();
         } catch (const std::exception&) {
@@ -153,14 +162,17 @@ bool THelOraQuery::ExecutarSQL() {
     }
 }
 
-bool THelOraQuery::Executar(const QString& pSQL, bool pAbrir, bool pMostrarErro, const QVariantList& pValores) {
+bool THelOraQuery::Executar(const QString& pSQL, bool pAbrir, bool pMostrarErro, const QVariantList& pValores,
+                            QString* pFalha) {
+    if (pFalha) pFalha->clear();
     try {
         q_.close();
         DefinirSQL(QString());
         q_.setSqlText(pSQL);
         q_.setParams(pValores);
-        return pAbrir ? Abrir(false) : ExecutarSQL();
+        return pAbrir ? Abrir(false) : ExecutarSQL(pFalha);
     } catch (const std::exception& e) {
+        anotarFalha(pFalha, e);
         if (pMostrarErro) ExibirErroBanco(QString::fromStdString(e.what()));
         q_.close();
         return false;

@@ -34,11 +34,15 @@ public:
     explicit THelOraQuery(vtq::db::OraQuery& q) : q_(q) {}
 
     bool Abrir(bool pAbortar = false);
-    bool ExecutarSQL();
+    // Executes and commits; true when at least one row was touched. A failure is rolled back and
+    // gives false as well: pFalha, when given, then receives its text (never empty), and stays
+    // empty when the statement ran, rows touched or not.
+    bool ExecutarSQL(QString* pFalha = nullptr);
+    // pFalha as for ExecutarSQL (a failed open gives none: Abrir reports nothing).
     bool Executar(const QString& pSQL, bool pAbrir, bool pMostrarErro = false,
-                  const QVariantList& pValores = {});
-    bool Executar(const BoundSql& pSQL, bool pAbrir, bool pMostrarErro = false) {
-        return Executar(pSQL.sql, pAbrir, pMostrarErro, pSQL.params);
+                  const QVariantList& pValores = {}, QString* pFalha = nullptr);
+    bool Executar(const BoundSql& pSQL, bool pAbrir, bool pMostrarErro = false, QString* pFalha = nullptr) {
+        return Executar(pSQL.sql, pAbrir, pMostrarErro, pSQL.params, pFalha);
     }
     // The fields of the first row, or nullopt; the query stays open.
     std::optional<vtq::db::OraFields> Consultar(const QString& pSQL, const QVariantList& pValores = {});

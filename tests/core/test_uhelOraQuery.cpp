@@ -54,6 +54,32 @@ TEST_F(HelperTest, AbrirExecutarConsultar) {
     EXPECT_EQ((*row)[1].asInteger(), 3);
 }
 
+// False has two meanings; the failure's text tells them apart.
+TEST_F(HelperTest, ExecutarTellsAFailureFromNoRowTouched) {
+    struct Case {
+        const char* sql;
+        bool touched;
+        const char* failure;   // how the text starts; "" none
+    };
+    const Case cases[] = {
+        {"UPDATE T_HEL SET TXT = 'x' WHERE ID = 99", false, ""},
+        {"UPDATE T_HEL SET TXT = 'x' WHERE ID = 1", true, ""},
+        {"INSERT INTO T_HEL (ID, TXT) VALUES (2, 'repetido')", false, "ORA-00001"},
+        {"DELETE FROM TABELA_INEXISTENTE", false, "ORA-00942"},
+    };
+    OraQuery q(&s, "qry");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString falha = "anterior";
+        EXPECT_EQ(hel(q).Executar(c.sql, false, false, {}, &falha), c.touched);
+        EXPECT_TRUE(*c.failure ? falha.startsWith(c.failure) : falha.isEmpty()) << falha.toStdString();
+        q.setSqlText(c.sql);
+        EXPECT_EQ(hel(q).ExecutarSQL(&falha), c.touched);
+        EXPECT_TRUE(*c.failure ? falha.startsWith(c.failure) : falha.isEmpty()) << falha.toStdString();
+    }
+    EXPECT_EQ(vtq::test::scalar("SELECT TXT FROM T_HEL WHERE ID = 2").toString(), "dois");
+}
+
 TEST_F(HelperTest, FailedSelectThenInsertOnSameConnectionIsCommitted) {
     OraQuery q(&s, "qry");
     EXPECT_FALSE(hel(q).Executar("SELECT * FROM TABELA_INEXISTENTE", true));

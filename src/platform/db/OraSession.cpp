@@ -416,4 +416,20 @@ void OraSession::endTransaction(bool commit) {
 void OraSession::commit() { endTransaction(true); }
 void OraSession::rollback() { endTransaction(false); }
 
+void OraSession::endReadTransaction() {
+    Conn* c = findConn();
+    if (!c || !c->inTx || !c->postgres || c->dead) return;
+    PGconn* pg = pgHandle(c->db());
+    if (!pg) return;
+    // A transaction gets its id with its first change or row lock. The question runs under a
+    // savepoint, so that even its failure cannot spoil the transaction.
+    PgResult sp{PQexec(pg, "SAVEPOINT vtq_stmt")};
+    if (!sp.ok()) return;
+    PgResult q{PQexec(pg, "SELECT txid_current_if_assigned() IS NULL")};
+    const bool readOnly = q.ok() && PQntuples(q.r) == 1 && PQgetvalue(q.r, 0, 0)[0] == 't';
+    PgResult end{PQexec(pg, q.ok() ? "RELEASE SAVEPOINT vtq_stmt"
+                                   : "ROLLBACK TO SAVEPOINT vtq_stmt; RELEASE SAVEPOINT vtq_stmt")};
+    if (readOnly && end.ok()) endTransaction(true);
+}
+
 }  // namespace vtq::db

@@ -70,6 +70,11 @@ public:
 
     void commit();
     void rollback();
+    // Ends this thread's transaction when it has changed and locked nothing, as after reads: on
+    // PostgreSQL a read holds its tables (against DDL, TRUNCATE, LOCK) until its transaction
+    // ends, where an Oracle read holds nothing. A transaction with changes or row locks is left
+    // open as it is. Throws OraError only when ending it fails.
+    void endReadTransaction();
 
     // The Oracle text of the last failure passed through the hook (per thread).
     static QString lastErrorText();

@@ -111,9 +111,22 @@ void TMotorFila::lerLinhas(const TComandosFila& c, const std::function<void(cons
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
     vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
-    const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false);
+    QString falha;
+    const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false, &falha);
     exec.close();
+    if (!falha.isEmpty()) throw std::runtime_error(falha.toStdString());
     return tocou;
+}
+
+int TMotorFila::executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
+    vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
+    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
+    exec.setSqlText(sql.sql);
+    exec.setParams(sql.params);
+    exec.execSql();
+    const int linhas = exec.rowsProcessed();
+    exec.close();
+    return linhas;
 }
 
 std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pModelo,

@@ -9,6 +9,7 @@
 // - a row is sent, written back and logged only when this pass's removal removed it (a row that
 //   another runner took, or that could not be removed, stays for whoever has it);
 // - a row whose log insert fails leaves its whole content in the routine log;
+// - a statement that fails is logged under its step (touching no row is no failure);
 // - a lost connection met once a row is off its queue ends the routine after that row's steps
 //   (on a new connection, else into the local log file), never between them;
 // - every outcome is visible: a row never reaches its log with an empty RETORNOAPI (a refusal, a
@@ -108,8 +109,12 @@ public:
     // The waiting rows one at a time, each the object ler() writes for it; none when the queue
     // cannot be read.
     void lerLinhas(const TComandosFila& c, const std::function<void(const vtq::json::Json&)>& pLinha) const;
-    // Fills a template of the data module and runs it on a twin; true when rows were touched.
+    // Fills a template of the data module and runs it on a twin, committed; true when rows were
+    // touched, false when none was. A failure is rolled back and thrown, for the step to log.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
+    // The same inside the session's transaction: nothing is committed (nor rolled back: the
+    // session undoes the failed statement only). The rows touched. Throws.
+    int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
     std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
@@ -277,12 +282,8 @@ protected:
             motor_.inserirLog(comandos(), json);
         } catch (const std::exception& e) {
             const QString erro = QString::fromUtf8(e.what());
-            if (erro.contains(QLatin1String("PK"))) {
-                try {
-                    retirarDaFila(pLinha);
-                } catch (const std::exception&) {
-                }
-            }
+            if (erro.contains(QLatin1String("PK")))
+                motor_.passo(nomePasso(pLinha, QStringLiteral("retirarDaFila")), [&] { retirarDaFila(pLinha); });
             motor_.registrar(nomePasso(pLinha, QStringLiteral("gerarLog")), erro + QStringLiteral("\nLinha: ") + json);
         }
     }

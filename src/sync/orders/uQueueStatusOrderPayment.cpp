@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <stdexcept>
 
 #include "core/udmRotina.h"
 #include "platform/db/OraStoredProc.h"
@@ -39,6 +40,13 @@ vtq::sync::TComandosFila comandos() {
 
 QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+void desfazer(vtq::db::OraSession& pSessao) {
+    try {
+        pSessao.rollback();
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 TQueueStatusOrderPayment::TQueueStatusOrderPayment() : motor_(QStringLiteral("TQueueStatusOrderPayment")) {}
@@ -72,8 +80,10 @@ QString TQueueStatusOrderPayment::sincronizar() {
         vtq::sync::carregarLinhas(motor_, comandos(), Items());
         for (qsizetype i = 0; i < Items().Count(); ++i) {
             const qint64 pedido = Items()[i].FNumpedrca;
-            const QString status = statusNoMarketplace(pedido);
-            if (status == QLatin1String("CANCELED")) cancelarRecusado(pedido);
+            QString recusa;
+            const QString status = statusNoMarketplace(pedido, recusa);
+            if (!recusa.isEmpty()) motor_.registrar(QStringLiteral("sincronizar"), recusa);
+            else if (status == QLatin1String("CANCELED")) cancelarRecusado(pedido);
             else aplicarPagamento(pedido, status);
             if (vtq::sync::encerramentoSolicitado()) break;   // the candidates left wait for the next run
         }
@@ -86,7 +96,13 @@ QString TQueueStatusOrderPayment::sincronizar() {
 QString TQueueStatusOrderPayment::atualizar(qint64 pNumpedRca) {
     const QMutexLocker trava(&travaDoProcesso());
     try {
-        aplicarPagamento(pNumpedRca, statusNoMarketplace(pNumpedRca));
+        QString recusa;
+        const QString status = statusNoMarketplace(pNumpedRca, recusa);
+        if (!recusa.isEmpty()) {
+            motor_.registrar(QStringLiteral("atualizar"), recusa);
+            return recusa;
+        }
+        aplicarPagamento(pNumpedRca, status);
         return QStringLiteral("Ok");
     } catch (const std::exception& e) {
         motor_.registrar(QStringLiteral("atualizar"), texto(e));
@@ -94,27 +110,29 @@ QString TQueueStatusOrderPayment::atualizar(qint64 pNumpedRca) {
     }
 }
 
-bool TQueueStatusOrderPayment::cancelarPedido(qint64 pNumped) {
+bool TQueueStatusOrderPayment::cancelarNaTransacao(qint64 pNumped) {
     // A call of its own on the routine's session: the shared component is not touched.
+    vtq::db::OraStoredProc proc(dmRotina->stdProcExec.session(), dmRotina->stdProcExec.name());
+    proc.clearParams();
+    proc.storedProcName = QStringLiteral("PKG_CANCELA_PEDIDO.PRC_CANCELA");
+    proc.describeParams();
+    proc.paramByName(QStringLiteral("P_NUMPED")).value = pNumped;
+    proc.paramByName(QStringLiteral("P_CODFUNC")).value = 1;
+    proc.paramByName(QStringLiteral("P_MOTIVO")).value = QStringLiteral("CANCELAMENTO AUTOMATICO POR FALTA DE PAGAMENTO");
+    proc.paramByName(QStringLiteral("P_CODMOTIVO")).value = 0;
+    proc.prepare();
+    proc.execProc();
+    return proc.paramByName(QStringLiteral("P_CANCELADO")).value.toString() == QLatin1String("S");
+}
+
+bool TQueueStatusOrderPayment::cancelarPedido(qint64 pNumped) {
     vtq::db::OraSession* sessao = dmRotina->stdProcExec.session();
     try {
-        vtq::db::OraStoredProc proc(sessao, dmRotina->stdProcExec.name());
-        proc.clearParams();
-        proc.storedProcName = QStringLiteral("PKG_CANCELA_PEDIDO.PRC_CANCELA");
-        proc.describeParams();
-        proc.paramByName(QStringLiteral("P_NUMPED")).value = pNumped;
-        proc.paramByName(QStringLiteral("P_CODFUNC")).value = 1;
-        proc.paramByName(QStringLiteral("P_MOTIVO")).value = QStringLiteral("CANCELAMENTO AUTOMATICO POR FALTA DE PAGAMENTO");
-        proc.paramByName(QStringLiteral("P_CODMOTIVO")).value = 0;
-        proc.prepare();
-        proc.execProc();
+        const bool cancelado = cancelarNaTransacao(pNumped);
         sessao->commit();   // what the ERP did, cancelled or not
-        return proc.paramByName(QStringLiteral("P_CANCELADO")).value.toString() == QLatin1String("S");
+        return cancelado;
     } catch (const std::exception& e) {
-        try {
-            sessao->rollback();
-        } catch (const std::exception&) {
-        }
+        desfazer(*sessao);
         motor_.registrar(QStringLiteral("cancelarPedido"),
                          QStringLiteral("Pedido %1: %2").arg(TMotorFila::digitos(pNumped), texto(e)));
     }
@@ -129,10 +147,16 @@ void TQueueStatusOrderPayment::gerarLog(const QString& pJson) {
     }
 }
 
-QString TQueueStatusOrderPayment::statusNoMarketplace(qint64 pNumpedRca) const {
+QString TQueueStatusOrderPayment::statusNoMarketplace(qint64 pNumpedRca, QString& pRecusa) const {
     TGetOrderIdPagto pedido;
     const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(pNumpedRca)}, QString());
     pedido.setAsJson(r.jsonretorno);   // whatever the status: an error answer has no status
+    // An answer with nothing to act on changes nothing anyway; one that would act must be this order's.
+    if (!pedido.FStatus.isEmpty() && pedido.FId != pNumpedRca) {
+        pRecusa = QStringLiteral("Pedido %1 recusado: a resposta do marketplace é do pedido %2.")
+                      .arg(TMotorFila::digitos(pNumpedRca), TMotorFila::digitos(pedido.FId));
+        return QString();
+    }
     return pedido.FStatus;
 }
 
@@ -144,21 +168,48 @@ void TQueueStatusOrderPayment::aplicarPagamento(qint64 pNumpedRca, const QString
 }
 
 void TQueueStatusOrderPayment::cancelarRecusado(qint64 pNumpedRca) {
-    // Asked again here: an order another check has dealt with meanwhile is no longer waiting.
+    // Asked again, locking the ERP order's row: an order another check has dealt with meanwhile
+    // is no longer waiting, and one another check holds is skipped. The lock lasts until the
+    // cancellation and the mark commit together; nothing is logged before (a routine-log row
+    // commits the session).
+    vtq::db::OraSession& sessao = *dmOrdersPay->qryNumpedPayPed.session();
     const std::optional<QVariantList> achado = motor_.consultar(dmOrdersPay->qryNumpedPayPed, {QVariant(pNumpedRca)});
-    const qint64 numped = achado && !achado->isEmpty() ? achado->front().toLongLong() : 0;
-    if (numped == 0) return;
+    if (!achado || achado->isEmpty()) return;   // not waiting any more, or locked by another check
+    const qint64 numped = achado->front().toLongLong();
+    if (numped == 0) {
+        sessao.commit();   // the lock goes; there is nothing to cancel
+        return;
+    }
     const QString pedidos = QStringLiteral("pedido %1 (pedido do marketplace %2)")
                                 .arg(TMotorFila::digitos(numped), TMotorFila::digitos(pNumpedRca));
-    if (!cancelarPedido(numped)) {
+    bool cancelado = false;
+    QString falha, operacao = QStringLiteral("cancelarPedido");
+    try {
+        cancelado = cancelarNaTransacao(numped);
+        if (cancelado) {
+            operacao = QStringLiteral("sincronizar");
+            if (motor_.executarNaTransacao(dmOrdersPay->qryCancPayPed, {QVariant(pNumpedRca)}) == 0)
+                throw std::runtime_error("nenhuma linha marcada");
+        }
+        sessao.commit();   // what the ERP did, and the mark
+    } catch (const std::exception& e) {
+        desfazer(sessao);
+        falha = texto(e);
+    }
+    if (!falha.isEmpty()) {
+        motor_.registrar(operacao,
+                         cancelado ? QStringLiteral("O %1 não foi marcado 'Pagamento Recusado' (%2); o cancelamento "
+                                                    "foi desfeito e o pedido será verificado de novo.")
+                                         .arg(pedidos, falha)
+                                   : QStringLiteral("Pedido %1: %2").arg(TMotorFila::digitos(numped), falha));
+        return;
+    }
+    if (!cancelado) {
         motor_.registrar(QStringLiteral("cancelarPedido"),
                          QStringLiteral("O ERP não cancelou o %1; a posição e a observação do pedido ficam como estão.")
                              .arg(pedidos));
         return;
     }
-    if (!motor_.executar(dmOrdersPay->qryCancPayPed, {QVariant(pNumpedRca)}))
-        motor_.registrar(QStringLiteral("sincronizar"),
-                         QStringLiteral("O %1 foi cancelado no ERP, mas não foi marcado 'Pagamento Recusado'.").arg(pedidos));
     atualizar(pNumpedRca);
 }
 

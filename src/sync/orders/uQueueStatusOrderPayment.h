@@ -5,9 +5,13 @@
 //
 // A cancellation goes first: the order is marked 'Pagamento Recusado' only when the ERP's
 // cancellation reports it cancelled, and only while it is still waiting for payment when the
-// check comes to it, so an order is cancelled once. An order the ERP did not cancel keeps its
-// position; the routine log says why. Every ERP update touches only this integration's orders.
-// Failures go to the routine log as "TQueueStatusOrderPayment.<operation>".
+// check comes to it. The ERP order's row stays locked in the database from that check until the
+// cancellation and the mark are committed together, so an order is cancelled once even by two
+// processes; a check that finds the row locked skips the order (the holder deals with it). An
+// order the ERP did not cancel keeps its position; the routine log says why. An answer of the hub
+// about another order than the one asked for is refused and changes nothing. Every ERP update
+// touches only this integration's orders. Failures go to the routine log as
+// "TQueueStatusOrderPayment.<operation>".
 
 #include <QDateTime>
 #include <QString>
@@ -54,8 +58,11 @@ public:
     void gerarLog(const QString& pJson);
 
 private:
-    // The order's status at the hub; empty when the answer has none.
-    QString statusNoMarketplace(qint64 pNumpedRca) const;
+    // The order's status at the hub; empty when the answer has none. An answer about another
+    // order is refused: empty, and pRecusa says why.
+    QString statusNoMarketplace(qint64 pNumpedRca, QString& pRecusa) const;
+    // The ERP's cancellation inside the session's transaction (nothing committed); throws.
+    static bool cancelarNaTransacao(qint64 pNumped);
     // PENDING blocks, PAID_WAITING_SHIP releases; anything else changes nothing.
     void aplicarPagamento(qint64 pNumpedRca, const QString& pStatus) const;
     // The hub cancelled the order: cancel it in the ERP while it still waits for payment.

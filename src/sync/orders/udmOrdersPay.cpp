@@ -38,7 +38,7 @@ TdmOrdersPay::TdmOrdersPay()
       qryCancPayPedExec(componenteRotina("qryCancPayPedExec")),
       qryNumpedPayPed(componenteRotina("qryNumpedPayPed",
                                        "SELECT NUMPED FROM PCPEDC" VTQ_DESTA_INTEGRACAO
-                                       " AND UPPER (OBS1) = 'AGUARDANDO PAGAMENTO'")),
+                                       " AND UPPER (OBS1) = 'AGUARDANDO PAGAMENTO' FOR UPDATE SKIP LOCKED")),
       qryNumpedPayPedExec(componenteRotina("qryNumpedPayPedExec")),
       qryFilaStatusPayPedidoLog(componenteRotina(
           "qryFilaStatusPayPedidoLog",

@@ -15,7 +15,8 @@ public:
     vtq::db::OraQuery qryBloqPedido, qryBloqPedidoExec;
     vtq::db::OraQuery qryAtualizaPayPed, qryAtualizaPayPedExec;
     vtq::db::OraQuery qryCancPayPed, qryCancPayPedExec;
-    // The ERP order number of an order of this integration that still waits for payment.
+    // The ERP order number of an order of this integration that still waits for payment, its row
+    // locked for the caller's transaction; no row when another session holds it locked.
     vtq::db::OraQuery qryNumpedPayPed, qryNumpedPayPedExec;
     vtq::db::OraQuery qryFilaStatusPayPedidoLog;
 };

@@ -4,6 +4,7 @@
 #include <exception>
 #include <mutex>
 
+#include "core/udmRotina.h"
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace vtq::sync {
@@ -24,6 +25,25 @@ public:
 };
 
 QString agora() { return textoMomento(relogioSync().agora()); }
+
+// A pass's reads end with it: on PostgreSQL the read transaction would hold the tables it read
+// (against DDL and TRUNCATE) through the pause. Changes left uncommitted stay as they are; a
+// failure shows at the session's next use.
+void encerrarLeitura() {
+    if (!dmRotina) return;
+    try {
+        dmRotina->dbLogin.endReadTransaction();
+    } catch (const std::exception&) {
+    }
+}
+
+// Ends the pass's reads however the pass ends.
+struct TFimDaLeitura {
+    TFimDaLeitura() = default;
+    TFimDaLeitura(const TFimDaLeitura&) = delete;
+    TFimDaLeitura& operator=(const TFimDaLeitura&) = delete;
+    ~TFimDaLeitura() { encerrarLeitura(); }
+};
 
 // Held by the worker of a row while its thread body runs: a queue never has two workers.
 QMutex& vezDaLinha(int pLinha) {
@@ -82,6 +102,7 @@ void TSyncWorker::run() {
 }
 
 void TSyncWorker::passagem() {
+    const TFimDaLeitura fimDaLeitura;
     try {
         vDtinicioprocesso = agora();
         std::unique_ptr<TDocumento> doc = novoDocumento();
@@ -90,6 +111,7 @@ void TSyncWorker::passagem() {
         sDemanda = textoContagem(iRegs);
         atualizar();
         if (iRegs < 1) {
+            encerrarLeitura();
             esperar(kEsperaFilaVazia);
             sStatus = QStringLiteral("Fila vazia!!!");
             atualizar();

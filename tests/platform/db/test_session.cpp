@@ -170,6 +170,43 @@ TEST_F(SessionTest, FailedStatementKeepsEarlierRowLocks) {
     other.rollback();
 }
 
+// Reads end with endReadTransaction and stop holding their table; a change or a row lock keeps
+// its transaction open and uncommitted.
+TEST_F(SessionTest, EndReadTransactionEndsOnlyReads) {
+    vtq::test::exec("INSERT INTO T_SESS (ID) VALUES (1)");
+    struct Case {
+        const char* sql;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"SELECT COUNT(*) FROM T_SESS", true},
+        {"INSERT INTO T_SESS (ID) VALUES (2)", false},
+        {"SELECT ID FROM T_SESS WHERE ID = 1 FOR UPDATE", false},
+        {"UPDATE T_SESS SET TXT = 'x' WHERE ID = 99", true},   // touched nothing
+    };
+    OraSession other;
+    other.setSettings(vtq::test::databaseSettings());
+    OraQuery probe(&other, "probe", "LOCK TABLE T_SESS IN ACCESS EXCLUSIVE MODE NOWAIT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Hooked h;
+        h.s.endReadTransaction();   // nothing open: nothing to do
+        OraQuery q(&h.s, "q", c.sql);
+        q.execSql();
+        h.s.endReadTransaction();
+        if (c.ended) {
+            EXPECT_NO_THROW(probe.execSql());
+        } else {
+            EXPECT_THROW(probe.execSql(), OraError);
+        }
+        other.rollback();
+        h.s.rollback();
+        EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS").toInt(), 1) << "nothing committed";
+        EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS WHERE TXT IS NOT NULL").toInt(), 0);
+        EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join('\n').toStdString();
+    }
+}
+
 // Whole numbers that fit 64 bits arrive exactly; fractions and larger values as floating point.
 TEST_F(SessionTest, WholeNumbersArriveExactly) {
     struct N { const char* sql; const char* text; int type; };

@@ -1,5 +1,6 @@
 // Two processes of vtq-sync-once on one queue at once, on this binary's database and simulator:
-// every row is sent once and logged once, whichever runner removed it.
+// every row is sent once and logged once, whichever runner removed it; every order the hub
+// cancelled is cancelled in the ERP once, whichever runner checked it.
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -16,7 +17,11 @@ using vtq::sim::Json;
 class TwoRunners : public vtq::test::QueueScenario {
 protected:
     static void SetUpTestSuite() {
-        tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET"};
+        tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET",
+                         "PCPEDC",
+                         "PCCLIENT",
+                         "VTQTBL_FILAPEDIDOC_ANYMARKET",
+                         "pkg_cancela_pedido.chamadas"};
         QueueScenario::SetUpTestSuite();
     }
     void SetUp() override {
@@ -44,6 +49,23 @@ protected:
         p.start(qEnvironmentVariable("VTQ_SYNC_ONCE_BIN"), args);
         ASSERT_TRUE(p.waitForStarted(10000));
     }
+    // Starts two runners with `args` at once while a session of the test's own holds what
+    // `lockSql` locks, lets go once both wait for a lock, and waits for both to end well.
+    void raceWhileHeld(const QString& lockSql, const QStringList& args) {
+        vtq::db::OraSession holder(QStringLiteral("holder"));
+        holder.setSettings(vtq::test::databaseSettings());
+        holder.run(lockSql, {}, false);
+        start(a, args);
+        start(b, args);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitingForALock() < 2 && a.state() == QProcess::Running && b.state() == QProcess::Running &&
+               std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(waitingForALock(), 2) << "both runners wait";
+        holder.rollback();
+        finish(a, 0);
+        finish(b, 0);
+    }
     static void finish(QProcess& p, int exitCode) {
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -56,6 +78,7 @@ protected:
             .toInt();
     }
     QTemporaryDir dir;
+    QProcess a, b;   // the two runners of raceWhileHeld
 };
 
 TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
@@ -65,21 +88,9 @@ TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
                {{"CODFILA", f}, {"METODO", "POST"}, {"NIVEL", 5},
                 {"JSONPOST", QStringLiteral(R"({"name":"Categoria %1 – ção","partnerId":"%1"})").arg(f)}});
 
-    // The first row is held: both runners read every row and then race for each of them.
-    vtq::db::OraSession holder(QStringLiteral("holder"));
-    holder.setSettings(vtq::test::databaseSettings());
-    holder.run(QStringLiteral("SELECT CODFILA FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA = 1 FOR UPDATE"), {}, true);
-    QProcess a, b;
-    start(a, {"categories"});
-    start(b, {"categories"});
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitingForALock() < 2 && a.state() == QProcess::Running && b.state() == QProcess::Running &&
-           std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(waitingForALock(), 2) << "both runners wait for the first row";
-    holder.rollback();
-    finish(a, 0);
-    finish(b, 0);
+    // The first row is held: both runners read every row, wait for the first and then race for
+    // each of them.
+    raceWhileHeld("SELECT CODFILA FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA = 1 FOR UPDATE", {"categories"});
 
     const QString outA = QString::fromUtf8(a.readAllStandardOutput()), outB = QString::fromUtf8(b.readAllStandardOutput());
     for (const QString& out : {outA, outB}) {
@@ -101,6 +112,34 @@ TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
               kRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET"), kRows);
     EXPECT_EQ(routineLog("TQueueCategories"), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
+}
+
+TEST_F(TwoRunners, EveryCancelledOrderIsCancelledOnce) {
+    constexpr int kOrders = 6;
+    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", "José"}});
+    Json orders = Json::array();
+    for (int n = 1; n <= kOrders; ++n) {
+        vtq::test::exec("INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, CODCLI, DATA, POSICAO, OBS1, OBS2) "
+                        "VALUES (?, ?, 1, LOCALTIMESTAMP(0), 'P', 'Aguardando Pagamento', 'INTEGRACAO ANYMARKET')",
+                        {n, 7000 + n});
+        insert("VTQTBL_FILAPEDIDOC_ANYMARKET", {{"NUMPEDRCA", 7000 + n}, {"NUMPEDCLI", "MLB-1"}, {"CLIENTE", "José"}});
+        orders.push_back(Json{{"id", 7000 + n}, {"status", "CANCELED"}});
+    }
+    sim().seed(Json{{"feed", false}, {"orders", orders}});
+
+    // The ERP's record of cancellations is held: the runner that cancels first waits inside the
+    // cancellation while the other comes to the same order (and waits inside the next one's).
+    raceWhileHeld("LOCK TABLE pkg_cancela_pedido.chamadas IN EXCLUSIVE MODE", {"order-payments"});
+
+    const QString cancelamentos = vtq::test::scalar("SELECT string_agg(P_NUMPED || ':' || P_CANCELADO, ',' ORDER BY "
+                                                    "P_NUMPED, SEQ) FROM pkg_cancela_pedido.chamadas")
+                                      .toString();
+    QStringList once;
+    for (int n = 1; n <= kOrders; ++n) once << QStringLiteral("%1:S").arg(n);
+    EXPECT_EQ(cancelamentos, once.join(','));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'C' AND OBS1 = 'Pagamento Recusado'"), kOrders);
+    EXPECT_EQ(routineLog(), QStringList());
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
 }
 

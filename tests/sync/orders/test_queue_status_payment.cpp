@@ -1,6 +1,7 @@
 // The payment-status check against the database and the simulator: per hub status, what the ERP
 // order becomes and which cancellations the ERP was asked for; the five-day window, a refused
-// cancellation, another integration's order, and two threads checking one order at once.
+// cancellation, an answer about another order, another integration's order, an order locked
+// elsewhere, a mark that fails, and two threads checking one order at once.
 #include <chrono>
 #include <thread>
 
@@ -58,6 +59,15 @@ protected:
     static QString cancelled(qint64 numped, const char* answer) {
         return QStringLiteral("%1|1|CANCELAMENTO AUTOMATICO POR FALTA DE PAGAMENTO|0|%2").arg(numped).arg(answer);
     }
+    // A session of the test's own that holds what `sql` locks until release().
+    struct Holder {
+        explicit Holder(const QString& sql) {
+            s.setSettings(vtq::test::databaseSettings());
+            s.run(sql, {}, false);
+        }
+        void release() { s.rollback(); }
+        vtq::db::OraSession s{QStringLiteral("holder")};
+    };
 };
 
 TEST_F(Payment, EachHubStatus) {
@@ -88,6 +98,11 @@ TEST_F(Payment, EachHubStatus) {
          "P|AGUARDANDO PAGAMENTO", "", ""},
         {"hub does not answer: nothing", "CANCELED", 4001, Fault::drop().forId(rca).times(3), false,
          "P|AGUARDANDO PAGAMENTO", "", ""},
+        {"an answer about another order is refused: nothing", "CANCELED", 4001,
+         Fault::withStatus(200, Json{{"id", rca + 1}, {"status", "CANCELED"}}.dump(), "application/json").forId(rca),
+         false, "P|AGUARDANDO PAGAMENTO", "",
+         "TQueueStatusOrderPayment.sincronizar: Pedido 987654321012 recusado: a resposta do marketplace é do "
+         "pedido 987654321013."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,14 +197,68 @@ TEST_F(Payment, AnotherIntegrationsOrderWithTheSameNumberIsUntouched) {
     }
 }
 
-// The payment worker and the order feed check at once: the order is cancelled once. The ERP
-// order is held, so the first check waits inside the cancellation while the second comes.
+// The operator's payment action on one order: an answer about another order changes nothing
+// and is what the action is told.
+TEST_F(Payment, AtualizarRefusesAnAnswerAboutAnotherOrder) {
+    order(500, 8, "0 days", "Aguardando Pagamento", kOurs, "B");
+    hub({{500, "PAID_WAITING_SHIP"}});
+    sim().armFault("GetOrdersID", Fault::withStatus(200, Json{{"id", 501}, {"status", "PAID_WAITING_SHIP"}}.dump(),
+                                                    "application/json"));
+    const QString refusal = "Pedido 500 recusado: a resposta do marketplace é do pedido 501.";
+    EXPECT_EQ(TQueueStatusOrderPayment().atualizar(500), refusal);
+    EXPECT_EQ(erp(8), "B|Aguardando Pagamento");
+    EXPECT_EQ(routineLog("TQueueStatusOrderPayment"), QStringList{"TQueueStatusOrderPayment.atualizar: " + refusal});
+    EXPECT_EQ(TQueueStatusOrderPayment().atualizar(500), "Ok") << "the next answer is about the order";
+    EXPECT_EQ(erp(8), "L|Pagamento Aprovado");
+}
+
+// An ERP order another session holds locked (another process checking it, an operator editing
+// it) is skipped without a word; the next check after its release cancels it.
+TEST_F(Payment, ALockedOrderIsSkippedUntilItsHolderLetsGo) {
+    order(410, 9);
+    hub({{410, "CANCELED"}});
+    Holder holder("SELECT NUMPED FROM PCPEDC WHERE NUMPED = 9 FOR UPDATE");
+    EXPECT_EQ(pass<TQueueStatusOrderPayment>(), "Ok");
+    EXPECT_TRUE(cancellations().isEmpty());
+    EXPECT_EQ(erp(9), "P|Aguardando Pagamento");
+    EXPECT_TRUE(routineLog().isEmpty()) << routineLog().join('\n').toStdString();
+    holder.release();
+    EXPECT_EQ(pass<TQueueStatusOrderPayment>(), "Ok");
+    EXPECT_EQ(cancellations(), QStringList{cancelled(9, "S")});
+    EXPECT_EQ(erp(9), "C|Pagamento Recusado");
+}
+
+// The cancellation and the mark commit together: a mark that fails takes the cancellation back,
+// and the order waits for the next check as it was.
+TEST_F(Payment, AMarkThatFailsUndoesTheCancellation) {
+    order(420, 10);
+    hub({{420, "CANCELED"}});
+    exec("CREATE FUNCTION test_refuse_mark() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN RAISE EXCEPTION 'mark refused by the test'; END $$");
+    exec("CREATE TRIGGER test_refuse_mark BEFORE UPDATE ON PCPEDC FOR EACH ROW "
+         "WHEN (NEW.OBS1 = 'Pagamento Recusado') EXECUTE FUNCTION test_refuse_mark()");
+    EXPECT_EQ(pass<TQueueStatusOrderPayment>(), "Ok");
+    exec("DROP TRIGGER test_refuse_mark ON PCPEDC");
+    exec("DROP FUNCTION test_refuse_mark()");
+    EXPECT_TRUE(cancellations().isEmpty()) << cancellations().join(';').toStdString();
+    EXPECT_EQ(erp(10), "P|Aguardando Pagamento");
+    const QStringList log = routineLog("TQueueStatusOrderPayment");
+    ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith("TQueueStatusOrderPayment.sincronizar: O pedido 10 (pedido do marketplace 420) "
+                                  "não foi marcado 'Pagamento Recusado' ("))
+        << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains("mark refused by the test")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].endsWith("o cancelamento foi desfeito e o pedido será verificado de novo."))
+        << log[0].toStdString();
+}
+
+// The payment worker and the order feed check at once: the order is cancelled once. The ERP's
+// record of cancellations is held, so the first check waits inside the cancellation while the
+// second comes.
 TEST_F(Payment, TwoThreadsCheckingOneCancelledOrderCancelItOnce) {
     order(400, 7);
     hub({{400, "CANCELED"}});
-    vtq::db::OraSession holder(QStringLiteral("holder"));
-    holder.setSettings(vtq::test::databaseSettings());
-    holder.run(QStringLiteral("SELECT NUMPED FROM PCPEDC WHERE NUMPED = 7 FOR UPDATE"), {}, true);
+    Holder holder("LOCK TABLE pkg_cancela_pedido.chamadas IN EXCLUSIVE MODE");
     const auto waitingForALock = [] {
         return scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                       "AND wait_event_type = 'Lock'")
@@ -207,7 +276,7 @@ TEST_F(Payment, TwoThreadsCheckingOneCancelledOrderCancelItOnce) {
     std::thread a(check), b(check);
     waitFor(1, std::chrono::seconds(30));
     waitFor(2, std::chrono::seconds(1));   // a second check, had it come this far
-    holder.rollback();
+    holder.release();
     a.join();
     b.join();
     EXPECT_EQ(cancellations(), QStringList{cancelled(7, "S")});
