@@ -44,7 +44,7 @@ bool TQueueCategories::retirarDaFila(TItems& pLinha) {
 }
 
 void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     const QString id = vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket);
     if (pLinha.FMetodo == QLatin1String("POST"))
         pEstado.retorno = motor().chamar(QStringLiteral("PostCategories"), {QString()}, pLinha.FJsonpost);

@@ -103,7 +103,7 @@ void TQueueVariations::registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstad
 
 void TQueueVariations::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     using vtq::sync::TMotorFila;
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     if (!motor().enviar(pLinha.FMetodo, {"PostVariationsTypes", "PutVariationsTypes", "DelVariationsTypes"}, {},
                         {TMotorFila::digitos(pLinha.FIdtipovariacaoanymarket)}, pLinha.FJsonposttype, pEstado))
         return;   // no request: the outcome columns stay as queued
