@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+#include "platform/db/OraBinding.h"
+#include "platform/vcl/WallClock.h"
+
 namespace vtq::test {
 
 namespace {
@@ -52,6 +55,14 @@ void adminExec(const QString& sql) {
         db.close();
     }
     QSqlDatabase::removeDatabase(conn);
+}
+
+// A fixture value as the driver should get it: a date as the text of its reading, which the
+// server takes as written (the driver would send a moment, shifted by the local zone).
+QVariant fixtureValue(const QVariant& v) {
+    if (v.typeId() != QMetaType::QDateTime || v.isNull()) return v;
+    const QString t = vtq::vcl::wallClockText(v.toDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
 }
 
 // Connection for fixtures: one per thread.
@@ -103,7 +114,7 @@ void exec(const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) ok = q.exec(sql);
     else {
         ok = q.prepare(sql);
-        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params[i]);
+        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, fixtureValue(params[i]));
         ok = ok && q.exec();
     }
     if (!ok) ADD_FAILURE() << "fixture SQL failed: " << sql.toStdString() << "\n" << q.lastError().text().toStdString();
@@ -114,13 +125,13 @@ QVariant scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q(fixtureDb());
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     bool ok = q.prepare(sql);
-    for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params[i]);
+    for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, fixtureValue(params[i]));
     ok = ok && q.exec();
     if (!ok) {
         ADD_FAILURE() << "fixture SQL failed: " << sql.toStdString() << "\n" << q.lastError().text().toStdString();
         return {};
     }
-    return q.next() ? q.value(0) : QVariant();
+    return q.next() ? vtq::db::fromDriverValue(q.value(0)) : QVariant();
 }
 
 int terminateRoutineConnections() {

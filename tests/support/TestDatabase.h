@@ -13,7 +13,8 @@ namespace vtq::test {
 vtq::db::ConnectionSettings databaseSettings();
 QString databaseName();
 
-// Runs fixture SQL on a connection of its own (committed at once); fails the test on error.
+// Runs fixture SQL on a connection of its own (committed at once); fails the test on error. Dates
+// go in and come out as wall-clock readings (platform/vcl/WallClock.h), as the routine's own.
 void exec(const QString& sql, const QVariantList& params = {});
 // First column of the first row.
 QVariant scalar(const QString& sql, const QVariantList& params = {});

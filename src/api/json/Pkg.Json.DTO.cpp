@@ -1,12 +1,12 @@
 #include "api/json/Pkg.Json.DTO.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
-#include <QTimeZone>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::json {
 
@@ -200,51 +200,18 @@ SkippedMembers loadJson(const ClassInfo& ci, void* obj, const QString& text) {
 // ---- dates ----
 
 QString writeDate(const QDateTime& v) {
-    if (!v.isValid()) return QString();
-    // A wall-clock value keeps its form; a moment is written in UTC with the designator Z.
-    const bool wallClock = v.timeSpec() == Qt::LocalTime;
-    const QDateTime t = wallClock ? v : v.toUTC();
+    // A reading keeps its form (no zone: nothing may shift it); a moment is written in UTC with
+    // the designator Z.
+    const bool reading = v.timeSpec() == Qt::UTC || v.timeSpec() == Qt::LocalTime;
+    const QDateTime t = reading ? vtq::vcl::toWallClock(v) : (v.isValid() ? v.toUTC() : QDateTime());
+    if (!t.isValid()) return QString();
     const QDate d = t.date();
     const QTime h = t.time();
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d%s", d.year(), d.month(), d.day(), h.hour(),
-                             h.minute(), h.second(), h.msec(), wallClock ? "" : "Z");
+                             h.minute(), h.second(), h.msec(), reading ? "" : "Z");
 }
 
-bool readDate(const QString& text, QDateTime& out) {
-    thread_local const QRegularExpression re(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"
-        R"(\s*(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
-    const QString s = text.trimmed();
-    if (s.isEmpty()) {
-        out = QDateTime();
-        return true;
-    }
-    const QRegularExpressionMatch m = re.match(s);
-    if (!m.hasMatch()) return false;
-    auto num = [&](int i) { return m.captured(i).toInt(); };
-    const QDate date(num(1), num(2), num(3));
-    int ms = 0;
-    if (m.hasCaptured(7)) ms = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
-    const QTime time(num(4), num(5), num(6), ms);
-    if (!date.isValid() || !time.isValid()) return false;
-    if (m.hasCaptured(8)) {
-        out = QDateTime(date, time, Qt::UTC);
-    } else if (m.hasCaptured(9)) {
-        const int hh = num(10), mm = num(11);
-        if (hh > 23 || mm > 59) return false;
-        const int offset = (m.captured(9) == QLatin1String("-") ? -1 : 1) * (hh * 3600 + mm * 60);
-        out = QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
-    } else {
-        out = QDateTime(date, time, Qt::LocalTime);
-        // A reading that the local clock skips (the hour a daylight-saving change jumps over) is
-        // moved forward by the width of the jump, as a clock set to it would show.
-        for (int back = 1; !out.isValid() && back <= 24; ++back) {
-            const QDateTime earlier = QDateTime(date, time, Qt::UTC).addSecs(-3600 * back);   // plain reading
-            out = QDateTime(earlier.date(), earlier.time(), Qt::LocalTime).addSecs(3600 * back);
-        }
-    }
-    return true;
-}
+bool readDate(const QString& text, QDateTime& out) { return vtq::vcl::parseIsoDateTime(text, out); }
 
 bool DateTraits::read(QDateTime& m, const Json& v) {
     QDateTime d;

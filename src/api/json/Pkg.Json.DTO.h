@@ -218,9 +218,11 @@ Json writeObject(const ClassInfo& ci, const void* obj);
 SkippedMembers loadJson(const ClassInfo& ci, void* obj, const QString& text);
 QString dumpCompact(const Json& v);
 
+// A wall-clock reading (platform/vcl/WallClock.h) as ISO 8601 without a zone; a moment (a date
+// with an offset or a zone) in UTC with the designator Z; the zero date as "".
 QString writeDate(const QDateTime& v);
-// ISO 8601 date text to a date: with a zone it is that moment in UTC; without one, the local
-// wall-clock value as written. Empty gives the zero date. Returns false when the text is no date.
+// ISO 8601 date text to a date: with a zone it is that moment; without one, the reading as
+// written. Empty gives the zero date. Returns false when the text is no date.
 bool readDate(const QString& text, QDateTime& out);
 
 // ---- value kinds ----

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/db/OraQuery.h"
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::dataset {
 
@@ -54,8 +55,11 @@ QVariant converted(const FieldDef& def, const QVariant& v) {
         const QDate d = v.toDate();
         return d.isValid() ? QVariant(d) : fail();
     }
-    case FieldType::DateTime: {
-        const QDateTime d = v.toDateTime();
+    case FieldType::DateTime: {   // a wall-clock reading, whatever form it came in
+        QDateTime d;
+        if (v.typeId() == QMetaType::QString) vtq::vcl::parseIsoDateTime(v.toString(), d);
+        else d = v.typeId() == QMetaType::QDate ? vtq::vcl::wallClock(v.toDate()) : v.toDateTime();
+        d = vtq::vcl::toWallClock(d);
         return d.isValid() ? QVariant(d) : fail();
     }
     }
@@ -335,7 +339,7 @@ QString packetText(const QVariant& v) {
     case QMetaType::QDate:
         return v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs);
+        return vtq::vcl::wallClockText(v.toDateTime(), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     default:
         return v.toString();
     }

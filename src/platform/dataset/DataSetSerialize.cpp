@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/db/OraError.h"
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::dataset {
 
@@ -22,7 +23,8 @@ Json toJson(const QVariant& v) {
     case QMetaType::Int: return v.toInt();
     case QMetaType::Double: return v.toDouble();
     case QMetaType::Bool: return v.toBool();
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    case QMetaType::QDateTime:
+        return vtq::vcl::wallClockText(v.toDateTime(), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
     default: return v.toString().toStdString();
     }
 }
@@ -35,12 +37,12 @@ QString tableOf(const QString& sql) {
     return m.captured(1).toUpper();
 }
 
+// A reading as written; a moment (a text with a zone) as the local clock shows it.
 QDateTime dateFrom(const QString& text, const QString& column) {
-    QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!d.isValid()) d = QDateTime::fromString(text, Qt::ISODate);
-    if (!d.isValid())
+    QDateTime d;
+    if (!vtq::vcl::parseIsoDateTime(text, d) || !d.isValid())
         throw std::invalid_argument(QStringLiteral("dataset insert: \"%1\" is no date for %2").arg(text, column).toStdString());
-    return d.timeSpec() == Qt::LocalTime ? d : d.toLocalTime();
+    return vtq::vcl::toWallClock(d);
 }
 
 QVariant boundValue(const Json& v, QMetaType type, const QString& column) {

@@ -4,12 +4,13 @@
 //
 // Rows to JSON: one object per row, in order; members named after the columns in lower camel case
 // (CODFILA -> codfila, DTA_HORAENVIOSEFAZ -> dtaHoraenviosefaz); numbers as JSON numbers, text as
-// strings, dates as ISO 8601 local wall-clock text without a zone, null as null.
+// strings, dates as ISO 8601 wall-clock text without a zone (the reading as stored), null as null.
 //
 // JSON to a row: the query must be open on "SELECT * FROM <table> WHERE 0 = 1" (or any text whose
 // FROM names one table). Members fill the columns of the same name, letter case ignored; members
 // with no column are ignored. Every value is bound: empty text and null become NULL, a date
-// column takes ISO 8601 text (a zone is turned into local wall-clock time). The insert runs on
+// column takes ISO 8601 text (the reading as written; a text with a zone is that moment on the
+// local clock). The insert runs on
 // the query's session and is not committed here. Throws vtq::db::OraError (or std::invalid_argument
 // for a text that is no JSON object or a value that does not fit its column).
 

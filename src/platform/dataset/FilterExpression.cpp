@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::dataset {
 
@@ -226,18 +227,21 @@ std::optional<double> asNumber(const QVariant& v) {
     return std::nullopt;
 }
 
+// As a wall-clock reading, so that a stored date and a literal compare by what they read.
 std::optional<QDateTime> asDateTime(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QDateTime) return vtq::vcl::toWallClock(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate) return vtq::vcl::wallClock(v.toDate());
     if (v.typeId() != QMetaType::QString) return std::nullopt;
     const QString s = v.toString().trimmed();
-    for (const char* f : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy HH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(s, QLatin1String(f));
-        if (d.isValid()) return d;
-    }
+    qsizetype corte = s.indexOf(QLatin1Char(' '));   // day, then the time of day after ' ' or 'T'
+    if (corte < 0) corte = s.indexOf(QLatin1Char('T'));
+    const QString dia = corte < 0 ? s : s.left(corte), hora = corte < 0 ? QString() : s.mid(corte + 1);
     for (const char* f : {"yyyy-MM-dd", "dd/MM/yyyy"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(f));
-        if (d.isValid()) return d.startOfDay();
+        const QDate d = QDate::fromString(dia, QLatin1String(f));
+        if (!d.isValid()) continue;
+        if (hora.isEmpty()) return vtq::vcl::wallClock(d);
+        const QTime t = QTime::fromString(hora, QStringLiteral("HH:mm:ss"));
+        if (t.isValid()) return vtq::vcl::wallClock(d, t);
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/OraSession.h"
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::db {
 
@@ -27,7 +28,7 @@ public:
     qint32 asInteger() const;
     qint64 asLargeInt() const;
     double asFloat() const;
-    QDateTime asDateTime() const;
+    QDateTime asDateTime() const;   // a wall-clock reading (platform/vcl/WallClock.h)
     int index() const { return col_; }
 
 private:

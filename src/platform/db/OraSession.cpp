@@ -13,8 +13,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/db/OraBinding.h"
 #include "platform/db/OraQuery.h"
 #include "platform/db/OracleDialect.h"
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::db {
 
@@ -45,25 +47,6 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || db.driverName() != QLatin1String("QPSQL")) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
-}
-
-// Values as PostgreSQL should store them: empty text is NULL (as in Oracle); dates travel as
-// local wall-clock text so no time-zone conversion touches them.
-QVariant toBindValue(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : v;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) return QVariant(QMetaType::fromType<QString>());
-        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case QMetaType::QDate:
-        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate))
-                                    : QVariant(QMetaType::fromType<QString>());
-    default:
-        return v;
-    }
 }
 
 // Why a bound value cannot be stored as given (empty when it can): the server would truncate
@@ -178,6 +161,16 @@ OraSession::Conn& OraSession::conn() {
         if (c->postgres) {
             if (PGconn* pg = pgHandle(db)) PQclear(PQexec(pg, "SET search_path = public, oracompat, oracle, pg_catalog"));
         }
+        for (const QString& sql : sessionSetup(settings_.driver)) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) {
+                const QSqlError e = q.lastError();
+                q = QSqlQuery();
+                db = QSqlDatabase();
+                c.reset();
+                fail(fromDriverError(e, ErrorPhase::Connect));
+            }
+        }
     }
     Conn& ref = *c;
     tlsConns[id_] = std::move(c);
@@ -211,10 +204,10 @@ QByteArray pgText(const QVariant& v, bool& isNull) {
         return formatNumber(v.toDouble()).toLatin1();
     case QMetaType::Bool:
         return v.toBool() ? "1" : "0";
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        isNull = !dt.isValid();
-        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    case QMetaType::QDateTime: {   // the wall clock, unchanged: the server takes it as written
+        const QString t = vtq::vcl::wallClockText(v.toDateTime());
+        isNull = t.isEmpty();
+        return t.toLatin1();
     }
     case QMetaType::QDate:
         isNull = !v.toDate().isValid();
@@ -266,13 +259,12 @@ QVariant pgValue(const PGresult* r, int row, int col) {
         return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QByteArray(raw).toDouble());
     case 16:
         return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(raw[0] == 't');
-    case 1082:
-        return null ? QVariant(QMetaType::fromType<QDateTime>())
-                    : QVariant(QDateTime(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate), QTime(0, 0)));
-    case 1114: case 1184: {
-        if (null) return QVariant(QMetaType::fromType<QDateTime>());
-        QDateTime dt = QDateTime::fromString(QString::fromLatin1(raw).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-        return QVariant(type == 1184 ? dt.toLocalTime() : dt);
+    case 1082: case 1114: case 1184: {
+        // date and timestamp are wall-clock readings, kept as stored; a timestamptz is a moment,
+        // read as the local clock shows it.
+        QDateTime dt;
+        if (!null && vtq::vcl::parseIsoDateTime(QString::fromLatin1(raw), dt)) dt = vtq::vcl::toWallClock(dt);
+        return dt.isValid() ? QVariant(dt) : QVariant(QMetaType::fromType<QDateTime>());
     }
     default:
         return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(raw));
@@ -303,7 +295,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     if (params.isEmpty()) ok = q.exec(sql);
     else {
         ok = q.prepare(sql);
-        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, toBindValue(params[i]));
+        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, driverBindValue(params[i]));
         ok = ok && q.exec();
     }
     if (!ok) failWith(q.lastError());
@@ -311,11 +303,11 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
             rs.columns << columnName(rec.fieldName(i));
-            rs.types.push_back(rec.field(i).metaType());
+            rs.types.push_back(fromDriverType(rec.field(i).metaType()));
         }
         while (q.next()) {
             QVector<QVariant> row(rec.count());
-            for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
+            for (int i = 0; i < rec.count(); ++i) row[i] = fromDriverValue(q.value(i));
             rs.rows.push_back(std::move(row));
         }
     }

@@ -6,10 +6,11 @@
 // Oracle behaviour kept on PostgreSQL: a failed statement undoes itself only and leaves the
 // transaction and its row locks in place (a savepoint around every statement after the
 // transaction's first, released when it succeeds), empty text is stored as NULL, whole numbers
-// that fit 64 bits arrive as qint64 and other numbers as floating point, dates are local
-// wall-clock values. A bound value the server would change (text with NUL or a lone surrogate,
-// NaN or an infinity) is refused. A statement failure maps to a lost-connection code only when
-// the connection itself is gone.
+// that fit 64 bits arrive as qint64 and other numbers as floating point, dates are wall-clock
+// readings that no time zone touches on the way in or out (platform/vcl/WallClock.h; on the
+// Oracle drivers through the formats each connection fixes, OraBinding.h). A bound value the
+// server would change (text with NUL or a lone surrogate, NaN or an infinity) is refused. A
+// statement failure maps to a lost-connection code only when the connection itself is gone.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -38,7 +39,7 @@ struct ConnectionSettings {
 
 struct ResultSet {
     QStringList columns;
-    std::vector<QMetaType> types;   // per column: qint64/double, bool, QDateTime or QString
+    std::vector<QMetaType> types;   // per column: qint64/double, bool, QDateTime (a reading) or QString
     std::vector<QVector<QVariant>> rows;
     int rowsAffected = 0;
 };

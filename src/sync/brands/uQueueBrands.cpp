@@ -40,7 +40,7 @@ bool TQueueBrands::retirarDaFila(TItems& pLinha) {
 }
 
 void TQueueBrands::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     const QStringList id{vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket)};
     if (!motor().enviar(pLinha.FMetodo, {"PostBrands", "PutBrands", "DelBrands"}, {}, id, pLinha.FJsonpost, pEstado))
         return;   // no request: the ids stay as queued, and RETORNOAPI, when empty, tells why

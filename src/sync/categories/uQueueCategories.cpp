@@ -44,7 +44,7 @@ bool TQueueCategories::retirarDaFila(TItems& pLinha) {
 }
 
 void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     const QStringList id{vtq::sync::TMotorFila::digitos(pLinha.FIdanymarket)};
     if (!motor().enviar(pLinha.FMetodo, {"PostCategories", "PutCategories", "DelCategories"}, {}, id, pLinha.FJsonpost,
                         pEstado))

@@ -291,7 +291,7 @@ QString TGetOrderIdT<V>::atualizar(qint64 pOrderId)
             if (FId != pOrderId) throw std::runtime_error(outroPedido(numero, FId).toStdString());
             // Day/month/year and 24-hour time as the statement reads them, whatever the locale.
             const QString criado = FCreatedAt.isValid()
-                                       ? FCreatedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                       ? vtq::vcl::wallClockText(FCreatedAt, QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                                        : QString();
             QString chave;
             if constexpr (hasInvoice(V)) chave = this->FInvoice.FAccessKey;

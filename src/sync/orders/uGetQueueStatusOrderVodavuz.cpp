@@ -93,7 +93,7 @@ void TGetQueueStatusOrderVodavuz::salvar(TItems& pLinha, vtq::sync::TEstadoLinha
 }
 
 void TGetQueueStatusOrderVodavuz::gerarLog(TItems& pLinha) {
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     TFilaCatalogo::gerarLog(pLinha);
 }
 

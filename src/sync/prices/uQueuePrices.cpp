@@ -43,7 +43,7 @@ bool TQueuePrices::retirarDaFila(TItems& pLinha) {
 
 void TQueuePrices::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     using vtq::sync::TMotorFila;
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     pEstado.retorno = motor().chamar(QStringLiteral("PutSkus"),
                                      {TMotorFila::digitos(pLinha.FIdanymarket), TMotorFila::digitos(pLinha.FIdskuanymarket)},
                                      pLinha.FJsonpost);

@@ -70,7 +70,7 @@ vtq::sync::TComandosFila TQueueProducts::comandosProdutos() {
 }
 
 bool TQueueProducts::retirarDaFila(TItems& pLinha) {
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     // The product's first row takes all of the product's rows this pass read, each by its key.
     return retirarGrupo(
         pLinha, [](const TItems& a, const TItems& b) { return a.FCodprod == b.FCodprod; },

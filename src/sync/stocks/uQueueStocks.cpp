@@ -59,7 +59,7 @@ bool TQueueStocks::retirarDaFila(TItems& pLinha) {
 
 void TQueueStocks::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     using vtq::sync::TMotorFila;
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     QString corpo, erro;
     if (!TMotorFila::preencherModelo(pLinha.FJsonpostavoid, {TMotorFila::digitos(pLinha.FIdskuanymarket), pLinha.FQtdisponivel},
                                      corpo, erro)) {

@@ -94,7 +94,7 @@ bool TQueueVariations::registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstad
 
 void TQueueVariations::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     using vtq::sync::TMotorFila;
-    pLinha.FDtprocessamento = QDateTime::currentDateTime();
+    pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     const qint64 tipoNaFila = pLinha.FIdtipovariacaoanymarket;
     if (!motor().enviar(pLinha.FMetodo, {"PostVariationsTypes", "PutVariationsTypes", "DelVariationsTypes"}, {},
                         {TMotorFila::digitos(tipoNaFila)}, pLinha.FJsonposttype, pEstado))

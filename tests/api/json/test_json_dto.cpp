@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "api/json/Pkg.Json.DTO.h"
+#include "platform/vcl/WallClock.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -121,7 +123,7 @@ TEST(JsonDtoReading, MemberRules) {
          [](TDoc& d) {
              EXPECT_EQ(d.FCount, 4);
              EXPECT_DOUBLE_EQ(d.FValor, 10.5);
-             EXPECT_EQ(d.FDtinclusao, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
+             EXPECT_EQ(d.FDtinclusao, vtq::vcl::wallClock(QDate(2024, 1, 2), QTime(3, 4, 5)));
          }},
         {"sub-object filled in place", R"({"sub": {"id": 3}})",
          [](TDoc& d) { EXPECT_EQ(d.FSub.FId, 3); EXPECT_EQ(d.FSub.FName, "keep"); }},
@@ -230,30 +232,43 @@ TEST(JsonDtoDates, ReadAndWrite) {
     EXPECT_EQ(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"], "");   // the zero date
     r.FDtprocessamento = QDateTime(QDate(2024, 7, 1), QTime(8, 9, 10, 11), Qt::LocalTime);
     EXPECT_EQ(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"], "2024-07-01T08:09:10.011");
+    r.FDtprocessamento = vtq::vcl::wallClock(QDate(2024, 7, 1), QTime(8, 9, 10, 11));
+    EXPECT_EQ(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"], "2024-07-01T08:09:10.011");
     r.FDtprocessamento = QDateTime(QDate(2024, 7, 1), QTime(8, 9, 10, 11), Qt::OffsetFromUTC, -3 * 3600);
     EXPECT_EQ(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"], "2024-07-01T11:09:10.011Z");
 
-    // A wall-clock value read back from its written form is the same value.
+    // A wall-clock value read back from its written form is the same reading.
     const QDateTime agora = QDateTime::currentDateTime();
     TRow a, b;
     a.FDtprocessamento = agora;
     vtq::json::fromJson(b, vtq::json::toJson(a));
-    EXPECT_EQ(b.FDtprocessamento.date(), agora.date());
-    EXPECT_EQ(b.FDtprocessamento.time(), agora.time());
-    EXPECT_EQ(b.FDtprocessamento.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(b.FDtprocessamento, vtq::vcl::wallClock(agora.date(), agora.time()));
+    EXPECT_EQ(b.FDtprocessamento.timeSpec(), Qt::UTC) << "a reading, which no zone shifts";
 }
 
-TEST(JsonDtoDates, ClockChangeGapMovesForward) {
-    const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", "America/Sao_Paulo");
-    tzset();
-    TRow r;
-    // 2018-11-04 00:00 local did not exist there: the clocks went from 23:59:59 to 01:00.
-    vtq::json::fromJson(r, R"({"DTPROCESSAMENTO": "2018-11-04T00:30:00"})");
-    const QString written = QString::fromStdString(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"].get<std::string>());
-    if (oldTz.isNull()) qunsetenv("TZ"); else qputenv("TZ", oldTz);
-    tzset();
-    EXPECT_EQ(written, "2018-11-04T01:30:00.000");
+// A reading the local clock skips (the hour a daylight-saving change jumps over) is a value like
+// any other: read and written as it is, whatever the local zone, and so is one it shows twice.
+TEST(JsonDtoDates, ReadingsInAClockChangeKeepTheirForm) {
+    struct Case {
+        const char* zone;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"America/Sao_Paulo", "2018-11-04T00:30:00.000"},   // 00:00 became 01:00 there
+        {"Europe/Berlin", "2026-03-29T02:30:00.000"},       // 02:00 became 03:00
+        {"Europe/Berlin", "2026-10-25T02:30:00.000"},       // 03:00 went back to 02:00
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.text);
+        const vtq::test::ScopedTimeZone zona(c.zone);
+        TRow r;
+        vtq::json::fromJson(r, QStringLiteral(R"({"DTPROCESSAMENTO": "%1"})").arg(QString::fromLatin1(c.text)));
+        EXPECT_EQ(r.FDtprocessamento.toString("yyyy-MM-ddTHH:mm:ss.zzz"), QString::fromLatin1(c.text));
+        EXPECT_EQ(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"], c.text);
+        // As a caller builds it from its parts (a local time, which Qt calls invalid in the gap).
+        r.FDtprocessamento = QDateTime(r.FDtprocessamento.date(), r.FDtprocessamento.time());
+        EXPECT_EQ(vtq::json::toJsonValue(r)["DTPROCESSAMENTO"], c.text);
+    }
 }
 
 TEST(JsonDtoWriting, DeclarationOrderCompact) {
@@ -263,7 +278,7 @@ TEST(JsonDtoWriting, DeclarationOrderCompact) {
     d.FCount = -2;
     d.FValor = 10.25;
     d.FAtivo = true;
-    d.FDtinclusao = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 58, 7), Qt::UTC);
+    d.FDtinclusao = vtq::vcl::wallClock(QDate(2024, 1, 31), QTime(23, 59, 58, 7));
     d.FSecret = "not written";
     d.FSub.FId = 3;
     d.FSub.FName = "sub";
@@ -271,7 +286,7 @@ TEST(JsonDtoWriting, DeclarationOrderCompact) {
     d.Items().Add().FId = 2;
     EXPECT_EQ(d.ToString().toStdString(),
               R"({"NUMPEDRCA":123456789012345,"message":"Açaí \"especial\" \\ barra","count":-2,"VALOR":10.25,)"
-              R"("ativo":true,"DTINCLUSAO":"2024-01-31T23:59:58.007Z","sub":{"id":3,"name":"sub"},)"
+              R"("ativo":true,"DTINCLUSAO":"2024-01-31T23:59:58.007","sub":{"id":3,"name":"sub"},)"
               R"("items":[{"id":0,"name":"um"},{"id":2,"name":""}]})");
 
     TOrder o;

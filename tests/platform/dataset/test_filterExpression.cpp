@@ -4,6 +4,8 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterExpression.h"
+#include "platform/vcl/WallClock.h"
+#include "support/ScopedTimeZone.h"
 
 using namespace vtq::dataset;
 
@@ -61,6 +63,26 @@ TEST(FilterExpression, MatchesRowsByValue) {
         {"  ( ( ID=4 ) )  ", {4}},
     };
     for (const Case& c : cases) EXPECT_EQ(matching(QString::fromUtf8(c.expression)), c.ids) << c.expression;
+}
+
+// A stored date and time compares with a literal by what both read, in any local zone, also when
+// the local clock skipped that reading (São Paulo went from 23:59:59 to 01:00 on 4 November 2018).
+TEST(FilterExpression, DatesCompareByTheirReadings) {
+    const vtq::test::ScopedTimeZone zone("America/Sao_Paulo");
+    const QVariant stored = vtq::vcl::wallClock(QDate(2018, 11, 4), QTime(0, 30));
+    const struct {
+        const char* expression;
+        bool matches;
+    } cases[] = {
+        {"DT = '2018-11-04 00:30:00'", true},  {"DT = '04/11/2018 00:30:00'", true},
+        {"DT = '2018-11-04T00:30:00'", true},  {"DT > '2018-11-04'", true},
+        {"DT < '2018-11-04 01:00:00'", true},  {"DT >= '2018-11-04 00:30:01'", false},
+        {"DT = '2018-11-04 03:30:00'", false}, {"DT < '03/11/2018'", false},
+    };
+    for (const auto& c : cases) {
+        const FilterExpression e = FilterExpression::parse(QString::fromLatin1(c.expression), {"DT"});
+        EXPECT_EQ(e.matches([&](int) { return stored; }), c.matches) << c.expression;
+    }
 }
 
 TEST(FilterExpression, RefusesWhatDoesNotParse) {

@@ -2,6 +2,7 @@
 // the outcome stored in the log row and what was written back into PCMARCA.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
 #include "sync/brands/uQueueBrands.h"
 #include "sync/support/QueueScenario.h"
 
@@ -13,7 +14,7 @@ using vtq::sim::Json;
 // Texts that must reach the log as they were queued.
 const QString kBody = QString::fromUtf8(R"({"name":"Açúcar \"União\" %s S/N","reducedName":"Açúcar","partnerId":"3"})");
 const QString kMarca = QString::fromUtf8("Açúcar \"União\" d'Água %s S/N");
-const QDateTime kQueued(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kQueued = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 
 class Brands : public vtq::test::QueueScenario {
 protected:

@@ -2,6 +2,8 @@
 // sent, the outcome stored in the log row and what was written back into the ERP.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
+#include "support/ScopedTimeZone.h"
 #include "sync/categories/uQueueCategories.h"
 #include "sync/support/CategoryTree.h"
 
@@ -10,6 +12,8 @@ namespace {
 using vtq::sim::Fault;
 using vtq::sim::Json;
 
+const QDateTime kQueued = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
+
 class Categories : public vtq::test::CategoryTree {
 protected:
     static void SetUpTestSuite() {
@@ -17,11 +21,12 @@ protected:
         QueueScenario::SetUpTestSuite();
     }
     static void erp(qint64 id) { seedTree(id); }
-    static void queue(int codfila, const QString& metodo, int nivel, qint64 id, const QString& body) {
+    static void queue(int codfila, const QString& metodo, int nivel, qint64 id, const QString& body,
+                      const QDateTime& queued = kQueued) {
         insert("VTQTBL_FILACATEGORIA_ANYMARKET",
                {{"CODFILA", codfila}, {"METODO", metodo}, {"NIVEL", nivel}, {"IDANYMARKET", id}, {"CODEPTO", 1},
                 {"CODSEC", 10}, {"CODCATEGORIA", 100}, {"CODSUBCATEGORIA", 1000}, {"JSONPOST", body},
-                {"DEPARTAMENTO", "Padaria"}, {"DTINCLUSAO", QDateTime(QDate(2026, 3, 29), QTime(2, 30))}});
+                {"DEPARTAMENTO", "Padaria"}, {"DTINCLUSAO", queued}});
     }
     static QVariantMap logRow(int codfila) {
         return row("SELECT * FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE CODFILA = ?", {codfila});
@@ -111,7 +116,7 @@ TEST_F(Categories, EachMethodAndAnswer) {
                 EXPECT_EQ(erpId(n), 77) << "level " << n << " untouched";
             }
         }
-        EXPECT_EQ(log["DTINCLUSAO"].toDateTime(), QDateTime(QDate(2026, 3, 29), QTime(2, 30)));
+        EXPECT_EQ(log["DTINCLUSAO"].toDateTime(), kQueued);
         if (*c.key) {
             EXPECT_TRUE(log["DTPROCESSAMENTO"].toDateTime().isValid());
         }
@@ -133,6 +138,47 @@ TEST_F(Categories, ALogRowThatCannotBeWrittenKeepsTheRowInTheRoutineLog) {
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("PK_LOGFILACATEGORIA")) << log[0].toStdString();
     EXPECT_TRUE(log[0].contains(R"("CODFILA":2)")) << log[0].toStdString();
+}
+
+// Rows queued in an hour the local clock skipped: each reaches its log row with DTINCLUSAO as
+// queued, and DTPROCESSAMENTO holds the local clock's reading of the pass; a row whose log row
+// cannot be written keeps its DTINCLUSAO as queued in the routine log.
+TEST_F(Categories, QueuedInAClockChangeGapTheDatesReachTheLogUnchanged) {
+    struct Case {
+        const char* zone;
+        QDateTime queued;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"America/Sao_Paulo", vtq::vcl::wallClock(QDate(2018, 11, 4), QTime(0, 30)), "2018-11-04T00:30:00.000"},
+        {"Europe/Berlin", vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30, 15)), "2026-03-29T02:30:15.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const vtq::test::ScopedTimeZone zone(c.zone);
+        SetUp();
+        erp(0);
+        for (int f : {1, 2})
+            queue(f, "POST", 1, 0, QStringLiteral(R"({"name":"Cat %1","partnerId":"%1"})").arg(f), c.queued);
+        insert("VTQTBL_LOGFILACATEGORIA_ANYMARKET", {{"CODFILA", 2}, {"METODO", "POST"}});
+        const QDateTime before = vtq::vcl::wallClockNow().addMSecs(-999);
+        EXPECT_EQ(pass<TQueueCategories>(), "Ok.");
+        const QDateTime after = vtq::vcl::wallClockNow();
+
+        EXPECT_EQ(sim().journal("PostCategories").size(), 2u);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
+        const QVariantMap log = logRow(1);
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log["DTINCLUSAO"].toDateTime(), c.queued);
+        const QDateTime processed = log["DTPROCESSAMENTO"].toDateTime();
+        EXPECT_TRUE(processed >= before && processed <= after)
+            << processed.toString(Qt::ISODate).toStdString() << " is the local clock of the pass, between "
+            << before.toString(Qt::ISODate).toStdString() << " and " << after.toString(Qt::ISODate).toStdString();
+        const QStringList routine = routineLog("TQueueCategories.gerarLog");
+        ASSERT_EQ(routine.size(), 1);
+        EXPECT_TRUE(routine[0].contains(QStringLiteral(R"("DTINCLUSAO":"%1")").arg(QLatin1String(c.text))))
+            << routine[0].toStdString();
+    }
 }
 
 TEST_F(Categories, EmptyQueueAndRowsInOrder) {

@@ -11,6 +11,7 @@
 #include "api/http/HttpSettings.h"
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
+#include "platform/vcl/WallClock.h"
 #include "sync/categories/uQueueCategories.h"
 #include "sync/support/CategoryTree.h"
 
@@ -19,7 +20,7 @@ namespace {
 using vtq::sim::Fault;
 using vtq::sim::Json;
 
-const QDateTime kIncluida(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kIncluida = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 
 class CategoryDrills : public vtq::test::CategoryTree {
 protected:

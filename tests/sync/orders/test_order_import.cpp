@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include "core/udmPlataforma.h"
+#include "platform/vcl/WallClock.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/uGetOrderIdInvoiced.h"
 #include "sync/orders/uGetOrderIdPagto.h"
@@ -86,6 +87,12 @@ protected:
                rows("VTQTBL_FILAPEDIDOP_ANYMARKET", id);
     }
     static int calls(qint64 id) { return rows("dudezudivar.chamadas", id); }
+    // What the import stores for a createdAt: its moment on the local clock; a time without zone as written.
+    static QDateTime localClock(const char* createdAt) {
+        QDateTime d;
+        vtq::vcl::parseIsoDateTime(QString::fromLatin1(createdAt), d);
+        return vtq::vcl::toWallClock(d);
+    }
     // A column against its expectation; QVariant() stands for NULL.
     static void expectColumn(const QVariant& actual, const QVariant& expected) {
         if (expected.isValid()) {
@@ -169,7 +176,7 @@ TEST_F(OrderImport, RowsCarryTheOrderAsTheHubGaveIt) {
     TGetOrderId doc;
     ASSERT_EQ(doc.sincronizar(kId), "Ok");
 
-    const QDateTime criado = QDateTime::fromString("2026-12-10T14:03:22-03:00", Qt::ISODate).toLocalTime();
+    const QDateTime criado = localClock("2026-12-10T14:03:22-03:00");
     const QVariantMap h = row("SELECT * FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
     const std::pair<const char*, QVariant> header[] = {
         {"NUMPEDRCA", kId}, {"ORIGEMPEDIDO", "Loja Demo"}, {"DTABERTURAPEDPALM", criado},
@@ -471,7 +478,7 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
             EXPECT_TRUE(r["DTPEDIDO"].isNull());
             continue;
         }
-        const QDateTime criado = QDateTime::fromString(QString::fromLatin1(c.createdAt), Qt::ISODate).toLocalTime();
+        const QDateTime criado = localClock(c.createdAt);
         const std::pair<const char*, QVariant> columns[] = {
             {"STATUS", "PAID_WAITING_SHIP"}, {"MARKETPLACEID", "2000012345678"}, {"MARKETPLACENUMBER", "MLB-2000012345678"},
             {"MARKETPLACE", "MERCADO_LIVRE"}, {"MARKETPLACESTATUS", "paid"}, {"DTPEDIDO", criado},

@@ -3,6 +3,7 @@
 // rows of one order, and a row queued while a pass runs.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
 #include "support/TestDatabase.h"
 #include "sync/orders/uGetQueueStatusOrderVodavuz.h"
 #include "sync/support/QueueScenario.h"
@@ -13,7 +14,7 @@ using vtq::sim::Fault;
 using vtq::sim::Json;
 
 const qint64 kOrder = 987654321012;   // beyond 32 bits
-const QDateTime kQueued(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kQueued = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 const char* const kAccessKey = "35261212345678000190550010000001231000001234";
 // The invoice as the ERP wrote it: accents, quotes, "%s", CRLF and "S/N" go to the hub untouched.
 const char* const kXml =

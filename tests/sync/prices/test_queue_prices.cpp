@@ -2,6 +2,7 @@
 // "PutSkus", and per answer the outcome stored in the log row.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
 #include "sync/prices/uQueuePrices.h"
 #include "sync/support/QueueScenario.h"
 
@@ -13,7 +14,7 @@ using vtq::sim::Json;
 // Ids past 32 bits, as the marketplace hands them out.
 constexpr qint64 kProduto = 3000000001;
 constexpr qint64 kSku = 5000000001;
-const QDateTime kIncluida(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kIncluida = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 
 class Prices : public vtq::test::QueueScenario {
 protected:

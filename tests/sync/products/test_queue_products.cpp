@@ -3,6 +3,8 @@
 // filled by the queue's procedure; rows queued while a pass runs.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
+#include "support/ScopedTimeZone.h"
 #include "sync/products/uQueueProducts.h"
 #include "sync/products/udmProducts.h"
 #include "sync/support/QueueScenario.h"
@@ -12,7 +14,7 @@ namespace {
 using vtq::sim::Fault;
 using vtq::sim::Json;
 
-const QDateTime kQueued(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kQueued = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 const QString kTitle = QString::fromUtf8("Camiseta d'Água – ção %s S/N");
 
 class Products : public vtq::test::QueueScenario {
@@ -270,6 +272,30 @@ TEST_F(Products, AParentAndItsChildrenInOnePass) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILAPRODUTO_ANYMARKET"), 5);
 
     EXPECT_EQ(pass<TQueueProducts>(), "-") << "logged products are not queued again until they change";
+}
+
+// A row queued in an hour the local clock skipped: removed on the first pass (its key holds
+// DTINCLUSAO), sent, and logged with DTINCLUSAO as queued.
+TEST_F(Products, ARowQueuedInAClockChangeGapIsRemovedSentAndLogged) {
+    const std::pair<const char*, QDateTime> cases[] = {
+        {"America/Sao_Paulo", vtq::vcl::wallClock(QDate(2018, 11, 4), QTime(0, 30))},   // 00:00 became 01:00
+        {"Europe/Berlin", vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30, 15))},   // 02:00 became 03:00
+    };
+    for (const auto& [zone, queued] : cases) {
+        SCOPED_TRACE(zone);
+        const vtq::test::ScopedTimeZone z(zone);
+        SetUp();
+        erp(200, 200, 7890000002001LL, 0, 0);
+        queue({{"METODO", "POST"}, {"DTINCLUSAO", queued},
+               {"JSONPOST", R"({"title":"Camiseta","skus":[{"partnerId":"7890000002001"}]})"}});
+        EXPECT_EQ(pass<TQueueProducts>(), "Ok.");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET"), 0) << "removed";
+        EXPECT_EQ(sim().journal("PostProducts").size(), 1u) << "sent";
+        const QVariantMap log = logRow(200, 7890000002001LL);
+        ASSERT_FALSE(log.isEmpty()) << "logged";
+        EXPECT_EQ(log["DTINCLUSAO"].toDateTime(), queued);
+        EXPECT_EQ(log["RETORNOAPI"].toString(), "Ok.");
+    }
 }
 
 // Removes like the queue, after another runner queued product 200 once more (it changed again)

@@ -3,6 +3,7 @@
 // row, and templates that cannot be filled with the two values.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
 #include "sync/stocks/uQueueStocks.h"
 #include "sync/support/QueueScenario.h"
 
@@ -11,7 +12,7 @@ namespace {
 using vtq::sim::Fault;
 using vtq::sim::Json;
 
-const QDateTime kIncluida(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kIncluida = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 const QString kModelo = R"({"id":%s,"quantity":%s})";
 
 class Stocks : public vtq::test::QueueScenario {

@@ -3,6 +3,7 @@
 // PCCOR.
 #include <QDateTime>
 
+#include "platform/vcl/WallClock.h"
 #include "sync/support/QueueScenario.h"
 #include "sync/variations/uQueueVariations.h"
 #include "sync/variations/udmVariations.h"
@@ -15,7 +16,7 @@ using vtq::sim::Json;
 const QString kType = QString::fromUtf8(R"({"name":"Tamanho","visualVariation":false})");
 const QString kValue = QString::fromUtf8(R"({"description":"Pequeno \"P\" d'Água %s S/N","partnerId":"7"})");
 const QString kVariacao = QString::fromUtf8("Pequeno \"P\" d'Água %s S/N");
-const QDateTime kQueued(QDate(2026, 3, 29), QTime(2, 30));
+const QDateTime kQueued = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));   // Berlin skips 02:00-03:00
 
 constexpr qint64 kNew = -1;        // the id the marketplace made in this pass
 constexpr qint64 kExisting = -2;   // the id of the type or value seeded at the marketplace

@@ -3,6 +3,7 @@
 // already taken off its queue with its group still goes out and reaches its log.
 #include <atomic>
 
+#include "platform/vcl/WallClock.h"
 #include "support/TestDatabase.h"
 #include "sync/categories/uQueueCategories.h"
 #include "sync/engine/TFilaCatalogo.h"
@@ -14,6 +15,8 @@
 namespace {
 
 using vtq::sim::Json;
+
+const QDateTime kIncluida = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));
 
 // This thread reads as a closing worker's while the object lives.
 class Encerrando {
@@ -42,7 +45,7 @@ TEST_F(Closing, TheCatalogueQueueEndsAfterTheRowItIsOn) {
         insert("VTQTBL_FILACATEGORIA_ANYMARKET",
                {{"CODFILA", codfila}, {"METODO", "POST"}, {"NIVEL", 1}, {"IDANYMARKET", 0}, {"CODEPTO", codfila},
                 {"JSONPOST", QStringLiteral(R"({"name":"Depto %1","partnerId":"%1"})").arg(codfila)},
-                {"DEPARTAMENTO", "Depto"}, {"DTINCLUSAO", QDateTime(QDate(2026, 3, 29), QTime(2, 30))}});
+                {"DEPARTAMENTO", "Depto"}, {"DTINCLUSAO", kIncluida}});
     {
         const Encerrando e;
         EXPECT_EQ(pass<TQueueCategories>(), "Ok.");
@@ -66,7 +69,7 @@ TEST_F(Closing, TheStatusPushFinishesTheGroupItTookOff) {
     const std::pair<int, qint64> linhas[] = {{1, a}, {2, b}, {3, a}};
     for (const auto& [codfila, pedido] : linhas)
         insert("VTQTBL_STATUSPEDIDO_ANYMARKET",
-               {{"CODFILASTATUS", codfila}, {"DTINCLUSAO", QDateTime(QDate(2026, 3, 29), QTime(2, 30))},
+               {{"CODFILASTATUS", codfila}, {"DTINCLUSAO", kIncluida},
                 {"NUMPEDRCA", pedido}, {"NUMPEDCLI", "MLB-1"}, {"NUMPED", 1001}, {"POSICAO", "L"}, {"STATUS", "LIBERADO"}});
     {
         const Encerrando e;

@@ -1,0 +1,56 @@
+#include "platform/db/OraBinding.h"
+
+#include <QDateTime>
+
+#include "platform/vcl/WallClock.h"
+
+namespace vtq::db {
+
+QStringList sessionSetup(const QString& driver) {
+    if (driver != QLatin1String("QOCI") && driver != QLatin1String("QODBC")) return {};
+    // One round trip; the server's NLS settings (or the client's NLS_LANG) decide nothing after it.
+    return {QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = '%1' NLS_TIMESTAMP_FORMAT = '%1' "
+                           "NLS_NUMERIC_CHARACTERS = '.,'")
+                .arg(QLatin1String(kOracleDateFormat))};
+}
+
+QVariant driverBindValue(const QVariant& v) {
+    const QVariant nullText(QMetaType::fromType<QString>());
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isEmpty() ? nullText : v;
+    case QMetaType::QDateTime: {
+        if (v.isNull()) return nullText;
+        const QString t = vtq::vcl::wallClockText(v.toDateTime(), QLatin1String(kBoundDateText));
+        return t.isEmpty() ? nullText : QVariant(t);
+    }
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QVariant(vtq::vcl::wallClockText(vtq::vcl::wallClock(v.toDate()),
+                                                                       QLatin1String(kBoundDateText)))
+                                    : nullText;
+    case QMetaType::Bool:
+        return v.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+QVariant fromDriverValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime r = v.isNull() ? QDateTime()
+                            : v.typeId() == QMetaType::QDate ? vtq::vcl::wallClock(v.toDate())
+                                                             : vtq::vcl::toWallClock(v.toDateTime());
+        return r.isValid() ? QVariant(r) : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    default:
+        return v;
+    }
+}
+
+QMetaType fromDriverType(QMetaType t) {
+    return t == QMetaType::fromType<QDate>() ? QMetaType::fromType<QDateTime>() : t;
+}
+
+}  // namespace vtq::db
