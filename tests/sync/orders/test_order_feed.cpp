@@ -39,6 +39,9 @@ TEST_F(OrderFeed, ImportsNewOrdersAndKeepsFailedOnesForTheNextPass) {
     EXPECT_EQ(imported(702), 1);
     EXPECT_EQ(record(702)["PROCESSADO"].toString(), "S");
     EXPECT_EQ(record(702)["TOKEN"].toString().size(), 32);
+    // The hub's shipping type reaches the line and the header.
+    EXPECT_EQ(row("SELECT TIPOENVIO FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = 702")["TIPOENVIO"], "Normal");
+    EXPECT_EQ(row("SELECT TIPOFRETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = 702")["TIPOFRETE"], "Normal");
     EXPECT_EQ(imported(703), 0);
     EXPECT_TRUE(record(703).isEmpty()) << "a failed fetch leaves no record: the order is new next time";
     EXPECT_EQ(imported(704), 0) << "an invoiced order is not imported";

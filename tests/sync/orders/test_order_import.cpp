@@ -42,7 +42,7 @@ const char* const kOrder = R"json({
   "items": [
     {"amount": 3, "discount": 9.6, "gross": 100, "total": 300, "unit": 100,
      "sku": {"title": "Cafeteira Elétrica 110V", "partnerId": "10452", "ean": "7891234567895"},
-     "shippings": [{"id": 9001, "TIPOFRETE": "Expressa", "Shippingtype": "Expressa"}]},
+     "shippings": [{"id": 9001, "shippingtype": "Expressa"}]},
     {"amount": 1, "discount": 0, "gross": 0.125, "total": 0.125, "unit": 0.125,
      "sku": {"title": "Filtro", "partnerId": "10453", "ean": "7891234567896"}}
   ],
@@ -374,7 +374,7 @@ TEST_F(OrderImport, TheInvoicedAndPaymentDocumentsDiffer) {
         const char* feedStatus;
     };
     const Case cases[] = {
-        // The shipping type of the plain document's lines is read under TIPOFRETE only.
+        // The lines' shipping type as the hub names it; the plain header takes the last line's.
         {"plain", Plain, "PENDING", "Ok", "Expressa", "Novo"},
         {"invoiced: its own delivery status", Invoiced, "PENDING", "Ok", "NORMAL", "Novo"},
         {"invoiced, cancelled", Invoiced, "CANCELED", "Cancelado", QVariant(), "Cancelado"},
