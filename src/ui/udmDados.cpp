@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/udmRotina.h"
+#include "sync/orders/udmOrders.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ const char* const kLogEstoque =
 const char* const kPedidos =
     "SELECT O.DTPEDIDO AS \"Dt. Pedido\", NVL (O.DTPROCESSAMENTO, P.DTFECHAMENTOPEDPALM) AS \"Data\", "
     "DECODE (O.STATUS, 'PENDING', 'Pendente', 'PAID_WAITING_SHIP', 'Pago', 'CONCLUDED', 'Entregue ao Cliente', "
-    "'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', 'PAID_WAITING_DELIVERY', 'Entregue a Transportadora', NULL) "
+    "'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', 'PAID_WAITING_DELIVERY', 'Entregue a Transportadora', "
+    "'" VTQ_STATUS_NAO_ENCONTRADO "', O.STATUS, NULL) "
     "AS \"Status Pedido\", O.NUMPEDRCA, INITCAP (REPLACE (O.MARKETPLACE, '_', ' ')) AS \"Market Place\", "
     "P.TIPOFRETE AS \"Método Envio\", NVL (F.CODFORNECFRETE, 170) AS \"Cód. Transp. Frete\", "
     "NVL ((SELECT T.FORNECEDOR FROM PCFORNEC T WHERE T.CODFORNEC = NVL (F.CODFORNECFRETE, 170)), '0') "
@@ -173,7 +175,7 @@ const char* const kItensRejeitados =
     "FROM PCPEDIFV, PCPRODUT WHERE PCPEDIFV.CODPROD = PCPRODUT.CODPROD ORDER BY PCPEDIFV.NUMSEQ";
 
 const char* const kFeedOrdersAbertos =
-    "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE STATUS NOT IN ('CONCLUDED', 'CANCELED', 'INVOICED') "
+    "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NVL (STATUS, ' ') NOT IN ('CONCLUDED', 'CANCELED', 'INVOICED') "
     "ORDER BY TRUNC (DTPEDIDO)";
 
 const char* const kIntegracaoPedido =

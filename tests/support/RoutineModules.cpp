@@ -16,13 +16,22 @@ struct RoutineModules::Saved {
     std::unique_ptr<TdmApiNetHTTP> ownHttp;
 };
 
+namespace {
+
+const char* const kBaseTemplate = "http://127.0.0.1:18080/v2";   // the endpoint table as the template holds it
+
+// Points the endpoint table from one base URL to another.
+void rebase(const QString& from, const QString& to) {
+    exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, ?, ?)"), {from, to});
+    exec(QStringLiteral("UPDATE VTQTBL_APICONFIG_ANYMARKET SET BASEURL = ?"), {to});
+}
+
+}  // namespace
+
 RoutineModules::RoutineModules(RoutineOptions options) : saved_(std::make_unique<Saved>()) {
     if (options.simulator) {
         sim_ = std::make_unique<vtq::sim::Simulator>(options.simOptions);
-        const QString base = simBase();
-        exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', ?)"),
-             {base});
-        exec(QStringLiteral("UPDATE VTQTBL_APICONFIG_ANYMARKET SET BASEURL = ?"), {base});
+        rebase(QString::fromLatin1(kBaseTemplate), simBase());
     }
     if (options.beforeConfiguration) options.beforeConfiguration(simBase());
 
@@ -46,6 +55,13 @@ RoutineModules::~RoutineModules() {
     saved_->ownPlataforma.reset();
     dmRotina = saved_->rotina;
     saved_->ownRotina.reset();
+    // The next suite of the binary points the table at its own simulator.
+    if (sim_) {
+        try {
+            rebase(simBase(), QString::fromLatin1(kBaseTemplate));
+        } catch (const std::exception&) {
+        }
+    }
     sim_.reset();
 }
 

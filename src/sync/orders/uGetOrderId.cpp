@@ -123,7 +123,7 @@ const ClassInfo& TShippingsT<V>::jsonClass() {
             .field(VTQ_F(FId), "id", readOnly)
             .field(VTQ_F(FShippingCarrierNormalized), "shippingCarrierNormalized", readOnly)
             .field(VTQ_F(FShippingCarrierTypeNormalized), "shippingCarrierTypeNormalized", readOnly)
-            .field(VTQ_F(FShippingtype), shippingtypeName(V), readOnly)
+            .field(VTQ_F(FShippingtype), "shippingtype", readOnly)
             .build();
     return info;
 }

@@ -15,9 +15,6 @@ enum class OrderVariant { Plain, Invoiced, Pagto };
 // The points in which the three documents differ.
 constexpr bool deliverStatusWritten(OrderVariant v) { return v != OrderVariant::Plain; }
 constexpr bool hasInvoice(OrderVariant v) { return v == OrderVariant::Invoiced; }
-constexpr const char* shippingtypeName(OrderVariant v) {
-    return v == OrderVariant::Plain ? "TIPOFRETE" : "Shippingtype";
-}
 
 class TBuyer {
 public:
@@ -164,7 +161,7 @@ public:
     qint64 FId = 0;
     QString FShippingCarrierNormalized;
     QString FShippingCarrierTypeNormalized;
-    QString FShippingtype;
+    QString FShippingtype;   // the hub's "shippingtype"; the import writes it as TIPOENVIO and TIPOFRETE
     VTQ_JSON_CLASS
 };
 

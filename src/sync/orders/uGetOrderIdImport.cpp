@@ -21,6 +21,7 @@ namespace {
 
 using vtq::db::OraQuery;
 using vtq::json::Json;
+using vtq::sync::executarNaTransacao;
 using vtq::sync::TMotorFila;
 
 std::atomic<int> esperaIntegracaoMs{3000};
@@ -71,18 +72,6 @@ double arredondarCentavos(double pValor) {
     return r / 100.0;
 }
 
-// Runs a template of dmOrders on a twin of its own (named pGemeo, else "<template>Exec") in the
-// import's transaction: values bound, no commit, a failure thrown (the session undoes the failed
-// statement only; the caller rolls the rest back).
-void executarNaTransacao(const OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo = {}) {
-    OraQuery q(pModelo.session(), pGemeo.isEmpty() ? pModelo.name() + QStringLiteral("Exec") : pGemeo);
-    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
-    q.setSqlText(sql.sql);
-    q.setParams(sql.params);
-    q.execSql();
-    q.close();
-}
-
 // Inserts each object of pLinhas as one row of the table the empty insert target is shaped
 // like; not committed.
 void inserirLinhas(const OraQuery& pAlvo, const Json& pLinhas) {
@@ -127,6 +116,20 @@ void lerPedido(TDoc& pDoc, const TRetornoApi& r) {
 QString outroPedido(const QString& pNumero, qint64 pId) {
     return QStringLiteral("Pedido %1 recusado: a resposta do marketplace é do pedido %2.")
         .arg(pNumero, TMotorFila::digitos(pId));
+}
+
+// "" when the loaded answer is an order to work on, else why not: an answer about the order asked
+// for that lacks its lines or its buyer (a bare {"id": N}) is no order and counts as a failed fetch.
+// An empty status alone does not make it one.
+template <OrderVariant V>
+QString conferirPedido(TGetOrderIdT<V>& pDoc, const QString& pNumero) {
+    QStringList faltam;
+    if (pDoc.Items().Count() == 0) faltam << QStringLiteral("itens");
+    if (pDoc.FBuyer.FName.isEmpty() && pDoc.FBuyer.FDocumentNumberNormalized.isEmpty())
+        faltam << QStringLiteral("comprador");
+    if (faltam.isEmpty()) return QString();
+    return QStringLiteral("Pedido %1 recusado: a resposta do marketplace não traz %2.")
+        .arg(pNumero, faltam.join(QStringLiteral(" nem ")));
 }
 
 // Everything of sincronizar after the decision to import: the rows, then one transaction for
@@ -267,6 +270,10 @@ QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
             if (FStatus == QLatin1String("INVOICED")) return QStringLiteral("Faturado");
             if (FStatus == QLatin1String("CONCLUDED")) return QStringLiteral("Concluido");
         }
+        if (const QString falha = conferirPedido(*this, numero); !falha.isEmpty()) {
+            registrarFalha(motor, falha);
+            return falha;
+        }
         return importar(*this, pOrderId, motor);
     } catch (const std::exception& e) {
         const QString falha = QStringLiteral("Pedido %1 não importado: %2").arg(numero, mensagem(e));
@@ -289,6 +296,8 @@ QString TGetOrderIdT<V>::atualizar(qint64 pOrderId)
         } else if (r.codretorno == 200) {
             lerPedido(*this, r);
             if (FId != pOrderId) throw std::runtime_error(outroPedido(numero, FId).toStdString());
+            if (const QString falha = conferirPedido(*this, numero); !falha.isEmpty())
+                throw std::runtime_error(falha.toStdString());
             // Day/month/year and 24-hour time as the statement reads them, whatever the locale.
             const QString criado = FCreatedAt.isValid()
                                        ? vtq::vcl::wallClockText(FCreatedAt, QStringLiteral("dd/MM/yyyy HH:mm:ss"))

@@ -18,7 +18,23 @@ VTQ_JSON_MAP(TQueueOrdersFeed, .list("FItems", &TQueueOrdersFeed::FItems, "Items
 
 namespace {
 
+using vtq::sync::consultarNaTransacao;
+using vtq::sync::executarNaTransacao;
+
 QString pedido(qint64 pId) { return QStringLiteral("Pedido ") + TMotorFila::digitos(pId); }
+
+QString naoEncontrado() { return QString::fromUtf8(kStatusNaoEncontrado); }
+
+vtq::db::OraSession& sessao() { return *dmOrders->qryFeedOrdersLog.session(); }
+
+// Undoes what the session holds (the claim of an order, with its mark), before a log row
+// commits it.
+void desfazer() {
+    try {
+        sessao().rollback();
+    } catch (const std::exception&) {
+    }
+}
 
 // What the order import answers when the order was dealt with: imported, or not to be imported.
 bool tratado(const QString& pResultado) {
@@ -26,13 +42,16 @@ bool tratado(const QString& pResultado) {
            pResultado == QLatin1String("Faturado") || pResultado == QLatin1String("Concluido");
 }
 
-// Imports the order with the document the answer calls for; its import result.
-template <class TDoc>
-QString importarCom(qint64 pId, QString& pAtualizacao) {
-    TDoc doc;
-    const QString resultado = doc.sincronizar(pId);
-    if (tratado(resultado)) pAtualizacao = doc.atualizar(pId);
-    return resultado;
+// Runs pComDoc on the order document the answer calls for: the invoiced one when the answer
+// carries an invoice access key.
+template <class F>
+QString comDocumento(const TRetornoApi& r, F&& pComDoc) {
+    if (r.jsonretorno.toUpper().contains(QLatin1String("ACCESSKEY"))) {
+        uGetOrderId::TGetOrderIdT<uGetOrderId::OrderVariant::Invoiced> doc;
+        return pComDoc(doc);
+    }
+    TGetOrderId doc;
+    return pComDoc(doc);
 }
 
 }  // namespace
@@ -63,42 +82,70 @@ qint32 TQueueOrdersFeed::validar() {
         if (!texto.isEmpty() && vtq::json::Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false).is_discarded())
             motor_.registrar(QStringLiteral("validar"), QStringLiteral("Feed de pedidos ilegível: ") + texto.left(200));
         for (const auto& m : Skipped()) motor_.registrar(QStringLiteral("validar"), m.text());
-        return static_cast<qint32>(Items().Count());
+        qint32 incompletos = 0;
+        try {
+            incompletos = consultarNaTransacao(dmOrders->qryFeedOrdersIncompletosValid, {}).value(0).toInt();
+        } catch (const std::exception& e) {
+            motor_.registrar(QStringLiteral("validar"), QString::fromUtf8(e.what()));
+        }
+        return static_cast<qint32>(Items().Count()) + incompletos;
     } catch (const std::exception& e) {
         motor_.registrar(QStringLiteral("validar"), QString::fromUtf8(e.what()));
     }
     return 0;
 }
 
-// The record is inserted and left uncommitted: it is committed with the order's import, so an
-// order whose import never completed (a failure, a lost connection, the process ending) leaves
-// no record behind and counts as new when the feed brings it again.
-TQueueOrdersFeed::Registro TQueueOrdersFeed::registrar(qint32 pIndex) {
+// The record goes in committed, as pending: from then on every runner sees the order as one to
+// import, and whoever claims it imports it.
+TQueueOrdersFeed::Registro TQueueOrdersFeed::registrar(qint32 pIndex, bool pRegistrarExistente) {
     const vtq::db::OraQuery& modelo = dmOrders->qryFeedOrdersLog;
     vtq::db::OraQuery q(modelo.session(), modelo.name(), modelo.designSql());
     try {
+        vtq::json::Json registro = vtq::json::toJsonValue(Items()[pIndex]);
+        registro["PROCESSADO"] = "N";
         q.open();
-        vtq::dataset::insertJsonObject(q, vtq::json::toJson(Items()[pIndex]));
+        vtq::dataset::insertJsonObject(q, vtq::json::dumpCompact(registro));
         q.close();
+        q.session()->commit();
         return Registro::Inserido;
     } catch (const std::exception& e) {
         const QString erro = QString::fromUtf8(e.what());
         q.close();
-        q.session()->rollback();
-        motor_.registrar(QStringLiteral("gerarLog"), pedido(Items()[pIndex].FId) + QStringLiteral(": ") + erro);
-        return erro.contains(QLatin1String("PK")) ? Registro::Existente : Registro::Falhou;
+        desfazer();
+        const bool existe = erro.contains(QLatin1String("PK"));
+        if (!existe || pRegistrarExistente)
+            motor_.registrar(QStringLiteral("gerarLog"), pedido(Items()[pIndex].FId) + QStringLiteral(": ") + erro);
+        return existe ? Registro::Existente : Registro::Falhou;
     }
 }
 
 QString TQueueOrdersFeed::gerarLog(qint32 pIndex) {
     try {
-        const Registro r = registrar(pIndex);
-        if (r == Registro::Inserido) dmOrders->qryFeedOrdersLog.session()->commit();
-        else if (r == Registro::Existente) retirarDaFila(pIndex);
+        if (registrar(pIndex, true) == Registro::Existente) retirarDaFila(pIndex);
     } catch (const std::exception& e) {
         motor_.registrar(QStringLiteral("gerarLog"), QString::fromUtf8(e.what()));
     }
     return QString();
+}
+
+bool TQueueOrdersFeed::reservar(qint32 pIndex) {
+    const qint64 id = Items()[pIndex].FId;
+    if (registrar(pIndex, false) == Registro::Falhou) return false;
+    try {
+        // Without waiting: a record another runner holds is its order, not this one's.
+        if (consultarNaTransacao(dmOrders->qryReservarPedido, {QVariant(id)}).isEmpty()) {
+            desfazer();
+            return false;
+        }
+        // Commits with the import: the order is known once it is imported, and not before.
+        executarNaTransacao(dmOrders->qryMarcarImportado, {QVariant(id)});
+        return true;
+    } catch (const std::exception& e) {
+        desfazer();
+        motor_.registrar(QStringLiteral("sincronizar"),
+                         pedido(id) + QStringLiteral(" não reservado: ") + QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 bool TQueueOrdersFeed::retirarDaFila(qint32 pIndex) {
@@ -118,23 +165,28 @@ bool TQueueOrdersFeed::retirarDaFila(qint32 pIndex) {
     return false;
 }
 
-bool TQueueOrdersFeed::importar(qint32 pIndex, bool pRegistroNovo, QString& pResultado) {
+bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
     const qint64 id = Items()[pIndex].FId;
-    vtq::db::OraSession& sessao = *dmOrders->qryFeedOrdersLog.session();
     const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(id)}, QString());
-    if (r.codretorno == 404) {   // the hub does not know it: the record stays, the item is acknowledged next time
-        sessao.commit();
+    QString falha;
+    if (r.codretorno == 404) {
+        // The hub does not know it: the record says so, and the item is acknowledged next time.
+        executarNaTransacao(dmOrders->qryUpStatusFeedOrders, {QVariant(naoEncontrado()), QVariant(id)});
+        sessao().commit();
         motor_.registrar(QStringLiteral("sincronizar"), pedido(id) + QStringLiteral(" não encontrado no marketplace (404)."));
         return false;
     }
-    QString falha;
     if (r.codretorno == 200) {
         QString atualizacao;
-        pResultado = r.jsonretorno.toUpper().contains(QLatin1String("ACCESSKEY"))
-                         ? importarCom<uGetOrderId::TGetOrderIdT<uGetOrderId::OrderVariant::Invoiced>>(id, atualizacao)
-                         : importarCom<TGetOrderId>(id, atualizacao);
+        pResultado = comDocumento(r, [&](auto& doc) {
+            const QString resultado = doc.sincronizar(id);
+            if (tratado(resultado)) {
+                sessao().commit();   // the record's mark, when the import had nothing to commit
+                atualizacao = doc.atualizar(id);
+            }
+            return resultado;
+        });
         if (tratado(pResultado)) {
-            sessao.commit();   // the record, when nothing else committed it
             if (atualizacao != QLatin1String("Ok")) motor_.registrar(QStringLiteral("atualizar"), atualizacao);
             return true;
         }
@@ -142,27 +194,51 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, bool pRegistroNovo, QString& pRes
     } else {
         falha = pedido(id) + QStringLiteral(" não obtido: ") + TMotorFila::textoRecusa(r, QString());
     }
-    // The record goes before anything is logged (a log row commits the session). Should it have
-    // been committed on the way, it is deleted: the order is new next time.
-    sessao.rollback();
-    if (pRegistroNovo) motor_.executar(dmOrders->qryDelFeedOrdersWint, {QVariant(id)});
+    // The claim goes before anything is logged (a log row commits the session): the record is
+    // pending again, for a later pass or another runner.
+    desfazer();
     motor_.registrar(QStringLiteral("sincronizar"), falha);
     return false;
+}
+
+void TQueueOrdersFeed::completarRegistros() {
+    try {
+        const QVariantList ids = consultarNaTransacao(dmOrders->qryFeedOrdersIncompletos, {});
+        for (const QVariant& v : ids) {
+            if (vtq::sync::encerramentoSolicitado()) break;
+            const qint64 id = v.toLongLong();
+            const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(id)}, QString());
+            if (r.codretorno == 200) {
+                comDocumento(r, [&](auto& doc) { return doc.atualizar(id); });   // logs its own failure
+            } else if (r.codretorno == 404) {
+                motor_.executar(dmOrders->qryUpStatusFeedOrders, {QVariant(naoEncontrado()), QVariant(id)});
+                motor_.registrar(QStringLiteral("atualizar"),
+                                 pedido(id) + QStringLiteral(" não encontrado no marketplace (404)."));
+            } else {
+                motor_.registrar(QStringLiteral("atualizar"),
+                                 pedido(id) + QStringLiteral(": registro do feed não atualizado: ") +
+                                     TMotorFila::textoRecusa(r, QString()));
+            }
+        }
+    } catch (const std::exception& e) {
+        desfazer();
+        motor_.registrar(QStringLiteral("atualizar"), QString::fromUtf8(e.what()));
+    }
 }
 
 QString TQueueOrdersFeed::sincronizar() {
     QString resultado;
     try {
+        completarRegistros();
         for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) {
             const qint64 id = Items()[i].FId;
             const std::optional<QVariantList> conhecidos = motor_.consultar(dmOrders->qryConsultarPedido, {QVariant(id)});
             if (!conhecidos || conhecidos->isEmpty())
                 throw std::runtime_error((pedido(id) + QStringLiteral(": o registro do feed não pôde ser consultado.")).toStdString());
             if (conhecidos->value(0).toLongLong() == 0) {
-                // A record of this number that exists already (one read as cancelled) is kept;
-                // the item goes only once the order is imported.
-                const Registro registro = registrar(i);
-                if (registro != Registro::Falhou && importar(i, registro == Registro::Inserido, resultado)) retirarDaFila(i);
+                // The item goes only once the order is imported; a claimed order is another
+                // runner's, and so is its item.
+                if (reservar(i) && importar(i, resultado)) retirarDaFila(i);
             } else {
                 retirarDaFila(i);
             }
@@ -171,6 +247,7 @@ QString TQueueOrdersFeed::sincronizar() {
             if (vtq::sync::encerramentoSolicitado()) break;   // the items left stay in the feed
         }
     } catch (const std::exception& e) {
+        desfazer();   // an order claimed when the failure came is pending again
         motor_.registrar(QStringLiteral("sincronizar"), QString::fromUtf8(e.what()));
     }
     return resultado;

@@ -2,13 +2,19 @@
 // The hub's order feed: every order it brings that the ERP side does not know yet is recorded in
 // VTQTBL_FEEDORDERS_ANYMARKET, fetched, imported into the import tables and its record completed;
 // then the item is acknowledged with its token so the hub drops it. A known order is only
-// acknowledged. After each item the payment-status check runs.
+// acknowledged. After each item the payment-status check runs. Each pass also completes the
+// records of earlier passes whose update from the hub did not happen.
 //
 // No order is lost on the way: an item is acknowledged only once its order was imported (or the
-// hub reported it cancelled, invoiced or concluded). When the import or its fetch fails, the
-// record this pass wrote is removed again and the item stays in the feed, so a later pass takes
-// the order as new; only a 404 (the hub does not know the order) keeps the record, and the next
-// pass just acknowledges the item. Failures go to the routine log as "TQueueOrdersFeed.<step>".
+// hub reported it cancelled, invoiced or concluded). When the import or its fetch fails, the item
+// stays in the feed and its record stays pending, so a later pass imports the order. A 404 (the
+// hub does not know the order) marks the record so and the next pass just acknowledges the item.
+//
+// Several runners on one feed (both modes, a manual pass) import each order once: a runner claims
+// a pending record with a row lock taken without waiting, held until the import commits, and the
+// import marks the record imported in the same transaction. A runner that finds the order claimed
+// leaves the item alone. A runner that dies releases its lock, and the order is pending again.
+// Failures go to the routine log as "TQueueOrdersFeed.<step>".
 
 #include <QString>
 
@@ -34,7 +40,8 @@ public:
     TListPair<TItems> FItems;
     TObjectList<TItems>& Items() { return FItems.list(); }
 
-    // Reads the feed into Items; their number, 0 after a failure.
+    // Reads the feed into Items; their number plus the records waiting for their update, 0 after
+    // a failure.
     qint32 validar();
     // Handles the items validar read, in order. The result of the last order import of the pass
     // ("Ok", "Cancelado", "Faturado", "Concluido", "Erro 404" or a failure's text); empty when no
@@ -49,9 +56,16 @@ public:
 
 private:
     enum class Registro { Inserido, Existente, Falhou };
-    Registro registrar(qint32 pIndex);
-    // The import of one new order; true when the order was handled and the item may go.
-    bool importar(qint32 pIndex, bool pRegistroNovo, QString& pResultado);
+    // Inserts the record of item pIndex as pending and commits it. A record that exists already
+    // is logged only with pRegistrarExistente; any other failure is logged.
+    Registro registrar(qint32 pIndex, bool pRegistrarExistente);
+    // Claims the order of item pIndex for this runner (its record pending, locked, and marked
+    // imported in the open transaction); false when another runner has it or it cannot be had.
+    bool reservar(qint32 pIndex);
+    // The import of one claimed order; true when the order was handled and the item may go.
+    bool importar(qint32 pIndex, QString& pResultado);
+    // Updates from the hub the records whose update did not happen.
+    void completarRegistros();
 
     vtq::sync::TMotorFila motor_;
 };

@@ -22,7 +22,11 @@ const char* const kIntegracao =
 const char* const kUpDadosFeedOrders =
     "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = %s, MARKETPLACEID = %s, MARKETPLACENUMBER = %s, "
     "MARKETPLACE = %s, MARKETPLACESTATUS = %s, DTPEDIDO = TO_DATE(%s, 'DD/MM/RRRR HH24:MI:SS'), "
-    "CGCCLIENTE = %s, CLIENTE = %s, VLTOTAL = %s, CHAVENFE = %s, PROCESSADO = 'S' WHERE NUMPEDRCA = %s";
+    "CGCCLIENTE = %s, CLIENTE = %s, VLTOTAL = %s, CHAVENFE = %s, "
+    // A record whose import is pending stays so: the update does not make its order known.
+    "PROCESSADO = CASE WHEN PROCESSADO = 'N' THEN 'N' ELSE 'S' END WHERE NUMPEDRCA = %s";
+
+#define VTQ_FEED_INCOMPLETOS " FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE PROCESSADO IS NULL AND STATUS IS NULL"
 
 const char* const kColunasStatus =
     "CODFILASTATUS, DTINCLUSAO, NUMPEDRCA, NUMPEDCLI, NUMPED, NUMTRANSVENDA, CODCLI, POSICAO, STATUS, "
@@ -64,8 +68,21 @@ TdmOrders::TdmOrders()
       qryFilaPedidoPagto(componenteRotina("qryFilaPedidoPagto", "SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE 0 = 1")),
       qryConsultarPedido(componenteRotina("qryConsultarPedido",
                                           "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) "
-                                          "<> 'CANCELADO' AND NUMPEDRCA = %s")),
+                                          "<> 'CANCELADO' AND NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = %s")),
       qryConsultarPedidoExec(componenteRotina("qryConsultarPedidoExec")),
+      qryReservarPedido(componenteRotina("qryReservarPedido",
+                                         "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s AND "
+                                         "(PROCESSADO = 'N' OR UPPER (NVL (STATUS, ' ')) = 'CANCELADO') "
+                                         "FOR UPDATE SKIP LOCKED")),
+      qryReservarPedidoExec(componenteRotina("qryReservarPedidoExec")),
+      qryMarcarImportado(componenteRotina("qryMarcarImportado",
+                                          "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL "
+                                          "WHERE NUMPEDRCA = %s")),
+      qryMarcarImportadoExec(componenteRotina("qryMarcarImportadoExec")),
+      qryFeedOrdersIncompletos(componenteRotina("qryFeedOrdersIncompletos",
+                                                "SELECT NUMPEDRCA" VTQ_FEED_INCOMPLETOS " ORDER BY NUMPEDRCA")),
+      qryFeedOrdersIncompletosValid(componenteRotina("qryFeedOrdersIncompletosValid",
+                                                     "SELECT COUNT (*) AS QTREGS" VTQ_FEED_INCOMPLETOS)),
       qryFeedOrdersLog(componenteRotina("qryFeedOrdersLog", "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE 0 = 1")),
       qryFeedOrders(componenteRotina("qryFeedOrders")),
       qryFeedOrdersBkp(componenteRotina("qryFeedOrdersBkp", "[{\"id\": 262731081, \"token\": \"9f0c1d2e3a4b5c6d7e8f90a1b2c3d4e5\"}]")),
@@ -80,3 +97,36 @@ TdmOrders::TdmOrders()
                                                "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s "
                                                "AND CODFILASTATUS = %s")),
       qryStatusPedRemoverFilaExec(componenteRotina("qryStatusPedRemoverFilaExec")) {}
+
+namespace vtq::sync {
+
+namespace {
+
+vtq::db::OraQuery gemeo(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo) {
+    vtq::db::OraQuery q(pModelo.session(), pGemeo.isEmpty() ? pModelo.name() + QStringLiteral("Exec") : pGemeo);
+    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
+    q.setSqlText(sql.sql);
+    q.setParams(sql.params);
+    return q;
+}
+
+}  // namespace
+
+int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo) {
+    vtq::db::OraQuery q = gemeo(pModelo, pValores, pGemeo);
+    q.execSql();
+    const int linhas = q.rowsProcessed();
+    q.close();
+    return linhas;
+}
+
+QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
+    vtq::db::OraQuery q = gemeo(pModelo, pValores, QString());
+    q.open();
+    QVariantList valores;
+    for (int i = 0; i < q.recordCount(); ++i) valores << q.value(i, 0);
+    q.close();
+    return valores;
+}
+
+}  // namespace vtq::sync

@@ -2,9 +2,23 @@
 // Data module of the order side: the statements of the order import, of the order feed and of the
 // order-status queue, on the routine's session. Templates keep their %s placeholders; the
 // documents fill them as bound values on twins of their own (the "...Exec" components name them).
+//
+// The feed record's PROCESSADO tells where an order stands: 'N' recorded, its import not yet
+// completed (the feed imports it); NULL with no STATUS imported (or nothing to import) and the
+// record not yet updated from the hub (a later pass updates it); NULL with STATUS
+// kStatusNaoEncontrado the hub answered 404 (the item is only acknowledged); 'S' updated.
 
+#include <QVariantList>
+#include <vector>
+
+#include "core/uhelOraQuery.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
+
+// STATUS of a feed record whose order the hub did not know (404) when the feed fetched it (a
+// literal: the screens' statements carry it too).
+#define VTQ_STATUS_NAO_ENCONTRADO "Não encontrado na plataforma"
+inline constexpr const char* kStatusNaoEncontrado = VTQ_STATUS_NAO_ENCONTRADO;
 
 class TdmOrders : public TDataModule {
 public:
@@ -23,7 +37,15 @@ public:
     vtq::db::OraQuery qryFilaPedido, qryFilaPedidoItem, qryFilaPedidoPagto;   // insert targets
 
     // Order feed.
-    vtq::db::OraQuery qryConsultarPedido, qryConsultarPedidoExec;
+    vtq::db::OraQuery qryConsultarPedido, qryConsultarPedidoExec;   // known and not pending
+    // The claim of a pending (or cancelled) record: its row lock, taken without waiting; no row
+    // when another runner holds it or the record is no longer to import.
+    vtq::db::OraQuery qryReservarPedido, qryReservarPedidoExec;
+    // Committed with the import: the record is imported and waits for its update (no longer
+    // pending, nor read as cancelled).
+    vtq::db::OraQuery qryMarcarImportado, qryMarcarImportadoExec;
+    // Records whose update did not happen, and their number.
+    vtq::db::OraQuery qryFeedOrdersIncompletos, qryFeedOrdersIncompletosValid;
     vtq::db::OraQuery qryFeedOrdersLog;    // insert target of the feed record
     vtq::db::OraQuery qryFeedOrders;       // empty: the feed text of an empty answer
     vtq::db::OraQuery qryFeedOrdersBkp;    // a sample feed answer; not run
@@ -37,3 +59,16 @@ public:
 };
 
 extern TdmOrders* dmOrders;
+
+namespace vtq::sync {
+
+// Runs a template of dmOrders on a twin of its own (pGemeo, else "<template>Exec") inside the
+// session's current transaction: values bound, nothing committed, a failure thrown (the session
+// undoes the failed statement only). The rows it touched.
+int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores,
+                        const QString& pGemeo = {});
+// The same for a query: the first column of every row it gives (its row locks, if it takes any,
+// stay with the transaction).
+QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores);
+
+}  // namespace vtq::sync

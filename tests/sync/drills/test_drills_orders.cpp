@@ -44,6 +44,12 @@ protected:
             if (!noFeed) {
                 EXPECT_EQ(imported(pedido), 1) << "acknowledged, so imported";
             }
+            // An order not imported (its claim undone by the lost connection included) is pending
+            // for the next pass, never recorded as known.
+            const QVariantMap r = record(pedido);
+            if (cabecalhos == 0 && !r.isEmpty()) {
+                EXPECT_EQ(r["PROCESSADO"].toString(), "N");
+            }
         }
     }
 };

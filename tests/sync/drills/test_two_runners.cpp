@@ -1,6 +1,7 @@
 // Two processes of vtq-sync-once on one queue at once, on this binary's database and simulator:
-// every row is sent once and logged once, whichever runner removed it; every order the hub
-// cancelled is cancelled in the ERP once, whichever runner checked it.
+// every row is sent once and logged once, whichever runner removed it; every order of the feed is
+// imported once and acknowledged, whichever runner claimed it; every order the hub cancelled is
+// cancelled in the ERP once, whichever runner checked it.
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -8,31 +9,27 @@
 #include <chrono>
 #include <thread>
 
+#include "sync/support/OrderScenario.h"
 #include "sync/support/QueueScenario.h"
 
 namespace {
 
 using vtq::sim::Json;
 
-class TwoRunners : public vtq::test::QueueScenario {
+// The runners' installation settings (this binary's database, the password readable by its owner
+// only) and their processes, over a scenario of the queue tests.
+template <class Scenario>
+class Runners : public Scenario {
 protected:
-    static void SetUpTestSuite() {
-        tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET",
-                         "PCPEDC",
-                         "PCCLIENT",
-                         "VTQTBL_FILAPEDIDOC_ANYMARKET",
-                         "pkg_cancela_pedido.chamadas"};
-        QueueScenario::SetUpTestSuite();
-    }
     void SetUp() override {
-        QueueScenario::SetUp();
+        Scenario::SetUp();
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_SYNC_ONCE_BIN"));
-        // The installation's settings: this binary's database, the password readable by its owner only.
         const vtq::db::ConnectionSettings db = vtq::test::databaseSettings();
         QFile f(dir.path() + "/VTQKR7052.ini");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[database]\ndriver=%1\nhost=%2\nport=%3\ndatabase=%4\nuser=%5\npassword=%6\n"
-                               "[http]\nrequests_per_second=200\n")
+                               "[http]\nrequests_per_second=200\n"
+                               "[pedidos]\nespera_integracao_ms=20\n")
                     .arg(db.driver, db.host)
                     .arg(db.port)
                     .arg(db.database, db.user, db.password)
@@ -49,23 +46,6 @@ protected:
         p.start(qEnvironmentVariable("VTQ_SYNC_ONCE_BIN"), args);
         ASSERT_TRUE(p.waitForStarted(10000));
     }
-    // Starts two runners with `args` at once while a session of the test's own holds what
-    // `lockSql` locks, lets go once both wait for a lock, and waits for both to end well.
-    void raceWhileHeld(const QString& lockSql, const QStringList& args) {
-        vtq::db::OraSession holder(QStringLiteral("holder"));
-        holder.setSettings(vtq::test::databaseSettings());
-        holder.run(lockSql, {}, false);
-        start(a, args);
-        start(b, args);
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitingForALock() < 2 && a.state() == QProcess::Running && b.state() == QProcess::Running &&
-               std::chrono::steady_clock::now() < limite)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(waitingForALock(), 2) << "both runners wait";
-        holder.rollback();
-        finish(a, 0);
-        finish(b, 0);
-    }
     static void finish(QProcess& p, int exitCode) {
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -77,8 +57,40 @@ protected:
                                  "AND application_name = 'VTQKR7052' AND wait_event_type = 'Lock'")
             .toInt();
     }
+    // Starts two runners of `queue` while `holder` keeps what they meet first locked; releases it
+    // once both wait for it, and waits for both to end.
+    void race(const char* queue, vtq::db::OraSession& holder, QProcess& a, QProcess& b) {
+        start(a, {queue});
+        start(b, {queue});
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitingForALock() < 2 && a.state() == QProcess::Running && b.state() == QProcess::Running &&
+               std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(waitingForALock(), 2) << "both runners wait for what is held";
+        holder.rollback();
+        finish(a, 0);
+        finish(b, 0);
+    }
+    static void holdWith(vtq::db::OraSession& holder) { holder.setSettings(vtq::test::databaseSettings()); }
     QTemporaryDir dir;
-    QProcess a, b;   // the two runners of raceWhileHeld
+};
+
+class TwoRunners : public Runners<vtq::test::QueueScenario> {
+protected:
+    static void SetUpTestSuite() {
+        tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET"};
+        QueueScenario::SetUpTestSuite();
+    }
+};
+
+class TwoFeedRunners : public Runners<vtq::test::OrderScenario> {};
+
+class TwoPaymentRunners : public Runners<vtq::test::QueueScenario> {
+protected:
+    static void SetUpTestSuite() {
+        tablesToClear = {"PCPEDC", "PCCLIENT", "VTQTBL_FILAPEDIDOC_ANYMARKET", "pkg_cancela_pedido.chamadas"};
+        QueueScenario::SetUpTestSuite();
+    }
 };
 
 TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
@@ -88,9 +100,12 @@ TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
                {{"CODFILA", f}, {"METODO", "POST"}, {"NIVEL", 5},
                 {"JSONPOST", QStringLiteral(R"({"name":"Categoria %1 – ção","partnerId":"%1"})").arg(f)}});
 
-    // The first row is held: both runners read every row, wait for the first and then race for
-    // each of them.
-    raceWhileHeld("SELECT CODFILA FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA = 1 FOR UPDATE", {"categories"});
+    // The first row is held: both runners read every row and then race for each of them.
+    vtq::db::OraSession holder(QStringLiteral("holder"));
+    holdWith(holder);
+    holder.run(QStringLiteral("SELECT CODFILA FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA = 1 FOR UPDATE"), {}, true);
+    QProcess a, b;
+    race("categories", holder, a, b);
 
     const QString outA = QString::fromUtf8(a.readAllStandardOutput()), outB = QString::fromUtf8(b.readAllStandardOutput());
     for (const QString& out : {outA, outB}) {
@@ -115,7 +130,46 @@ TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
 }
 
-TEST_F(TwoRunners, EveryCancelledOrderIsCancelledOnce) {
+// Both read the whole feed; the first order's record is held (being written by someone else), so
+// both meet it together and then race over every order.
+TEST_F(TwoFeedRunners, EveryOrderIsImportedOnceAndAcknowledged) {
+    constexpr int kPedidos = 60;
+    constexpr qint64 kPrimeiro = 3000000001;   // past 32 bits
+    Json orders = Json::array();
+    for (int n = 0; n < kPedidos; ++n) orders.push_back(order(kPrimeiro + n));
+    seedFeed(orders);
+    // The buyer is a customer already: two first imports at once would both create it.
+    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", QString::fromUtf8("JOSÉ D'ÁVILA")}, {"CGCENT", "123.456.789-09"}});
+
+    vtq::db::OraSession holder(QStringLiteral("holder"));
+    holdWith(holder);
+    holder.run(QStringLiteral("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN) VALUES (?, 'outro')"),
+               {kPrimeiro}, false);
+    QProcess a, b;
+    race("orders", holder, a, b);
+
+    for (QProcess* p : {&a, &b}) {
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith("fila orders: 60 linha(s) aguardando; resultado: Ok\n")) << out.toStdString();
+    }
+    EXPECT_TRUE(feedIds().empty()) << "every order acknowledged";
+    for (int n = 0; n < kPedidos; ++n) {
+        const qint64 id = kPrimeiro + n;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = ?", {id}), 1)
+            << "the ERP import ran once";
+        EXPECT_EQ(imported(id), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ?", {id}), 1);
+        EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S");
+    }
+    // An order the other runner had already acknowledged may be acknowledged again (and refused);
+    // nothing else fails.
+    EXPECT_EQ(routineLog("TQueueOrdersFeed.sincronizar"), QStringList());
+    EXPECT_EQ(routineLog("TGetOrderId"), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
+}
+
+TEST_F(TwoPaymentRunners, EveryCancelledOrderIsCancelledOnce) {
     constexpr int kOrders = 6;
     insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", "José"}});
     Json orders = Json::array();
@@ -130,7 +184,11 @@ TEST_F(TwoRunners, EveryCancelledOrderIsCancelledOnce) {
 
     // The ERP's record of cancellations is held: the runner that cancels first waits inside the
     // cancellation while the other comes to the same order (and waits inside the next one's).
-    raceWhileHeld("LOCK TABLE pkg_cancela_pedido.chamadas IN EXCLUSIVE MODE", {"order-payments"});
+    vtq::db::OraSession holder(QStringLiteral("holder"));
+    holdWith(holder);
+    holder.run(QStringLiteral("LOCK TABLE pkg_cancela_pedido.chamadas IN EXCLUSIVE MODE"), {}, false);
+    QProcess a, b;
+    race("order-payments", holder, a, b);
 
     const QString cancelamentos = vtq::test::scalar("SELECT string_agg(P_NUMPED || ':' || P_CANCELADO, ',' ORDER BY "
                                                     "P_NUMPED, SEQ) FROM pkg_cancela_pedido.chamadas")

@@ -134,7 +134,7 @@ const char* const kOrder = R"json({
     "sku": {"id": 556677, "title": "Cafeteira Elétrica 110V", "partnerId": "10452", "ean": "7891234567895"},
     "stocks": [{"amount": 2, "stockLocalId": 3001, "stockName": "CD São Paulo"}],
     "shippings": [{"id": 9001, "shippingCarrierNormalized": "Correios",
-                   "shippingCarrierTypeNormalized": "SEDEX", "Shippingtype": "Normal"}]
+                   "shippingCarrierTypeNormalized": "SEDEX", "shippingtype": "Normal"}]
   }],
   "metadata": {
     "B2WshippingType": "B2W_ENTREGA", "number-of-packages": "1", "Envvias": true,
@@ -353,8 +353,7 @@ const Row kRows[] = {
     {"items[0].shippings[0]", "FId", "id", 9001, None},
     {"items[0].shippings[0]", "FShippingCarrierNormalized", "shippingCarrierNormalized", "Correios", None},
     {"items[0].shippings[0]", "FShippingCarrierTypeNormalized", "shippingCarrierTypeNormalized", "SEDEX", None},
-    {"items[0].shippings[0]", "FShippingtype", "Shippingtype", "Normal", None, I | G | N},
-    {"items[0].shippings[0]", "FShippingtype", "TIPOFRETE", "", None, P},
+    {"items[0].shippings[0]", "FShippingtype", "shippingtype", "Normal", None, All},
 
     {"invoice", "FAccessKey", "accessKey", "35261212345678000199550010000123451000123456", I | N, I},
     {"invoice", "FDate", "date", "2026-12-11T12:30:00.000Z", I | N, I},

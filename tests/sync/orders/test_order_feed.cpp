@@ -2,6 +2,7 @@
 // which only acknowledged, which stay in the feed for a later pass, and what the ERP side holds
 // afterwards.
 #include "sync/orders/uQueueOrdersFeed.h"
+#include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
 
 namespace {
@@ -39,11 +40,15 @@ TEST_F(OrderFeed, ImportsNewOrdersAndKeepsFailedOnesForTheNextPass) {
     EXPECT_EQ(imported(702), 1);
     EXPECT_EQ(record(702)["PROCESSADO"].toString(), "S");
     EXPECT_EQ(record(702)["TOKEN"].toString().size(), 32);
+    // The hub's shipping type reaches the line and the header.
+    EXPECT_EQ(row("SELECT TIPOENVIO FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = 702")["TIPOENVIO"], "Normal");
+    EXPECT_EQ(row("SELECT TIPOFRETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = 702")["TIPOFRETE"], "Normal");
     EXPECT_EQ(imported(703), 0);
-    EXPECT_TRUE(record(703).isEmpty()) << "a failed fetch leaves no record: the order is new next time";
+    EXPECT_EQ(record(703)["PROCESSADO"].toString(), "N") << "a failed fetch leaves the record pending";
     EXPECT_EQ(imported(704), 0) << "an invoiced order is not imported";
     EXPECT_EQ(record(704)["CHAVENFE"].toString(), kAccessKey);
     EXPECT_EQ(record(705)["PROCESSADO"].toString(), "") << "404: the record stays";
+    EXPECT_EQ(record(705)["STATUS"].toString(), QString::fromUtf8(kStatusNaoEncontrado)) << "and says why";
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOI_ANYMARKET"), 1);
     EXPECT_FALSE(routineLog("TQueueOrdersFeed.sincronizar").isEmpty());
 
@@ -64,13 +69,91 @@ TEST_F(OrderFeed, ImportsNewOrdersAndKeepsFailedOnesForTheNextPass) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 2);
 }
 
-TEST_F(OrderFeed, AFailedImportLeavesTheItemAndNoRecord) {
-    seedFeed(Json::array({order(801, "PAID_WAITING_SHIP", 0)}));   // quantity 0: the unit price fails
-    EXPECT_EQ(pass<TQueueOrdersFeed>().left(22), "Json Itens do pedido: ");
-    EXPECT_EQ(feedIds(), (std::vector<qint64>{801}));
-    EXPECT_TRUE(record(801).isEmpty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOC_ANYMARKET"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 0);
+// An order that cannot be imported as the hub gives it: not imported, not acknowledged, logged;
+// imported by the pass after the hub gives it whole.
+TEST_F(OrderFeed, AFailedImportLeavesTheItemForALaterPass) {
+    struct Case {
+        const char* name;
+        Json order;
+        std::optional<Fault> fault;   // on every fetch of the first pass
+        const char* result;           // the start of the first pass's result
+    };
+    const Case cases[] = {
+        {"a line of quantity 0", order(801, "PAID_WAITING_SHIP", 0), {}, "Json Itens do pedido: "},
+        {"a bare answer", order(801), Fault::withStatus(200, R"({"id": 801})", "application/json").forId(801).times(3),
+         "Pedido 801 recusado: a resposta do marketplace não traz itens nem comprador."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        seedFeed(Json::array({c.order}));
+        if (c.fault) sim().armFault("GetOrdersID", *c.fault);
+        EXPECT_TRUE(pass<TQueueOrdersFeed>().startsWith(QString::fromUtf8(c.result)));
+        EXPECT_EQ(feedIds(), (std::vector<qint64>{801}));
+        EXPECT_EQ(calls("PutFeedOrders", 801), 0);
+        EXPECT_EQ(record(801)["PROCESSADO"].toString(), "N");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOC_ANYMARKET"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 0);
+        EXPECT_FALSE(routineLog("TQueueOrdersFeed.sincronizar").isEmpty());
+
+        seedFeed(Json::array({order(801)}));
+        EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+        EXPECT_TRUE(feedIds().empty());
+        EXPECT_EQ(imported(801), 1);
+        EXPECT_EQ(record(801)["PROCESSADO"].toString(), "S");
+    }
+}
+
+// A record whose update did not happen (the hub failed the last fetch) is completed by a later
+// pass, even with nothing in the feed; a record the hub does not know says so and is left alone.
+TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
+    seedFeed(Json::array({order(1101)}));
+    sim().armFault("GetOrdersID", Fault::withStatus(200, order(1101).dump(), "application/json").forId(1101).times(2));
+    sim().armFault("GetOrdersID", Fault::withStatus(500).times(1));   // the third fetch: the update's
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    EXPECT_TRUE(feedIds().empty()) << "imported, so acknowledged";
+    EXPECT_EQ(imported(1101), 1);
+    EXPECT_TRUE(record(1101)["STATUS"].isNull());
+    EXPECT_TRUE(record(1101)["PROCESSADO"].isNull());
+
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 1102}, {"TOKEN", "antigo"}});   // one the hub does not know
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "") << "no order imported";
+    EXPECT_EQ(record(1102)["STATUS"].toString(), QString::fromUtf8(kStatusNaoEncontrado));
+    const QVariantMap r = record(1101);
+    EXPECT_EQ(r["STATUS"].toString(), "PAID_WAITING_SHIP");
+    EXPECT_EQ(r["CLIENTE"].toString(), QString::fromUtf8("José D'Ávila"));
+    EXPECT_EQ(r["VLTOTAL"].toDouble(), 200);
+    EXPECT_EQ(r["PROCESSADO"].toString(), "S");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 1) << "completed, not imported again";
+    EXPECT_EQ(calls("GetOrdersID", 1102), 1) << "the lost order is not asked for again";
+
+    TQueueOrdersFeed feed;
+    EXPECT_EQ(feed.validar(), 0);
+}
+
+// A pending record another runner holds is its order: left alone, item and all, without waiting.
+// Once that runner is gone (its lock with it), the next pass imports the order.
+TEST_F(OrderFeed, AnOrderAnotherRunnerClaimedIsLeftToIt) {
+    seedFeed(Json::array({order(1201), order(1202)}));
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 1201}, {"TOKEN", "outro"}, {"PROCESSADO", "N"}});
+    vtq::db::OraSession outro(QStringLiteral("outro"));
+    outro.setSettings(vtq::test::databaseSettings());
+    outro.run(QStringLiteral("SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = 1201 FOR UPDATE"), {},
+              true);
+
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    EXPECT_EQ(feedIds(), (std::vector<qint64>{1201}));
+    EXPECT_EQ(calls("GetOrdersID", 1201), 0);
+    EXPECT_EQ(calls("PutFeedOrders", 1201), 0);
+    EXPECT_EQ(imported(1201), 0);
+    EXPECT_EQ(imported(1202), 1);
+
+    outro.rollback();
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    EXPECT_TRUE(feedIds().empty());
+    EXPECT_EQ(imported(1201), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = 1201"), 1);
+    EXPECT_EQ(record(1201)["PROCESSADO"].toString(), "S");
 }
 
 // A record read as cancelled makes the order new: its insert meets the existing record, and the

@@ -43,7 +43,7 @@ const char* const kOrder = R"json({
   "items": [
     {"amount": 3, "discount": 9.6, "gross": 100, "total": 300, "unit": 100,
      "sku": {"title": "Cafeteira Elétrica 110V", "partnerId": "10452", "ean": "7891234567895"},
-     "shippings": [{"id": 9001, "TIPOFRETE": "Expressa", "Shippingtype": "Expressa"}]},
+     "shippings": [{"id": 9001, "shippingtype": "Expressa"}]},
     {"amount": 1, "discount": 0, "gross": 0.125, "total": 0.125, "unit": 0.125,
      "sku": {"title": "Filtro", "partnerId": "10453", "ean": "7891234567896"}}
   ],
@@ -76,8 +76,10 @@ protected:
         return o;
     }
     static void seed(const Json& o) { sim().seed(Json{{"feed", false}, {"orders", Json::array({o})}}); }
-    static void feedRecord(qint64 id) {
-        insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", id}, {"TOKEN", "t0k"}, {"STATUS", "Novo"}, {"PROCESSADO", "N"}});
+    // A record as the feed leaves it once the order is imported (pProcessado "N": while it imports it).
+    static void feedRecord(qint64 id, const char* pProcessado = nullptr) {
+        insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", id}, {"TOKEN", "t0k"}, {"STATUS", "Novo"},
+                                                {"PROCESSADO", pProcessado ? QVariant(pProcessado) : QVariant()}});
     }
     static int rows(const char* table, qint64 id) {
         return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPEDRCA = ?").arg(table), {id});
@@ -131,6 +133,10 @@ TEST_F(OrderImport, StatusAndAnswerDecideWhatIsWritten) {
          false, "Novo"},
         {"answer about another order", Json::object(), Fault::withStatus(200, other.dump(), "application/json"),
          "Pedido 9007199254740993 recusado: a resposta do marketplace é do pedido 9007199254740994.", "", false, "Novo"},
+        {"a bare answer is no order", Json::object(), Fault::withStatus(200, Json{{"id", kId}}.dump(), "application/json"),
+         "Pedido 9007199254740993 recusado: a resposta do marketplace não traz itens nem comprador.", "", false, "Novo"},
+        {"an answer without lines", Json{{"items", Json::array()}}, {},
+         "Pedido 9007199254740993 recusado: a resposta do marketplace não traz itens.", "", false, "Novo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,7 +387,7 @@ TEST_F(OrderImport, TheInvoicedAndPaymentDocumentsDiffer) {
         const char* feedStatus;
     };
     const Case cases[] = {
-        // The shipping type of the plain document's lines is read under TIPOFRETE only.
+        // The lines' shipping type as the hub names it; the plain header takes the last line's.
         {"plain", Plain, "PENDING", "Ok", "Expressa", "Novo"},
         {"invoiced: its own delivery status", Invoiced, "PENDING", "Ok", "NORMAL", "Novo"},
         {"invoiced, cancelled", Invoiced, "CANCELED", "Cancelado", QVariant(), "Cancelado"},
@@ -446,6 +452,8 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
          QVariant(), false, false},
         {"a value the record cannot hold", true, {{"buyer", {{"name", std::string(201, 'x')}}}}, {}, "", QVariant(), false,
          false},
+        {"a bare answer is no order", true, Json::object(),
+         Fault::withStatus(200, Json{{"id", kId}}.dump(), "application/json"), "", QVariant(), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,18 +471,21 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
             const QString prefix = "Não foi possível atualizar os dados do pedido: 9007199254740993\rErro: {";
             EXPECT_TRUE(result.startsWith(prefix)) << result.toStdString();
             if (c.fault) {
-                EXPECT_EQ(result.mid(prefix.size() - 1), QString::fromStdString(other.dump()));
+                EXPECT_EQ(result.mid(prefix.size() - 1), QString::fromStdString(c.fault->body));
             }
             const QStringList log = routineLog("TGetOrderIdInvoiced.atualizar");
             ASSERT_EQ(log.size(), 1);
-            EXPECT_TRUE(log[0].contains(c.fault ? "é do pedido 9007199254740994" : "ORA-12899")) << log[0].toStdString();
+            EXPECT_TRUE(log[0].contains(!c.fault ? "ORA-12899" : c.fault->body.find("items") != std::string::npos
+                                                                    ? "é do pedido 9007199254740994"
+                                                                    : "não traz itens nem comprador"))
+                << log[0].toStdString();
         }
         const QVariantMap r = row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
         EXPECT_EQ(r.isEmpty(), c.deleted);
         if (c.deleted) continue;
         if (!*c.createdAt) {
             EXPECT_EQ(r["STATUS"].toString(), "Novo");
-            EXPECT_EQ(r["PROCESSADO"].toString(), "N");
+            EXPECT_TRUE(r["PROCESSADO"].isNull());
             EXPECT_TRUE(r["DTPEDIDO"].isNull());
             continue;
         }
@@ -490,6 +501,16 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
         }
     }
     QLocale::setDefault(saved);
+
+    // A record whose import is still pending (a screen's refresh beside the feed) gets the data
+    // and stays pending: the update does not make its order known to the feed.
+    SetUp();
+    feedRecord(kId, "N");
+    seed(order(kId));
+    ASSERT_EQ(TGetOrderId().atualizar(kId), "Ok");
+    const QVariantMap r = row("SELECT STATUS, PROCESSADO FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+    EXPECT_EQ(r["STATUS"].toString(), "PAID_WAITING_SHIP");
+    EXPECT_EQ(r["PROCESSADO"].toString(), "N");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/udmPlataforma.h"
 #include "sync/orders/uGetOrderId.h"
+#include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
@@ -258,18 +259,26 @@ TEST_F(AcoesPedido, AtualizarDadosRelêOPedidoNoRegistroDoFeed) {
 }
 
 TEST_F(AcoesPedido, AtualizarTodosRelêOsPedidosEmAberto) {
+    // With them a record whose update never happened and one the hub did not know when the feed
+    // fetched it.
     exec("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, DTPEDIDO) VALUES "
          "(8101, 'PENDING', DATE '2026-12-01'), (8102, 'CONCLUDED', DATE '2026-12-02'), "
-         "(8103, 'PAID_WAITING_SHIP', DATE '2026-12-03')");
-    sim().seed(Json{{"feed", false}, {"orders", Json::array({order(8101), order(8102), order(8103, "INVOICED")})}});
+         "(8103, 'PAID_WAITING_SHIP', DATE '2026-12-03'), (8104, NULL, NULL), (8105, ?, NULL)",
+         {QString::fromUtf8(kStatusNaoEncontrado)});
+    const Json orders = Json::array({order(8101), order(8102), order(8103, "INVOICED"), order(8104), order(8105)});
+    sim().seed(Json{{"feed", false}, {"orders", orders}});
     vtq::ui::atualizarTodosPedidosManual(nullptr);
     // Each refresh asks once to choose the document and once more through it.
     EXPECT_EQ(calls("GetOrdersID", 8101), 2);
     EXPECT_EQ(calls("GetOrdersID", 8102), 0) << "a concluded order is not read again";
-    EXPECT_EQ(calls("GetOrdersID", 8103), 2);
+    for (const qint64 n : {8103, 8104, 8105}) EXPECT_EQ(calls("GetOrdersID", n), 2) << n;
     EXPECT_EQ(record(8101)["STATUS"].toString(), "PAID_WAITING_SHIP");
     EXPECT_EQ(record(8103)["STATUS"].toString(), "INVOICED");
-    EXPECT_TRUE(janelas.contains("Atualizando pedido 1 de 2") && janelas.contains("Atualizando pedido 2 de 2"))
+    for (const qint64 n : {8104, 8105}) {
+        EXPECT_EQ(record(n)["STATUS"].toString(), "PAID_WAITING_SHIP") << n;
+        EXPECT_EQ(record(n)["PROCESSADO"].toString(), "S") << n;
+    }
+    EXPECT_TRUE(janelas.contains("Atualizando pedido 1 de 4") && janelas.contains("Atualizando pedido 4 de 4"))
         << janelas.join('|').toStdString();
     EXPECT_FALSE(dmDados->qryGetFeedOrdersWint.isOpen());
     EXPECT_TRUE(semJanela());
