@@ -118,17 +118,6 @@ bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<Sq
     return tocou;
 }
 
-int TMotorFila::executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
-    vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
-    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
-    exec.setSqlText(sql.sql);
-    exec.setParams(sql.params);
-    exec.execSql();
-    const int linhas = exec.rowsProcessed();
-    exec.close();
-    return linhas;
-}
-
 std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pModelo,
                                                   const std::vector<SqlArg>& pValores) const {
     vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
@@ -263,6 +252,36 @@ bool TMotorFila::aplicarId(const QString& pMetodo, const TRetornoApi& pRetorno, 
     if (pResposta.id == 0) return false;
     pId = pResposta.id;
     return true;
+}
+
+namespace {
+
+vtq::db::OraQuery gemeoNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores,
+                                   const QString& pGemeo) {
+    vtq::db::OraQuery q(pModelo.session(), pGemeo.isEmpty() ? pModelo.name() + QStringLiteral("Exec") : pGemeo);
+    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
+    q.setSqlText(sql.sql);
+    q.setParams(sql.params);
+    return q;
+}
+
+}  // namespace
+
+int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo) {
+    vtq::db::OraQuery q = gemeoNaTransacao(pModelo, pValores, pGemeo);
+    q.execSql();
+    const int linhas = q.rowsProcessed();
+    q.close();
+    return linhas;
+}
+
+QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
+    vtq::db::OraQuery q = gemeoNaTransacao(pModelo, pValores, QString());
+    q.open();
+    QVariantList valores;
+    for (int i = 0; i < q.recordCount(); ++i) valores << q.value(i, 0);
+    q.close();
+    return valores;
 }
 
 }  // namespace vtq::sync

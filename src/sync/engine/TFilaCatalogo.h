@@ -44,6 +44,15 @@ void instalarEncerramento(const std::atomic<bool>* pFlag);
 // A statement component of a queue's data module, on the routine's session (after dmRotina).
 vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql = "");
 
+// Runs a template of a data module on a twin of its own (pGemeo, else "<template>Exec") inside the
+// session's current transaction: values bound, nothing committed nor rolled back (the session
+// undoes the failed statement only), a failure thrown. The rows it touched.
+int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores,
+                        const QString& pGemeo = {});
+// The same for a query: the first column of every row it gives (its row locks, if it takes any,
+// stay with the transaction).
+QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores);
+
 // The statements of a queue, as its data module holds them.
 struct TComandosFila {
     const vtq::db::OraQuery* contagem = nullptr;   // one row, column QTREGS
@@ -112,9 +121,6 @@ public:
     // Fills a template of the data module and runs it on a twin, committed; true when rows were
     // touched, false when none was. A failure is rolled back and thrown, for the step to log.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
-    // The same inside the session's transaction: nothing is committed (nor rolled back: the
-    // session undoes the failed statement only). The rows touched. Throws.
-    int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
     std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.

@@ -188,7 +188,7 @@ void TQueueStatusOrderPayment::cancelarRecusado(qint64 pNumpedRca) {
         cancelado = cancelarNaTransacao(numped);
         if (cancelado) {
             operacao = QStringLiteral("sincronizar");
-            if (motor_.executarNaTransacao(dmOrdersPay->qryCancPayPed, {QVariant(pNumpedRca)}) == 0)
+            if (vtq::sync::executarNaTransacao(dmOrdersPay->qryCancPayPed, {QVariant(pNumpedRca)}) == 0)
                 throw std::runtime_error("nenhuma linha marcada");
         }
         sessao.commit();   // what the ERP did, and the mark

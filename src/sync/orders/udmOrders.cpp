@@ -97,36 +97,3 @@ TdmOrders::TdmOrders()
                                                "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s "
                                                "AND CODFILASTATUS = %s")),
       qryStatusPedRemoverFilaExec(componenteRotina("qryStatusPedRemoverFilaExec")) {}
-
-namespace vtq::sync {
-
-namespace {
-
-vtq::db::OraQuery gemeo(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo) {
-    vtq::db::OraQuery q(pModelo.session(), pGemeo.isEmpty() ? pModelo.name() + QStringLiteral("Exec") : pGemeo);
-    const BoundSql sql = preencherSQL(pModelo.designSql(), pValores);
-    q.setSqlText(sql.sql);
-    q.setParams(sql.params);
-    return q;
-}
-
-}  // namespace
-
-int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores, const QString& pGemeo) {
-    vtq::db::OraQuery q = gemeo(pModelo, pValores, pGemeo);
-    q.execSql();
-    const int linhas = q.rowsProcessed();
-    q.close();
-    return linhas;
-}
-
-QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
-    vtq::db::OraQuery q = gemeo(pModelo, pValores, QString());
-    q.open();
-    QVariantList valores;
-    for (int i = 0; i < q.recordCount(); ++i) valores << q.value(i, 0);
-    q.close();
-    return valores;
-}
-
-}  // namespace vtq::sync

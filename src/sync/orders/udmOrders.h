@@ -8,10 +8,6 @@
 // record not yet updated from the hub (a later pass updates it); NULL with STATUS
 // kStatusNaoEncontrado the hub answered 404 (the item is only acknowledged); 'S' updated.
 
-#include <QVariantList>
-#include <vector>
-
-#include "core/uhelOraQuery.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
@@ -59,16 +55,3 @@ public:
 };
 
 extern TdmOrders* dmOrders;
-
-namespace vtq::sync {
-
-// Runs a template of dmOrders on a twin of its own (pGemeo, else "<template>Exec") inside the
-// session's current transaction: values bound, nothing committed, a failure thrown (the session
-// undoes the failed statement only). The rows it touched.
-int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores,
-                        const QString& pGemeo = {});
-// The same for a query: the first column of every row it gives (its row locks, if it takes any,
-// stay with the transaction).
-QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores);
-
-}  // namespace vtq::sync
