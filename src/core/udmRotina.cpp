@@ -54,6 +54,11 @@ void gravarLogLocal(const QString& tabela, const QString& processo, const QStrin
     static std::mutex m;
     std::lock_guard l(m);
     QFile f(TdmRotina::arquivoLogLocal());
+    if (QFileInfo(f.fileName()).size() >= TdmRotina::tamanhoMaximoLogLocal) {
+        const QString anterior = f.fileName() + QStringLiteral(".1");
+        QFile::remove(anterior);
+        QFile::rename(f.fileName(), anterior);
+    }
 #ifdef Q_OS_WIN
     const bool aberto = f.open(QIODevice::Append | QIODevice::Text);
 #else
@@ -82,6 +87,8 @@ std::function<void()> TdmRotina::finalizarProcessos = [] {
     std::fflush(nullptr);
     std::_Exit(0);
 };
+
+qint64 TdmRotina::tamanhoMaximoLogLocal = 10 * 1024 * 1024;
 
 QString TdmRotina::arquivoLogLocal() {
     const QString over = qEnvironmentVariable("VTQ_LOG_LOCAL");

@@ -44,8 +44,11 @@ public:
     // Replaceable in tests: the monitor notification and the ending of the processes.
     static std::function<void(const QString&)> notificarMonitor;
     static std::function<void()> finalizarProcessos;
-    // Local file that receives log rows the database did not take.
+    // Local file that receives log rows the database did not take. Once it reaches
+    // tamanhoMaximoLogLocal bytes it is kept as "<file>.1" (replacing the one before) and begun
+    // anew, so a database that stays away fills at most twice that.
     static QString arquivoLogLocal();
+    static qint64 tamanhoMaximoLogLocal;
 
     QString NomeArquivoLOGSql;
     QString Idioma;

@@ -76,6 +76,28 @@ TEST_F(RotinaTest, FailedLogInsertKeepsTheMessageLocallyAndNotifiesTheMonitor) {
     EXPECT_EQ(m.cbData, quint32((m.text.size() + 1) * 2));
 }
 
+// While the database refuses every row, the local file is set aside at its bound and begun anew:
+// the newest rows are kept, the oldest go, and neither file grows past the bound by more than a row.
+TEST_F(RotinaTest, TheLocalFileStaysBounded) {
+    const qint64 limiteAntes = TdmRotina::tamanhoMaximoLogLocal;
+    TdmRotina::tamanhoMaximoLogLocal = 2000;
+    const QString longo(600, QChar('p'));   // longer than PROCESSO: the insert fails
+    for (int i = 1; i <= 30; ++i) rotina->gerarLogRotina(longo, QStringLiteral("linha %1 ção").arg(i, 2, 10, QChar('0')));
+    TdmRotina::tamanhoMaximoLogLocal = limiteAntes;
+
+    const QString anterior = runtime.path() + "/local.log.1";
+    QFile f(anterior);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString textoAnterior = QString::fromUtf8(f.readAll());
+    const QString atual = localLog();
+    EXPECT_LT(atual.toUtf8().size(), 2000 + 1400);
+    EXPECT_LT(textoAnterior.toUtf8().size(), 2000 + 1400);
+    EXPECT_TRUE(atual.contains("linha 30 ção"));
+    EXPECT_FALSE(atual.contains("linha 01") || textoAnterior.contains("linha 01")) << "the oldest rows go";
+    EXPECT_EQ(QFile::permissions(anterior) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions())
+        << "set aside still private";
+}
+
 TEST_F(RotinaTest, NineThreadsLogAtOnce) {
     std::vector<std::thread> ts;
     for (int t = 0; t < 9; ++t)
