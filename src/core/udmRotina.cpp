@@ -247,7 +247,7 @@ void TdmRotina::tratarErroSessao(const QString& message) {
 bool TdmRotina::encerramentoEmCurso() { return g_encerrando; }
 
 void TdmRotina::avisarConexaoPerdida() {
-    vtq::erp::messages().erro(
+    vtq::erp::messages().erroAntesDeEncerrar(
         QStringLiteral("A comunicação com o servidor foi perdida ou finalizada manualmente pelo administrador!") +
             QLatin1Char('\r') + QStringLiteral("A rotina será fechada."),
         QStringLiteral("Erro"));
