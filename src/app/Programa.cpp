@@ -49,8 +49,9 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
 
 namespace {
 
-void instalarServicos() {
+void instalarServicos(TModo pModo) {
     static vtq::ui::DialogMessageService dialogos;
+    if (pModo == TModo::Automatico) dialogos.limiteAntesDeEncerrar = vtq::ui::DialogMessageService::kLimiteModoAutomatico;
     static vtq::erp::StderrMessageService naSaidaDeErros;
     vtq::erp::setMessageService(qEnvironmentVariableIsSet("VTQ_MESSAGES_TO_STDERR")
                                     ? static_cast<vtq::erp::MessageService*>(&naSaidaDeErros)
@@ -86,7 +87,7 @@ int executarRotina(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("VTQKR7052"));
     QApplication::setApplicationVersion(QStringLiteral(VTQ_VERSAO));
     const TModo modo = TAplicacao::modoDe(argumentos);
-    instalarServicos();
+    instalarServicos(modo);
 
     QString semTrava;
     const vtq::os::InstanceLock trava = vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo), &semTrava);

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -27,6 +30,27 @@ namespace {
 const char* const kCodigosConexaoPerdida[] = {"ORA-00028", "ORA-12170", "ORA-12571", "ORA-03113"};
 
 std::atomic<bool> g_encerrando{false};
+
+// Rows in progress on every thread (outermost concluirAntesDeEncerrar calls): once the routine is
+// ending, it waits for them, a few seconds for each, before the processes end.
+const std::chrono::seconds kEsperaPorLinha{5};
+std::mutex g_mConcluindo;
+std::condition_variable g_cvConcluindo;
+int g_concluindo = 0;
+
+void contarConcluindo(int pDelta) {
+    {
+        const std::lock_guard l(g_mConcluindo);
+        g_concluindo += pDelta;
+    }
+    if (pDelta < 0) g_cvConcluindo.notify_all();
+}
+
+void esperarLinhasEmCurso() {
+    std::unique_lock l(g_mConcluindo);
+    const auto prazo = std::chrono::steady_clock::now() + kEsperaPorLinha * std::max(1, g_concluindo);
+    g_cvConcluindo.wait_until(l, prazo, [] { return g_concluindo == 0; });
+}
 
 // While this thread holds the routine log's lock, a lost connection it meets is shown only once the
 // lock is released: the box waits for the user-interface thread, which may be waiting for the lock.
@@ -227,10 +251,14 @@ void TdmRotina::tratarErroSessao(const QString& message) {
     avisarConexaoPerdida();
 }
 
+bool TdmRotina::encerramentoEmCurso() { return g_encerrando; }
+
 void TdmRotina::avisarConexaoPerdida() {
-    vtq::erp::messages().erro(QStringLiteral("A comunicação com o servidor foi perdida ou finalizada manualmente pelo administrador!") +
-                                  QLatin1Char('\r') + QStringLiteral("A rotina será fechada."),
-                              QStringLiteral("Erro"));
+    vtq::erp::messages().erroAntesDeEncerrar(
+        QStringLiteral("A comunicação com o servidor foi perdida ou finalizada manualmente pelo administrador!") +
+            QLatin1Char('\r') + QStringLiteral("A rotina será fechada."),
+        QStringLiteral("Erro"));
+    esperarLinhasEmCurso();
     encerrarRotina();
 }
 
@@ -240,16 +268,18 @@ void TdmRotina::avisarConexaoPerdidaAdiada() {
 }
 
 void TdmRotina::concluirAntesDeEncerrar(const std::function<void()>& pTrabalho) {
-    ++t_concluindo;
+    if (t_concluindo++ == 0) contarConcluindo(1);
+    const auto sair = [this] {
+        if (--t_concluindo == 0) contarConcluindo(-1);
+        avisarConexaoPerdidaAdiada();
+    };
     try {
         pTrabalho();
     } catch (...) {
-        --t_concluindo;
-        avisarConexaoPerdidaAdiada();
+        sair();
         throw;
     }
-    --t_concluindo;
-    avisarConexaoPerdidaAdiada();
+    sair();
 }
 
 void TdmRotina::enviarMensagemGerenciador(const QString& message) {

@@ -1,6 +1,8 @@
 #pragma once
 // Routine data module: the routine's own session, its stored-procedure component, the routine log
 // and the reaction to errors of that session (monitor notification, lost-connection ending).
+// The lost-connection ending happens once per process; once it started, the workers take no more
+// rows and the ending waits for the rows in progress to reach their log.
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,11 @@ public:
     // Runs `pTrabalho` with the lost-connection ending held back on this thread: a lost connection
     // met meanwhile ends the routine when it returns (or throws), so work that must not stop halfway
     // (a row already off its queue reaching its log) is finished first, on a new connection or
-    // into the local log file. Nests.
+    // into the local log file. Nests. The ending, from whichever thread, waits for the work in
+    // progress on every thread (a few seconds for each) before the processes end.
     void concluirAntesDeEncerrar(const std::function<void()>& pTrabalho);
+    // True, process-wide, once a lost connection ends the routine: no worker takes another row.
+    static bool encerramentoEmCurso();
 
     // Replaceable in tests: the monitor notification and the ending of the processes.
     static std::function<void(const QString&)> notificarMonitor;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 namespace vtq::ui {
 
@@ -11,11 +12,13 @@ namespace {
 
 QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
                                  QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton) {
+                                 QMessageBox::StandardButton defaultButton,
+                                 std::chrono::milliseconds limite = {}) {
     auto run = [&] {
         QMessageBox box(icon, title.isEmpty() ? QCoreApplication::applicationName() : title, text,
                         buttons);
         box.setDefaultButton(defaultButton);
+        if (limite.count() > 0) QTimer::singleShot(limite, &box, [&box, defaultButton] { box.done(defaultButton); });
         return QMessageBox::StandardButton(box.exec());
     };
     auto* app = QCoreApplication::instance();
@@ -39,6 +42,9 @@ bool DialogMessageService::perguntar(const QString& text, const QString& title) 
 }
 void DialogMessageService::erro(const QString& text, const QString& title) {
     show(QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+void DialogMessageService::erroAntesDeEncerrar(const QString& text, const QString& title) {
+    show(QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok, limiteAntesDeEncerrar);
 }
 
 }  // namespace vtq::ui

@@ -231,6 +231,35 @@ TEST_F(RotinaTest, LostConnectionOnAWorkerAndTheUserInterfaceAtOnceEndsOnce) {
                                  })));
 }
 
+// The box of the ending, on the user-interface thread: with a limit (automatic mode) it closes
+// itself; without one it waits for the user. A watchdog stands in for the user.
+TEST(DialogMessageServiceTest, TheEndingBoxClosesItselfOnlyWithALimit) {
+    struct Caso {
+        std::chrono::milliseconds limite;
+        std::chrono::milliseconds usuario;   // when the watchdog closes the box
+        bool fechadaPeloUsuario;
+    };
+    for (const Caso& c : {Caso{std::chrono::milliseconds(50), std::chrono::seconds(30), false},
+                          Caso{std::chrono::milliseconds(0), std::chrono::milliseconds(300), true}}) {
+        SCOPED_TRACE(c.limite.count());
+        vtq::ui::DialogMessageService dialogos;
+        dialogos.limiteAntesDeEncerrar = c.limite;
+        bool fechadaPeloUsuario = false;
+        QTimer usuario;
+        usuario.setSingleShot(true);
+        QObject::connect(&usuario, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    fechadaPeloUsuario = true;
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        usuario.start(c.usuario);
+        dialogos.erroAntesDeEncerrar(QStringLiteral("A rotina será fechada."), QStringLiteral("Erro"));
+        EXPECT_EQ(fechadaPeloUsuario, c.fechadaPeloUsuario);
+    }
+}
+
 // ---- configuration ---------------------------------------------------------------------------
 
 TEST_F(RotinaTest, PlataformaLoadsDefaultsAndAnswersLookups) {

@@ -17,6 +17,8 @@ public:
     virtual void alertar(const QString& text, const QString& title = {}) = 0;
     virtual bool perguntar(const QString& text, const QString& title = {}) = 0;  // true = Yes
     virtual void erro(const QString& text, const QString& title = {}) = 0;
+    // An error after which the process ends; a service may close it by itself after a while.
+    virtual void erroAntesDeEncerrar(const QString& text, const QString& title = {}) { erro(text, title); }
 };
 
 // Keeps every message; questions get `answer`.

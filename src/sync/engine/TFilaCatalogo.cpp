@@ -43,7 +43,9 @@ qsizetype diretiva(const QString& p, qsizetype i) {
 
 }  // namespace
 
-bool encerramentoSolicitado() { return tEncerramento && tEncerramento->load(); }
+bool encerramentoSolicitado() { return (tEncerramento && tEncerramento->load()) || encerramentoDaRotina(); }
+
+bool encerramentoDaRotina() { return TdmRotina::encerramentoEmCurso(); }
 
 void instalarEncerramento(const std::atomic<bool>* pFlag) { tEncerramento = pFlag; }
 

@@ -15,7 +15,8 @@
 // - every outcome is visible: a row never reaches its log with an empty RETORNOAPI (a refusal, a
 //   call with no answer, a row not sent each say what happened);
 // - when the thread's worker is closing, the pass ends after the row it is on (rows this pass took
-//   off with that row's group still go out and reach their log).
+//   off with that row's group still go out and reach their log); once a lost connection ends the
+//   routine, on any thread, the pass takes no further row.
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
 // components keep the texts), so a pass may run on any thread.
 
@@ -35,9 +36,11 @@
 
 namespace vtq::sync {
 
-// Closing: true once the worker that runs on this thread was told to close; the loops of a pass
-// end after the row they are on. False on threads without a worker.
+// Closing: true once the worker that runs on this thread was told to close, or, on every thread,
+// once a lost connection ends the routine; the loops of a pass end after the row they are on.
 bool encerramentoSolicitado();
+// True on every thread once a lost connection ends the routine: a pass takes no further row.
+bool encerramentoDaRotina();
 // Installs this thread's closing flag (nullptr removes it); the flag must outlive the thread's use.
 void instalarEncerramento(const std::atomic<bool>* pFlag);
 
@@ -238,6 +241,8 @@ public:
         bool encerrando = false;
         for (qsizetype i = 0; i < total; ++i) {
             TItems& linha = Items()[i];
+            // A lost connection ends the routine: no row is taken off its queue after it.
+            encerrando = encerrando || encerramentoDaRotina();
             // Closing: only the rows this pass already took off their queue (with their group) go
             // on; the others stay queued for the next run.
             if (encerrando && !retiradaNaPassagem(linha)) continue;

@@ -95,7 +95,7 @@ void TSyncWorker::run() {
     const TEncerramentoDaThread encerramento(encerrando_);
     iRegs = 0;
     sItem = QString::fromUtf8(definicao_.item);
-    while (!cancelar()) {
+    while (!cancelar() && !encerramentoSolicitado()) {
         passagem();
         esperar(definicao_.pausa);
     }
