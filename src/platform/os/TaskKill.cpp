@@ -1,15 +1,20 @@
 #include "platform/os/TaskKill.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "platform/os/win/WinOs.h"
 #else
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 #endif
 
 namespace vtq::os {
@@ -56,12 +61,22 @@ bool namedAs(const std::string& procDir, const std::string& name) {
     return processName == name;
 }
 
+// Still running: /proc/<pid> is there and is no zombie (an ended child its parent has not reaped).
+bool running(const std::string& procDir) {
+    std::ifstream stat(procDir + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto paren = line.rfind(')');   // the name in parentheses may hold anything
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
+}
+
 }  // namespace
 #endif
 
-int killOtherProcessesNamed(const QString& name) {
+int endOtherProcessesNamed(const QString& name, int graceMs) {
 #ifdef _WIN32
     Q_UNUSED(name);
+    Q_UNUSED(graceMs);
     return 0;
 #else
     try {
@@ -69,35 +84,50 @@ int killOtherProcessesNamed(const QString& name) {
         if (wanted.empty()) return 0;
         const pid_t self = ::getpid();
         const uid_t me = ::getuid();
+        // A copy of ours that is still there under its name and owner (its pid was not reused).
+        const auto ours = [&](const std::string& dir) {
+            uid_t owner;
+            return realUid(dir, owner) && owner == me && namedAs(dir, wanted);
+        };
         DIR* proc = ::opendir("/proc");
         if (!proc) return 0;
-        int signalled = 0;
+        std::vector<pid_t> asked;
         while (const dirent* entry = ::readdir(proc)) {
             if (!isNumber(entry->d_name)) continue;
             const pid_t pid = pid_t(std::strtol(entry->d_name, nullptr, 10));
-            if (pid == self) continue;
-            const std::string dir = std::string("/proc/") + entry->d_name;
-            uid_t owner;
-            if (!realUid(dir, owner) || owner != me) continue;
-            if (!namedAs(dir, wanted)) continue;
-            if (::kill(pid, SIGKILL) == 0) ++signalled;
+            if (pid == self || !ours(std::string("/proc/") + entry->d_name)) continue;
+            if (::kill(pid, SIGTERM) == 0) asked.push_back(pid);
         }
         ::closedir(proc);
-        return signalled;
+
+        const auto dirOf = [](pid_t pid) { return "/proc/" + std::to_string(pid); };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        std::vector<pid_t> left = asked;
+        while (!left.empty()) {
+            std::erase_if(left, [&](pid_t pid) { return !running(dirOf(pid)); });
+            if (left.empty() || std::chrono::steady_clock::now() >= limit) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const pid_t pid : left)
+            if (ours(dirOf(pid))) ::kill(pid, SIGKILL);
+        return int(asked.size());
     } catch (...) {
         return 0;
     }
 #endif
 }
 
-void killRoutineProcesses() {
+void killRoutineProcesses(int graceMs) {
 #ifdef _WIN32
     try {
-        win::startHidden(L"TaskKill.exe", QString::fromLatin1(kTaskKillCommand).toStdWString());
+        const std::wstring others = L" -fi \"PID ne " + std::to_wstring(GetCurrentProcessId()) + L"\"";
+        win::startHidden(L"TaskKill.exe", QString::fromLatin1(kTaskKillCommand).toStdWString() + others);
+        Sleep(DWORD(graceMs));
+        win::startHidden(L"TaskKill.exe", QString::fromLatin1(kTaskKillForced).toStdWString() + others);
     } catch (...) {
     }
 #else
-    killOtherProcessesNamed(QString::fromLatin1(kRoutineExecutable));
+    endOtherProcessesNamed(QString::fromLatin1(kRoutineExecutable), graceMs);
 #endif
 }
 

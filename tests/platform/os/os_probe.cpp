@@ -3,20 +3,25 @@
 //   os_probe hold NAME          try the lock, print the outcome, then sleep until killed
 //   os_probe spawn NAME PROG    take the lock, start PROG ("sleep") detached with its output
 //                               discarded, print "pid N", exit
-//   os_probe kill               end the routine's processes, print "survived", exit 0
+//   os_probe kill [GRACE_MS]    end the routine's processes, print "survived", exit 0
 //   os_probe sleep              print "ready", sleep until killed
+//   os_probe graceful           print "ready"; on a termination request print "closed", exit 0
+//   os_probe stubborn           ignore SIGTERM, print "ready", sleep until killed
 //   os_probe traced             ask to be traced by the parent, print whether a debugger shows
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <cstdlib>
 #include <sys/ptrace.h>
 #include <unistd.h>
 
 #include "platform/os/SingleInstance.h"
 #include "platform/os/SpecialFolders.h"
 #include "platform/os/TaskKill.h"
+#include "platform/os/TerminationSignals.h"
 
 namespace {
 
@@ -66,11 +71,26 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!std::strcmp(mode, "kill")) {
-        vtq::os::killRoutineProcesses();
+        vtq::os::killRoutineProcesses(argc > 2 ? std::atoi(argv[2]) : vtq::os::kCloseGraceMs);
         say("survived");
         return 0;
     }
     if (!std::strcmp(mode, "sleep")) {
+        say("ready");
+        sleepForever();
+    }
+    if (!std::strcmp(mode, "graceful")) {
+        QCoreApplication app(argc, argv);
+        vtq::os::TerminationRequests requests;
+        QObject::connect(&requests, &vtq::os::TerminationRequests::requested, &app, [] {
+            say("closed");
+            QCoreApplication::quit();
+        });
+        say("ready");
+        return app.exec();
+    }
+    if (!std::strcmp(mode, "stubborn")) {
+        std::signal(SIGTERM, SIG_IGN);
         say("ready");
         sleepForever();
     }

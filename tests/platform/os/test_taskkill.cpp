@@ -18,39 +18,49 @@ QString copyOfProbe(const QString& dir, const QString& name) {
     return path;
 }
 
-std::unique_ptr<QProcess> sleeper(const QString& program) {
+// Short, so that the forced end comes soon; long enough for a copy that handles the request.
+constexpr int kGraceMs = 3000;
+
+std::unique_ptr<QProcess> sleeper(const QString& program, const QString& mode = QStringLiteral("sleep")) {
     auto p = std::make_unique<QProcess>();
-    p->start(program, {QStringLiteral("sleep")});
+    p->start(program, {mode});
     p->waitForReadyRead(10000);
     return p;
 }
 
 }  // namespace
 
-TEST(TaskKill, EndsOtherCopiesOfTheRoutineButNotTheCaller) {
+// A copy that handles the close request ends by itself (its row finished); one that ignores it is
+// forced after the grace period; the caller and a process of another name are left alone.
+TEST(TaskKill, AsksOtherCopiesToCloseAndForcesOnlyTheStubborn) {
     QTemporaryDir a, b, c;
     const QString caller = copyOfProbe(a.path(), QStringLiteral("VTQKR7052"));
-    const QString dummy = copyOfProbe(b.path(), QStringLiteral("VTQKR7052"));
+    const QString copy = copyOfProbe(b.path(), QStringLiteral("VTQKR7052"));
     const QString other = copyOfProbe(c.path(), QStringLiteral("VTQKR7052x"));
     ASSERT_FALSE(caller.isEmpty());
-    ASSERT_FALSE(dummy.isEmpty());
+    ASSERT_FALSE(copy.isEmpty());
     ASSERT_FALSE(other.isEmpty());
 
-    auto routine = sleeper(dummy);
+    auto graceful = sleeper(copy, QStringLiteral("graceful"));
+    auto stubborn = sleeper(copy, QStringLiteral("stubborn"));
     auto bystander = sleeper(other);
-    ASSERT_EQ(routine->state(), QProcess::Running);
-    ASSERT_EQ(bystander->state(), QProcess::Running);
+    for (const auto* p : {graceful.get(), stubborn.get(), bystander.get()}) ASSERT_EQ(p->state(), QProcess::Running);
 
     QProcess killer;
-    killer.start(caller, {QStringLiteral("kill")});
-    ASSERT_TRUE(killer.waitForFinished(10000));
+    killer.start(caller, {QStringLiteral("kill"), QString::number(kGraceMs)});
+    ASSERT_TRUE(killer.waitForFinished(30000));
     EXPECT_EQ(killer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(killer.exitCode(), 0);
     EXPECT_EQ(QString::fromLocal8Bit(killer.readAllStandardOutput()).trimmed(), "survived");
 
-    ASSERT_TRUE(routine->waitForFinished(10000));
-    EXPECT_EQ(routine->exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(routine->exitCode(), 9);   // SIGKILL
+    ASSERT_TRUE(graceful->waitForFinished(10000));
+    EXPECT_EQ(graceful->exitStatus(), QProcess::NormalExit) << "asked to close, not killed";
+    EXPECT_EQ(graceful->exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(graceful->readAllStandardOutput()), "ready\nclosed\n");
+
+    ASSERT_TRUE(stubborn->waitForFinished(10000)) << "forced once the grace period is over";
+    EXPECT_EQ(stubborn->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(stubborn->exitCode(), 9);   // SIGKILL
 
     EXPECT_FALSE(bystander->waitForFinished(300)) << "a process of another name is left alone";
     bystander->kill();
@@ -64,7 +74,7 @@ TEST(TaskKill, LinkKeepsItsOwnNameAndIsEnded) {
     auto routine = sleeper(link);
     ASSERT_EQ(routine->state(), QProcess::Running);
 
-    EXPECT_GE(vtq::os::killOtherProcessesNamed(QStringLiteral("VTQKR7052")), 1);
+    EXPECT_GE(vtq::os::endOtherProcessesNamed(QStringLiteral("VTQKR7052"), kGraceMs), 1);
     ASSERT_TRUE(routine->waitForFinished(10000));
     EXPECT_EQ(routine->exitStatus(), QProcess::CrashExit);
 }

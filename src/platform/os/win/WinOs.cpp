@@ -54,6 +54,25 @@ bool startHidden(const std::wstring& program, const std::wstring& commandLine) {
     return true;
 }
 
+namespace {
+
+void (*gConsoleEvent)(unsigned long) = nullptr;
+
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (!gConsoleEvent) return FALSE;
+    gConsoleEvent(event);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(INFINITE);   // returning would let the system end the process now
+    return TRUE;
+}
+
+}  // namespace
+
+bool watchConsoleControl(void (*onEvent)(unsigned long event)) {
+    gConsoleEvent = onEvent;
+    return SetConsoleCtrlHandler(&onConsoleControl, TRUE) != 0;
+}
+
 std::wstring specialFolder(int csidl) {
     // SHGetFolderPathW from shell32, loaded from the system directory.
     using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);

@@ -23,6 +23,11 @@ NotifyResult sendCopyData(const std::wstring& windowTitle, std::uint32_t dwData,
 // not start.
 bool startHidden(const std::wstring& program, const std::wstring& commandLine);
 
+// SetConsoleCtrlHandler: `onEvent` gets each console control event (Ctrl+C, Ctrl+Break, console
+// closed, logoff, shutdown) on the system's handler thread. After the last three the handler
+// blocks: the process ends by its own exit, or when the system's time for it is up.
+bool watchConsoleControl(void (*onEvent)(unsigned long event));
+
 // The shell's path of the special folder `csidl` (0: desktop); empty when the shell gives none.
 std::wstring specialFolder(int csidl);
 
