@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -11,7 +14,9 @@
 #include "platform/erp/udmLogin.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/SpecialFolders.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/vcl/Diagnostics.h"
+#include "sync/engine/TFilaCatalogo.h"
 #include "ui/DialogMessageService.h"
 #include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/kit/ufrmPesquisar.h"
@@ -76,6 +81,42 @@ void relatarVazamentos() {
         qCWarning(vtqApp, "Vazamento: %d instância(s) de %s vivas ao sair.", quantidade, qPrintable(classe));
 }
 
+// A request to end from outside (SIGTERM, SIGINT, SIGHUP; on Windows the console's and the
+// session's end) takes the closing path: a pass running on this thread ends after its row, the main
+// window closes without asking, the synchroniser's workers finish the rows they are on, then the
+// process ends. A request that comes before the window exists ends the start-up after it.
+class TPedidoDeTermino {
+public:
+    TPedidoDeTermino() {
+        vtq::sync::instalarEncerramento(&pedido_);
+        QObject::connect(&sinais_, &vtq::os::TerminationRequests::requested, [this](int) {
+            if (pedido_.exchange(true)) return;   // one closing, however many requests
+            qCInfo(vtqApp, "Pedido de término recebido: a rotina será fechada após as linhas em andamento.");
+            fechar();
+        });
+    }
+    ~TPedidoDeTermino() { vtq::sync::instalarEncerramento(nullptr); }
+
+    bool pedido() const { return pedido_; }
+    void vigiar(QMainWindow* pJanela) {
+        janela_ = pJanela;
+        if (pedido_) fechar();
+    }
+
+private:
+    void fechar() {
+        if (!janela_) return;
+        QTimer::singleShot(0, janela_, [j = janela_] {
+            if (auto* principal = qobject_cast<TfrmPrincipal*>(j.data())) principal->fecharSemPerguntar();
+            else if (j) j->close();
+        });
+    }
+
+    std::atomic<bool> pedido_{false};
+    vtq::os::TerminationRequests sinais_;
+    QPointer<QMainWindow> janela_;
+};
+
 }  // namespace
 
 int executarRotina(int argc, char** argv) {
@@ -88,6 +129,7 @@ int executarRotina(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VTQ_VERSAO));
     const TModo modo = TAplicacao::modoDe(argumentos);
     instalarServicos(modo);
+    TPedidoDeTermino termino;
 
     QString semTrava;
     const vtq::os::InstanceLock trava = vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo), &semTrava);
@@ -115,7 +157,8 @@ int executarRotina(int argc, char** argv) {
             vtq::erp::messages().erro(dmLogin && dmLogin->Cancelado()
                                           ? QStringLiteral("Logon cancelado. O programa será encerrado.")
                                           : QStringLiteral("Logon não realizado. O programa será encerrado."));
-        } else {
+        } else if (!termino.pedido()) {
+            termino.vigiar(janela);
             janela->show();
             app.exec();
         }

@@ -287,8 +287,7 @@ bool TfrmPrincipal::FormKeyDown(QKeyEvent* pTecla) {
         }
         if (tecla == Qt::Key_F4) {   // every copy ends, this one included, unasked
             encerrarCopias();
-            saindo_ = true;
-            close();
+            fecharSemPerguntar();
             return true;
         }
         return false;
@@ -368,6 +367,11 @@ void TfrmPrincipal::resizeEvent(QResizeEvent* pEvento) {
     } else {
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+}
+
+void TfrmPrincipal::fecharSemPerguntar() {
+    saindo_ = true;
+    close();
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* pEvento) {

@@ -56,6 +56,8 @@ public:
     // confirmed close ends this one.
     static std::function<void()> encerrarCopias;
     static std::function<void()> encerrarAplicacao;
+    // Closes as a confirmed close does, without asking (the session or the system ends it).
+    void fecharSemPerguntar();
 
     TWallpaperIntegrador* wallpaper() const { return WallpaperIntegrador1; }
     QTabWidget* pgcPrincipal() const { return pgcPrincipal_; }

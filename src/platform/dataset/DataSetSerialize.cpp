@@ -99,30 +99,67 @@ QString toJsonArray(const vtq::db::OraQuery& query) {
     return QString::fromStdString(rows.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
+namespace {
+
+// The members of a JSON object that name columns of the empty query, each once, with their bound values.
+struct Row {
+    QString table;
+    QStringList names;
+    QVariantList values;
+};
+
+Row rowOf(const vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
     const QByteArray text = jsonObject.toUtf8();
     const Json doc = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     if (!doc.is_object()) throw std::invalid_argument("dataset insert: the text is no JSON object");
-    const QString table = tableOf(emptyQuery.sqlText());
+    Row row{tableOf(emptyQuery.sqlText()), {}, {}};
     const QStringList& columns = emptyQuery.columnNames();
     const auto& types = emptyQuery.columnTypes();
-
-    QStringList names, marks;
-    QVariantList values;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const QString member = QString::fromStdString(it.key());
         const qsizetype c = columns.indexOf(member.toUpper());
-        if (c < 0 || names.contains(columns[c])) continue;
-        names << columns[c];
-        marks << QStringLiteral("?");
+        if (c < 0 || row.names.contains(columns[c])) continue;
+        row.names << columns[c];
         const QMetaType type = size_t(c) < types.size() ? types[size_t(c)] : QMetaType::fromType<QString>();
-        values << boundValue(it.value(), type, columns[c]);
+        row.values << boundValue(it.value(), type, columns[c]);
     }
-    if (names.isEmpty()) throw std::invalid_argument("dataset insert: no member matches a column of " + table.toStdString());
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")),
-                                                                             marks.join(QStringLiteral(", ")));
+    if (row.names.isEmpty())
+        throw std::invalid_argument("dataset insert: no member matches a column of " + row.table.toStdString());
     if (!emptyQuery.session()) throw vtq::db::OraError(0, QStringLiteral("dataset insert: no session"));
-    emptyQuery.session()->run(sql, values, false);
+    return row;
+}
+
+}  // namespace
+
+void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
+    const Row row = rowOf(emptyQuery, jsonObject);
+    QStringList marks;
+    for (qsizetype i = 0; i < row.names.size(); ++i) marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(row.table, row.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    emptyQuery.session()->run(sql, row.values, false);
+}
+
+int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, const QStringList& keyColumns) {
+    const Row row = rowOf(emptyQuery, jsonObject);
+    QStringList sets, where;
+    QVariantList values, keys;
+    for (qsizetype i = 0; i < row.names.size(); ++i) {
+        if (keyColumns.contains(row.names[i], Qt::CaseInsensitive)) continue;
+        sets << row.names[i] + QStringLiteral(" = ?");
+        values << row.values[i];
+    }
+    for (const QString& key : keyColumns) {
+        const qsizetype i = row.names.indexOf(key.toUpper());
+        if (i < 0 || row.values[i].isNull())
+            throw std::invalid_argument(QStringLiteral("dataset update: the row has no value for its key %1").arg(key).toStdString());
+        where << row.names[i] + QStringLiteral(" = ?");
+        keys << row.values[i];
+    }
+    if (sets.isEmpty()) throw std::invalid_argument("dataset update: no member besides the key");
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(row.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    return emptyQuery.session()->run(sql, values + keys, false).rowsAffected;
 }
 
 }  // namespace vtq::dataset

@@ -11,10 +11,13 @@
 // with no column are ignored. Every value is bound: empty text and null become NULL, a date
 // column takes ISO 8601 text (the reading as written; a text with a zone is that moment on the
 // local clock). The insert runs on
-// the query's session and is not committed here. Throws vtq::db::OraError (or std::invalid_argument
+// the query's session and is not committed here. The update does the same to the row whose key
+// columns (names from the code) hold the object's values for them, and answers how many rows it
+// changed. Throws vtq::db::OraError (or std::invalid_argument
 // for a text that is no JSON object or a value that does not fit its column).
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -30,5 +33,6 @@ QString toJsonArray(const vtq::db::OraQuery& query);
 void forEachJsonRow(const vtq::db::OraQuery& query, const std::function<void(const nlohmann::ordered_json&)>& each);
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject);
+int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, const QStringList& keyColumns);
 
 }  // namespace vtq::dataset

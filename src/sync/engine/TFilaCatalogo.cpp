@@ -112,6 +112,7 @@ void TMotorFila::lerLinhas(const TComandosFila& c, const std::function<void(cons
 }
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
+    if (emTransacao_) return executarNaTransacao(pModelo, pValores) > 0;
     vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
     QString falha;
     const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false, &falha);
@@ -132,15 +133,51 @@ std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pMode
     return valores;
 }
 
-void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const {
+vtq::db::OraQuery& TMotorFila::logVazio(const TComandosFila& c) const {
     if (!logVazio_) {   // one query for the shape, not one per row
         vtq::db::OraQuery q = copia(*c.logVazio);
         q.open();
         logVazio_.emplace(std::move(q));
     }
-    vtq::db::OraSession& sessao = *logVazio_->session();
+    return *logVazio_;
+}
+
+void TMotorFila::emTransacao(const TComandosFila& c, const std::function<void()>& pCorpo) const {
+    vtq::db::OraSession& sessao = *c.logVazio->session();
+    emTransacao_ = true;
     try {
-        vtq::dataset::insertJsonObject(*logVazio_, pLinhaJson);
+        pCorpo();
+        emTransacao_ = false;
+        sessao.commit();
+    } catch (...) {
+        emTransacao_ = false;
+        try {
+            sessao.rollback();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+bool TMotorFila::marcarEmVoo(const TComandosFila& c, const QString& pLinhaJson) const {
+    try {
+        vtq::dataset::insertJsonObject(logVazio(c), pLinhaJson);
+        return true;
+    } catch (const vtq::db::OraError& e) {
+        if (e.connectionLost()) throw;   // the removal cannot commit either
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const { gravarLog(c, pLinhaJson, false); }
+
+void TMotorFila::gravarLog(const TComandosFila& c, const QString& pLinhaJson, bool pMarcada) const {
+    vtq::db::OraQuery& q = logVazio(c);
+    vtq::db::OraSession& sessao = *q.session();
+    try {
+        if (!pMarcada || vtq::dataset::updateJsonObject(q, pLinhaJson, c.chaveLog) == 0)
+            vtq::dataset::insertJsonObject(q, pLinhaJson);
         sessao.commit();
     } catch (...) {
         try {

@@ -8,6 +8,11 @@
 // request per METODO with the outcome per status, and its write-backs. The rules it relies on:
 // - a row is sent, written back and logged only when this pass's removal removed it (a row that
 //   another runner took, or that could not be removed, stays for whoever has it);
+// - no row is ever only in memory: its removal and a log row marked in flight (kDesfechoEmVoo, with
+//   DTPROCESSAMENTO) commit together before the call, and its outcome then replaces that log row,
+//   so after a crash the row is in its log with a result that says it is unknown. Where the mark
+//   cannot be written (the key logged before) the removal commits alone and the row is logged as
+//   it always was;
 // - a row whose log insert fails leaves its whole content in the routine log;
 // - a statement that fails is logged under its step (touching no row is no failure);
 // - a lost connection met once a row is off its queue ends the routine after that row's steps
@@ -27,14 +32,22 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "api/http/udmApiNetHTTP.h"
 #include "api/json/Pkg.Json.DTO.h"
 #include "core/uhelOraQuery.h"
 #include "platform/db/OraQuery.h"
+#include "platform/vcl/WallClock.h"
 
 namespace vtq::sync {
+
+// The outcome a row's log row holds from its removal until its outcome replaces it: what a crash
+// meanwhile leaves.
+inline constexpr char kDesfechoEmVoo[] =
+    "Enviando ao marketplace... Sem resposta registrada: se permanecer assim, a rotina parou durante o envio e "
+    "o resultado é desconhecido.";
 
 // Closing: true once the worker that runs on this thread was told to close, or, on every thread,
 // once a lost connection ends the routine; the loops of a pass end after the row they are on.
@@ -66,6 +79,8 @@ struct TComandosFila {
     // A block that fills the queue, run and committed before counting and before reading; its
     // failure fails the count or the read. None for most queues.
     const vtq::db::OraQuery* preparo = nullptr;
+    // The key columns of a log row: the mark in flight is replaced by them.
+    QStringList chaveLog{QStringLiteral("CODFILA")};
 
     // The usual set: count, queue and empty-log queries, and the log query; all four closed.
     static TComandosFila de(vtq::db::OraQuery& pContagem, vtq::db::OraQuery& pFila, vtq::db::OraQuery& pLogVazio,
@@ -129,6 +144,16 @@ public:
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
     // The log table's shape is read at the first insert and kept for the pass.
     void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
+    // Writes a row's outcome: over its mark in flight (by the log key) when pMarcada, inserting it
+    // when the mark is gone; otherwise as inserirLog. Commits; a failure is rolled back and thrown.
+    void gravarLog(const TComandosFila& c, const QString& pLinhaJson, bool pMarcada) const;
+    // Runs pCorpo as one transaction of the queue's session: executar() does not commit meanwhile;
+    // everything commits when pCorpo returns, nothing when it (or the commit) throws. Nothing may
+    // write the routine log inside it (that commits the session).
+    void emTransacao(const TComandosFila& c, const std::function<void()>& pCorpo) const;
+    // Inside emTransacao: inserts a row's mark in flight; false, with only the insert undone, when
+    // the log table refuses it.
+    bool marcarEmVoo(const TComandosFila& c, const QString& pLinhaJson) const;
     // One marketplace call as every queue makes it.
     TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,
                        const QString& pContentType = QStringLiteral("application/json")) const;
@@ -171,10 +196,12 @@ public:
 
 private:
     void preparar(const TComandosFila& c) const;
+    vtq::db::OraQuery& logVazio(const TComandosFila& c) const;
 
     QString classe_;
     QHash<QString, QString> nomes_;
     mutable std::optional<vtq::db::OraQuery> logVazio_;
+    mutable bool emTransacao_ = false;
 };
 
 // Reads the waiting rows into pItems as ler() would give them, one at a time: a large queue is
@@ -247,7 +274,7 @@ public:
             // on; the others stay queued for the next run.
             if (encerrando && !retiradaNaPassagem(linha)) continue;
             TEstadoLinha estado;
-            motor_.passo(nomePasso(linha, QStringLiteral("retirarDaFila")), [&] { estado.retirada = retirarDaFila(linha); });
+            motor_.passo(nomePasso(linha, QStringLiteral("retirarDaFila")), [&] { estado.retirada = retirarEMarcar(linha); });
             if (estado.retirada)
                 motor_.concluir([&] {
                     motor_.passo(nomePasso(linha, QStringLiteral("salvar")), [&] {
@@ -284,13 +311,20 @@ protected:
     // The routine-log operation of a row step ("<class>." goes before it); a queue with fixed
     // process names per row gives them here.
     virtual QString nomePasso(const TItems&, const QString& pPasso) const { return pPasso; }
+    // Makes room for the row's log row where the log table keeps one row per key (runs before
+    // the row's first log row is written, in the same transaction when that is its mark).
+    virtual void liberarChaveDoLog(TItems&) {}
 
-    // The log-row convention: the row object goes into the log table as it is. A primary-key
-    // failure removes the queue row once more; every failure keeps the row in the routine log.
+    // The log-row convention: the row object goes into the log table as it is (over its mark in
+    // flight). A primary-key failure removes the queue row once more; every failure keeps the row
+    // in the routine log.
     virtual void gerarLog(TItems& pLinha) {
         const QString json = vtq::json::toJson(pLinha);
+        const bool marcada = marcadas_.count(&pLinha) > 0;
+        if (!marcada)
+            motor_.passo(nomePasso(pLinha, QStringLiteral("gerarLog")), [&] { liberarChaveDoLog(pLinha); });
         try {
-            motor_.inserirLog(comandos(), json);
+            motor_.gravarLog(comandos(), json, marcada);
         } catch (const std::exception& e) {
             const QString erro = QString::fromUtf8(e.what());
             if (erro.contains(QLatin1String("PK")))
@@ -309,7 +343,9 @@ protected:
             for (TItems& outra : Items()) {
                 if (outra.retirada || !pMesmoGrupo(outra, pLinha)) continue;
                 outra.retirada = false;   // tried, even when the removal throws
+                naTransacao_.push_back(&outra);
                 outra.retirada = pRemover(outra);
+                if (*outra.retirada) marcar(outra);
             }
         }
         return pLinha.retirada.value_or(false);
@@ -338,8 +374,62 @@ protected:
     }
 
 private:
+    // The removal and the row's mark in flight, committed together (retirarGrupo marks the rows of
+    // its group as it removes them). A removal that fails undoes every removal and mark of it.
+    bool retirarEMarcar(TItems& pLinha) {
+        bool retirada = false;
+        QStringList falhas;
+        naTransacao_.clear();
+        falhas_ = &falhas;
+        try {
+            motor_.emTransacao(comandos(), [&] {
+                retirada = retirarDaFila(pLinha);
+                if (retirada && !marcadas_.count(&pLinha)) marcar(pLinha);
+            });
+        } catch (...) {
+            falhas_ = nullptr;
+            for (TItems* l : naTransacao_) {
+                marcadas_.erase(l);
+                if constexpr (requires { l->retirada; }) l->retirada = false;
+            }
+            naTransacao_.clear();
+            throw;
+        }
+        falhas_ = nullptr;
+        naTransacao_.clear();
+        for (const QString& f : falhas) motor_.registrar(nomePasso(pLinha, QStringLiteral("gerarLog")), f);
+        return retirada;
+    }
+
+    // The row's mark in flight, inside retirarEMarcar's transaction: the row as it is, its
+    // processing time now, its outcome kDesfechoEmVoo.
+    void marcar(TItems& pLinha) {
+        if (!falhas_) return;
+        try {
+            liberarChaveDoLog(pLinha);
+        } catch (const std::exception& e) {   // logged once the transaction is over
+            falhas_->append(QString::fromUtf8(e.what()));
+        }
+        if constexpr (requires { pLinha.FDtprocessamento = vtq::vcl::wallClockNow(); })
+            pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
+        QString* desfecho = nullptr;
+        if constexpr (requires { pLinha.FRetornoapi; }) desfecho = &pLinha.FRetornoapi;
+        else if constexpr (requires { pLinha.FObsprocessamento; }) desfecho = &pLinha.FObsprocessamento;
+        QString antes;
+        if (desfecho) antes = std::exchange(*desfecho, QString::fromUtf8(kDesfechoEmVoo));
+        const QString json = vtq::json::toJson(pLinha);
+        if (desfecho) *desfecho = antes;
+        if (motor_.marcarEmVoo(comandos(), json)) {
+            marcadas_.insert(&pLinha);
+            naTransacao_.push_back(&pLinha);
+        }
+    }
+
     TMotorFila motor_;
     ObterComandos comandos_;
+    std::unordered_set<const TItems*> marcadas_;   // rows whose log row is their mark in flight
+    std::vector<TItems*> naTransacao_;             // removed or marked in the open removal
+    QStringList* falhas_ = nullptr;                // set while the removal's transaction is open
 };
 
 }  // namespace vtq::sync

@@ -54,10 +54,12 @@ TGetQueueStatusOrderVodavuz::TGetQueueStatusOrderVodavuz()
 
 vtq::sync::TComandosFila TGetQueueStatusOrderVodavuz::comandosStatus() {
     TdmOrders& dm = *dmOrders;
-    return {&dm.qryFilaStatusPedidoValid,
-            &dm.qryFilaStatusPedido,
-            &dm.qryFilaStatusPedidoLog,
-            {&dm.qryFilaStatusPedido, &dm.qryFilaStatusPedidoLog, &dm.qryFilaStatusPedidoValid}};
+    vtq::sync::TComandosFila c{&dm.qryFilaStatusPedidoValid,
+                               &dm.qryFilaStatusPedido,
+                               &dm.qryFilaStatusPedidoLog,
+                               {&dm.qryFilaStatusPedido, &dm.qryFilaStatusPedidoLog, &dm.qryFilaStatusPedidoValid}};
+    c.chaveLog = {QStringLiteral("CODFILASTATUS")};
+    return c;
 }
 
 bool TGetQueueStatusOrderVodavuz::retirarDaFila(TItems& pLinha) {

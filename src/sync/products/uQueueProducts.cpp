@@ -66,6 +66,7 @@ vtq::sync::TComandosFila TQueueProducts::comandosProdutos() {
     vtq::sync::TComandosFila c{&dmProducts->qryProdutoFilaValid, &dmProducts->qryProdutoFila,
                                &dmProducts->qryProdutoFilaLogEmpty, {}};
     c.preparo = &dmProducts->qryProcFilaProduto;
+    c.chaveLog = {QStringLiteral("CODPROD"), QStringLiteral("CODAUXILIAR"), QStringLiteral("DTINCLUSAO")};
     return c;
 }
 

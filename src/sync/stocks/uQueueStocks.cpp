@@ -85,10 +85,8 @@ void TQueueStocks::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
 }
 
 // An earlier log row of the same queue row gives way to this one.
-void TQueueStocks::gerarLog(TItems& pLinha) {
-    motor().passo(nomePasso(pLinha, QStringLiteral("gerarLog")),
-                  [&] { motor().executar(dmStocks->qryEstoqueRemoverLog, {QVariant(pLinha.FCodfila)}); });
-    TFilaCatalogo::gerarLog(pLinha);
+void TQueueStocks::liberarChaveDoLog(TItems& pLinha) {
+    motor().executar(dmStocks->qryEstoqueRemoverLog, {QVariant(pLinha.FCodfila)});
 }
 
 }  // namespace uQueueStocks

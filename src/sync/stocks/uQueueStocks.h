@@ -58,7 +58,7 @@ protected:
     static vtq::sync::TComandosFila comandosEstoques();
     bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
-    void gerarLog(TItems& pLinha) override;
+    void liberarChaveDoLog(TItems& pLinha) override;
     QString nomePasso(const TItems& pLinha, const QString& pPasso) const override;
 };
 

@@ -160,7 +160,7 @@ TEST_F(CategoryDrills, ConnectionTerminatedDuringACallEndsTheRoutineWithTheRowIn
     struct Case {
         const char* name;
         int nivel;          // of the PUT in flight: 2 writes its id back, 5 has no ERP table
-        bool inItsLog;      // else in the routine log with its whole content
+        bool inItsLog;      // else marked in flight in its log, and whole in the routine log
     };
     const Case cases[] = {
         {"the write-back meets the terminated connection", 2, true},
@@ -199,7 +199,9 @@ TEST_F(CategoryDrills, ConnectionTerminatedDuringACallEndsTheRoutineWithTheRowIn
             EXPECT_EQ(log["IDANYMARKET"].toLongLong(), id);
             EXPECT_EQ(log["JSONPOST"].toString(), body(2));
         } else {
-            EXPECT_TRUE(log.isEmpty());
+            ASSERT_FALSE(log.isEmpty()) << "the mark written with the removal stays";
+            EXPECT_EQ(log["RETORNOAPI"].toString(), QString::fromUtf8(vtq::sync::kDesfechoEmVoo));
+            EXPECT_TRUE(log["DTPROCESSAMENTO"].toDateTime().isValid());
             EXPECT_EQ(rotina.size(), 1) << "the row in flight is in the routine log";
             for (const QString& parte : {QStringLiteral(R"("CODFILA":2)"), QStringLiteral(R"("RETORNOAPI":"Ok.")"),
                                          QStringLiteral(R"("METODO":"PUT")"), QStringLiteral("S/N")})

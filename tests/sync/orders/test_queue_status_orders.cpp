@@ -167,15 +167,20 @@ public:
 
 protected:
     bool retirarDaFila(uGetQueueStatusOrderVodavuz::TItems& pLinha) override {
-        const bool first = waitingAfterFirstRemoval < 0;
-        if (first) vtq::test::exec(QString::fromUtf8(meanwhile_), {kQueued.addSecs(120), kOrder});
-        const bool removed = TGetQueueStatusOrderVodavuz::retirarDaFila(pLinha);
-        if (first) waitingAfterFirstRemoval = vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_STATUSPEDIDO_ANYMARKET").toInt();
-        return removed;
+        if (!changed_) vtq::test::exec(QString::fromUtf8(meanwhile_), {kQueued.addSecs(120), kOrder});
+        changed_ = true;
+        return TGetQueueStatusOrderVodavuz::retirarDaFila(pLinha);
+    }
+    // The first call comes once the first removal committed.
+    void salvar(uGetQueueStatusOrderVodavuz::TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override {
+        if (waitingAfterFirstRemoval < 0)
+            waitingAfterFirstRemoval = vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_STATUSPEDIDO_ANYMARKET").toInt();
+        TGetQueueStatusOrderVodavuz::salvar(pLinha, pEstado);
     }
 
 private:
     const char* meanwhile_;
+    bool changed_ = false;
 };
 
 // One pass that does `meanwhile` just after reading the queue; the rows waiting after its first

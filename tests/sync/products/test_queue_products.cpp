@@ -306,17 +306,23 @@ public:
 
 protected:
     bool retirarDaFila(uQueueProducts::TItems& pLinha) override {
-        const bool first = waitingAfterFirstRemoval < 0;
-        if (first)
+        if (!queued_)
             vtq::test::exec("INSERT INTO VTQTBL_FILAPRODUTO_ANYMARKET (CODPROD, CODPRODPRINC, CODAUXILIAR, DTINCLUSAO, "
                             "METODO, OPERACAO, JSONPOST) VALUES (200, 200, 7890000002001, ?, 'PUT', 'ALTERACAO', "
                             "'{\"title\":\"Depois\"}')",
                             {kQueued.addSecs(60)});
-        const bool removed = TQueueProducts::retirarDaFila(pLinha);
-        if (first)
-            waitingAfterFirstRemoval = vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET").toInt();
-        return removed;
+        queued_ = true;
+        return TQueueProducts::retirarDaFila(pLinha);
     }
+    // The first call comes once the first removal committed.
+    void salvar(uQueueProducts::TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override {
+        if (waitingAfterFirstRemoval < 0)
+            waitingAfterFirstRemoval = vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_FILAPRODUTO_ANYMARKET").toInt();
+        TQueueProducts::salvar(pLinha, pEstado);
+    }
+
+private:
+    bool queued_ = false;
 };
 
 TEST_F(Products, RowsQueuedAfterThePassReadTheQueueStayForTheNext) {
