@@ -5,12 +5,15 @@
 // - With a queue name (sync/Filas.h): runs one pass of that queue and reports the rows that
 //   waited, the pass's result and the rows now in the queue's log table by outcome. Exit code 0
 //   when the pass ran, 1 when its rows or its log could not be read, 2 for an unknown name.
+//   SIGTERM, SIGINT and SIGHUP end the pass after the row it is on.
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "app/Aplicacao.h"
 #include "core/udmPlataforma.h"
+#include "platform/os/TerminationSignals.h"
 #include "sync/Filas.h"
+#include "sync/engine/TFilaCatalogo.h"
 
 namespace {
 
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
     const InstallSettings cfg = InstallSettings::load();
     if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
     aplicarConfiguracaoHttp(cfg);
+
+    static std::atomic<bool> termino{false};
+    vtq::os::raiseFlagOnTermination(&termino);
+    vtq::sync::instalarEncerramento(&termino);
 
     TAplicacao aplicacao({QStringLiteral("-i")}, cfg);
     aplicacao.criarDataModules();

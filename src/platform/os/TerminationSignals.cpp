@@ -40,7 +40,33 @@ extern "C" void onSignal(int number) {
 }
 #endif
 
+std::atomic<std::atomic<bool>*> gFlag{nullptr};   // lock-free: read in the signal handler
+
+void raiseFlag() {
+    if (std::atomic<bool>* f = gFlag.load()) f->store(true);
+}
+
+#ifdef _WIN32
+void onConsoleEventFlag(unsigned long) { raiseFlag(); }
+#else
+extern "C" void onSignalFlag(int) { raiseFlag(); }
+#endif
+
 }  // namespace
+
+void raiseFlagOnTermination(std::atomic<bool>* flag) {
+    static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+    gFlag.store(flag);
+#ifdef _WIN32
+    win::watchConsoleControl(&onConsoleEventFlag);
+#else
+    struct sigaction action {};
+    action.sa_handler = onSignalFlag;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+#endif
+}
 
 TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent) {
     gInstance = this;

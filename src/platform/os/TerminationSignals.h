@@ -8,6 +8,7 @@
 // process; make one instance, once the application object exists.
 
 #include <QObject>
+#include <atomic>
 
 class QSocketNotifier;
 
@@ -26,5 +27,9 @@ signals:
 private:
     QSocketNotifier* notifier_ = nullptr;
 };
+
+// For a process without an event loop: each request sets *flag (the same signals and events; the
+// handlers stay for the life of the process). Use one of the two ways per process.
+void raiseFlagOnTermination(std::atomic<bool>* flag);
 
 }  // namespace vtq::os

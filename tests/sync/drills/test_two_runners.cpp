@@ -201,6 +201,32 @@ TEST_F(TwoPaymentRunners, EveryCancelledOrderIsCancelledOnce) {
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
 }
 
+// A termination request ends the tool's pass after the row it is on: each row is queued or logged
+// with its outcome, none is left in flight, none went out twice.
+TEST_F(TwoRunners, ATerminationRequestEndsThePassAfterItsRow) {
+    constexpr int kRows = 100;
+    for (int f = 1; f <= kRows; ++f)
+        insert("VTQTBL_FILACATEGORIA_ANYMARKET",
+               {{"CODFILA", 3000000000LL + f}, {"METODO", "POST"}, {"NIVEL", 5},
+                {"JSONPOST", QStringLiteral(R"({"name":"Categoria %1","partnerId":"%1"})").arg(f)}});
+    sim().armFault("PostCategories", vtq::sim::Fault::delay(100).times(kRows));
+    QProcess p;
+    start(p, {"categories"});
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sim().journal("PostCategories").size() < 5 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.terminate();   // SIGTERM
+    finish(p, 0);
+
+    const int logged = count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET");
+    const int queued = count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET");
+    EXPECT_GT(queued, 0) << "the pass ended early";
+    EXPECT_EQ(logged + queued, kRows) << "every row is queued or logged";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE RETORNOAPI = 'Ok.'"), logged)
+        << "no row left in flight";
+    EXPECT_EQ(sim().journal("PostCategories").size(), size_t(logged)) << "each row logged went out once";
+}
+
 TEST_F(TwoRunners, TheToolNamesItsQueues) {
     QProcess p;
     start(p, {"categorias"});
