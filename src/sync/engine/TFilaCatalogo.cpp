@@ -113,12 +113,16 @@ void TMotorFila::lerLinhas(const TComandosFila& c, const std::function<void(cons
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
     if (emTransacao_) return executarNaTransacao(pModelo, pValores) > 0;
-    vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
-    QString falha;
-    const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false, &falha);
-    exec.close();
-    if (!falha.isEmpty()) throw std::runtime_error(falha.toStdString());
-    return tocou;
+    for (int tentativa = 1;; ++tentativa) {
+        vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
+        QString falha;
+        const bool tocou = hel(exec).Executar(preencherSQL(pModelo.designSql(), pValores), false, false, &falha);
+        exec.close();
+        if (falha.isEmpty()) return tocou;
+        // Met a lost connection: once more, on a new one (the session replaces a lost connection).
+        if (tentativa == 1 && !exec.session()->connectedOnThisThread()) continue;
+        throw std::runtime_error(falha.toStdString());
+    }
 }
 
 std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pModelo,
@@ -173,18 +177,30 @@ bool TMotorFila::marcarEmVoo(const TComandosFila& c, const QString& pLinhaJson) 
 void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const { gravarLog(c, pLinhaJson, false); }
 
 void TMotorFila::gravarLog(const TComandosFila& c, const QString& pLinhaJson, bool pMarcada) const {
-    vtq::db::OraQuery& q = logVazio(c);
-    vtq::db::OraSession& sessao = *q.session();
-    try {
-        if (!pMarcada || vtq::dataset::updateJsonObject(q, pLinhaJson, c.chaveLog) == 0)
-            vtq::dataset::insertJsonObject(q, pLinhaJson);
-        sessao.commit();
-    } catch (...) {
+    for (int tentativa = 1;; ++tentativa) {
+        vtq::db::OraQuery& q = logVazio(c);
+        vtq::db::OraSession& sessao = *q.session();
         try {
-            sessao.rollback();
-        } catch (const std::exception&) {
+            if (!pMarcada || vtq::dataset::updateJsonObject(q, pLinhaJson, c.chaveLog) == 0)
+                vtq::dataset::insertJsonObject(q, pLinhaJson);
+            sessao.commit();
+            return;
+        } catch (const vtq::db::OraError& e) {
+            try {
+                sessao.rollback();
+            } catch (const std::exception&) {
+            }
+            // Met a lost connection: once more, on a new one (nothing of this write had committed,
+            // and writing the outcome over the mark again changes nothing).
+            if (tentativa == 1 && e.connectionLost()) continue;
+            throw;
+        } catch (...) {
+            try {
+                sessao.rollback();
+            } catch (const std::exception&) {
+            }
+            throw;
         }
-        throw;
     }
 }
 

@@ -16,7 +16,8 @@
 // - a row whose log insert fails leaves its whole content in the routine log;
 // - a statement that fails is logged under its step (touching no row is no failure);
 // - a lost connection met once a row is off its queue ends the routine after that row's steps
-//   (on a new connection, else into the local log file), never between them;
+//   (the statement that met it once more, and the rest, on a new connection, else into the local
+//   log file), never between them;
 // - every outcome is visible: a row never reaches its log with an empty RETORNOAPI (a refusal, a
 //   call with no answer, a row not sent each say what happened);
 // - when the thread's worker is closing, the pass ends after the row it is on (rows this pass took
@@ -137,7 +138,8 @@ public:
     // cannot be read.
     void lerLinhas(const TComandosFila& c, const std::function<void(const vtq::json::Json&)>& pLinha) const;
     // Fills a template of the data module and runs it on a twin, committed; true when rows were
-    // touched, false when none was. A failure is rolled back and thrown, for the step to log.
+    // touched, false when none was. A failure is rolled back and thrown, for the step to log; a
+    // statement that met a lost connection runs once more on a new one first.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
     std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
@@ -145,7 +147,8 @@ public:
     // The log table's shape is read at the first insert and kept for the pass.
     void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
     // Writes a row's outcome: over its mark in flight (by the log key) when pMarcada, inserting it
-    // when the mark is gone; otherwise as inserirLog. Commits; a failure is rolled back and thrown.
+    // when the mark is gone; otherwise as inserirLog. Commits; a failure is rolled back and thrown,
+    // after one more try on a new connection when it met a lost one.
     void gravarLog(const TComandosFila& c, const QString& pLinhaJson, bool pMarcada) const;
     // Runs pCorpo as one transaction of the queue's session: executar() does not commit meanwhile;
     // everything commits when pCorpo returns, nothing when it (or the commit) throws. Nothing may

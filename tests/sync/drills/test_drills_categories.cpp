@@ -134,8 +134,9 @@ TEST_F(CategoryDrills, EveryRowOfAPassMetByAFaultIsLoggedAndWritesNothingBack) {
 // In production the lost connection ends the process. The pass runs in a child process that ends
 // as the program does (message, process ending, exit code 0; the ending is the test's own so that
 // no other process is killed), and "afterwards" is what the next run finds: the rows sent are in
-// their log, the routine log or the local log file, with their whole content; the rows not yet
-// taken are still queued and were never sent.
+// their log (a statement that met the terminated connection runs once more on a new one), or the
+// routine log or the local log file with their whole content; the rows not yet taken are still
+// queued and were never sent.
 
 // Runs in the child. Terminates the routine's connections while the marketplace holds back its
 // answer to the first PUT, then runs the pass; never returns.
@@ -160,11 +161,10 @@ TEST_F(CategoryDrills, ConnectionTerminatedDuringACallEndsTheRoutineWithTheRowIn
     struct Case {
         const char* name;
         int nivel;          // of the PUT in flight: 2 writes its id back, 5 has no ERP table
-        bool inItsLog;      // else marked in flight in its log, and whole in the routine log
     };
     const Case cases[] = {
-        {"the write-back meets the terminated connection", 2, true},
-        {"the log insert meets the terminated connection", 5, false},
+        {"the write-back meets the terminated connection", 2},
+        {"the log insert meets the terminated connection", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,22 +191,16 @@ TEST_F(CategoryDrills, ConnectionTerminatedDuringACallEndsTheRoutineWithTheRowIn
         EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA IN (3, 4)"), 2);
         EXPECT_EQ(queued(), 2) << "row 2 left its queue before it was sent";
 
+        // The statement that met the terminated connection ran once more on a new one.
         const QVariantMap log = logRow(2);
-        const QStringList rotina = routineLog("TQueueCategories.gerarLog");
-        if (c.inItsLog) {
-            ASSERT_FALSE(log.isEmpty()) << "the row in flight is in its log";
-            EXPECT_EQ(log["RETORNOAPI"].toString(), "Ok.");
-            EXPECT_EQ(log["IDANYMARKET"].toLongLong(), id);
-            EXPECT_EQ(log["JSONPOST"].toString(), body(2));
-        } else {
-            ASSERT_FALSE(log.isEmpty()) << "the mark written with the removal stays";
-            EXPECT_EQ(log["RETORNOAPI"].toString(), QString::fromUtf8(vtq::sync::kDesfechoEmVoo));
-            EXPECT_TRUE(log["DTPROCESSAMENTO"].toDateTime().isValid());
-            EXPECT_EQ(rotina.size(), 1) << "the row in flight is in the routine log";
-            for (const QString& parte : {QStringLiteral(R"("CODFILA":2)"), QStringLiteral(R"("RETORNOAPI":"Ok.")"),
-                                         QStringLiteral(R"("METODO":"PUT")"), QStringLiteral("S/N")})
-                EXPECT_TRUE(rotina.value(0).contains(parte)) << rotina.value(0).toStdString();
+        ASSERT_FALSE(log.isEmpty()) << "the row in flight is in its log";
+        EXPECT_EQ(log["RETORNOAPI"].toString(), "Ok.");
+        EXPECT_EQ(log["IDANYMARKET"].toLongLong(), id);
+        EXPECT_EQ(log["JSONPOST"].toString(), body(2));
+        if (c.nivel == 2) {
+            EXPECT_EQ(erpId(2), id) << "the id reached the ERP";
         }
+        EXPECT_EQ(routineLog("TQueueCategories.gerarLog"), QStringList());
         EXPECT_EQ(erpId(3), 77) << "the DELETE never ran";
     }
 }
