@@ -50,6 +50,14 @@ void raiseFlag() {
 void onConsoleEventFlag(unsigned long) { raiseFlag(); }
 #else
 extern "C" void onSignalFlag(int) { raiseFlag(); }
+
+void catchTermination(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+}
 #endif
 
 }  // namespace
@@ -60,11 +68,7 @@ void raiseFlagOnTermination(std::atomic<bool>* flag) {
 #ifdef _WIN32
     win::watchConsoleControl(&onConsoleEventFlag);
 #else
-    struct sigaction action {};
-    action.sa_handler = onSignalFlag;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+    catchTermination(onSignalFlag);
 #endif
 }
 
@@ -84,11 +88,7 @@ TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent) {
         while ((n = ::read(gPipe[0], bytes, sizeof bytes)) > 0)
             for (ssize_t i = 0; i < n; ++i) emit requested(bytes[i]);
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+    catchTermination(onSignal);
 #endif
 }
 
