@@ -657,7 +657,8 @@ TEST_F(Embalagem, EnviarGravaSoAMudancaDeUmaLinha) {
     EXPECT_EQ(gravacoes(), 1);
 }
 
-// The marketplace ids: a number is written to that packaging, the same value or a text is not.
+// The marketplace ids: a number is written to that packaging; the same value, a text, zero or
+// below is not.
 TEST_F(Embalagem, IdsAnyMarket) {
     TPaginaEmbalagem& p = pagina();
     pesquisar991001(p);
@@ -680,6 +681,8 @@ TEST_F(Embalagem, IdsAnyMarket) {
         {"a number", "4455", true, 1, 4455, false},
         {"the same number", "4455", false, 1, 4455, false},
         {"not a number", "44a", false, 1, 4455, true},
+        {"zero", "0", false, 1, 4455, true},
+        {"below zero", "-5", false, 1, 4455, true},
         {"emptied", "", true, 2, 0, false},
     };
     for (const Caso& c : casos) {

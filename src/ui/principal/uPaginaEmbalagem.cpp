@@ -292,6 +292,13 @@ void TPaginaEmbalagem::validarId(const char* pCampo, QVariant& pValor, QString& 
     }
     try {
         if (!ok) throw std::runtime_error(QStringLiteral("\"%1\" não é um número.").arg(digitado).toStdString());
+        // The hub numbers its records from 1; an empty value clears the id.
+        if (!novo.isNull() && novo.toLongLong() <= 0)
+            throw std::runtime_error(
+                QStringLiteral("\"%1\" não é um id do marketplace (informe um número maior que zero, ou deixe vazio "
+                               "para limpar).")
+                    .arg(digitado)
+                    .toStdString());
         gravar(pCampo, novo);
         pValor = novo;
     } catch (const std::exception& e) {
