@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -19,6 +26,7 @@ namespace {
 class SimControl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        std::signal(SIGPIPE, SIG_IGN);   // a refused sender may write to a closed connection
         vtq::sim::Options options;
         options.tokens = {"token-principal", "token-segundo"};
         sim_ = new Simulator(options);
@@ -242,10 +250,11 @@ TEST_F(SimControl, ADeeplyNestedBodyIsRefusedAndTheSimulatorCarriesOn) {
 TEST_F(SimControl, TheJournalIsCappedByBytesAndKeepsTheNewest) {
     constexpr std::size_t kCap = 64u << 20;
     const std::string big(8u << 20, 'x');
-    // Large unauthenticated bodies leave no trace.
+    // Large unauthenticated bodies leave no trace (they are refused before being read, so the
+    // sender may see its connection closed before it gets the answer).
     for (const std::string token : {"", "token-errado"}) {
         Api caller(*sim_, token);
-        for (int i = 0; i < 4; ++i) ASSERT_TRUE(caller.send("PUT", "/stocks", big));
+        for (int i = 0; i < 4; ++i) caller.send("PUT", "/stocks", big);
     }
     EXPECT_TRUE(sim_->journal().empty());
 
@@ -260,6 +269,49 @@ TEST_F(SimControl, TheJournalIsCappedByBytesAndKeepsTheNewest) {
     EXPECT_LT(journal.size(), 11u);
     EXPECT_EQ(journal.back().key, "GetOrdersID");
     EXPECT_EQ(journal[journal.size() - 2].header("X-Echo"), "9");
+}
+
+// A call without a known token is answered from its headers: a large body is never waited for
+// (nor kept), a small one is read and refused as usual.
+TEST_F(SimControl, AnUnauthenticatedCallIsRefusedBeforeItsBodyIsRead) {
+    struct Case {
+        const char* name;
+        std::string headers;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no token, 30 MB announced", "Content-Length: 31457280\r\n", "HTTP/1.1 401"},
+        {"unknown token, 30 MB announced", "gumgaToken: token-errado\r\nContent-Length: 31457280\r\n", "HTTP/1.1 403"},
+        {"no token, chunked", "Transfer-Encoding: chunked\r\n", "HTTP/1.1 401"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(sim_->port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        // Headers only: the body never comes. The server's own read time-out is longer than this wait.
+        timeval timeout{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        const std::string request = "PUT /v2/stocks HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                                    c.headers + "\r\n";
+        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+        char answer[512] = {};
+        const ssize_t n = ::recv(fd, answer, sizeof answer - 1, 0);
+        ::close(fd);
+        ASSERT_GT(n, 0) << "no answer while the body was awaited";
+        EXPECT_EQ(std::string(answer, 12), c.status);
+        EXPECT_NE(std::string(answer, size_t(n)).find("Connection: close"), std::string::npos);
+    }
+    // A small body is read and refused with the usual answer.
+    const auto r = Api(*sim_, "").put("/products/5/skus/6", {{"price", 99}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    EXPECT_EQ(priceOf6(), 10);
+    EXPECT_TRUE(sim_->journal().empty());
 }
 
 TEST_F(SimControl, TheControlInterfaceTakesJsonFromLoopbackPagesOnly) {

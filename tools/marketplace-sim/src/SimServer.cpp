@@ -20,6 +20,8 @@ namespace vtq::sim {
 namespace {
 
 constexpr const char* kTokenHeader = "gumgaToken";
+// Bodies up to this size are read even when the call is refused.
+constexpr std::uint64_t kSmallBody = 64u << 10;
 
 bool isLoopback(const std::string& addr) {
     return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
@@ -129,14 +131,29 @@ SimServer::SimServer(ServerOptions options) : options_(std::move(options)) {
     } else {
         server_ = std::make_unique<httplib::Server>();
     }
-    // Delayed answers hold a worker each; leave room for the others and the control calls.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // A kept connection holds a worker, and so does a delayed answer: room for two routines' nine
+    // workers each, a test's own clients and the control calls.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(5);
     // Small answers go out at once: without it, a kept connection waits on delayed acknowledgements.
     server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(32u << 20);
 
+    // A call without a known token and with a large body (or one of unknown length) is answered
+    // from its headers, before the body is read, and its connection closed: anyone may send one,
+    // of any size, and it must cost nothing. A small body is read and refused as usual, so that its
+    // caller surely gets the answer (closing on unread data resets the connection).
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/_control/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+        std::optional<Reply> refused = refusal(req.get_header_value(kTokenHeader));
+        const bool small = req.has_header("Content-Length") && !req.has_header("Transfer-Encoding") &&
+                           std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) <= kSmallBody;
+        if (!refused || small) return httplib::Server::HandlerResponse::Unhandled;
+        write(*refused, res);
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     auto control = [this](const httplib::Request& req, httplib::Response& res) { this->control(req, res); };
     server_->Get("/_control/.*", control);
     server_->Post("/_control/.*", control);
@@ -247,6 +264,13 @@ Reply SimServer::faultReply(const Fault& f, const httplib::Request& req) const {
     return r;
 }
 
+std::optional<Reply> SimServer::refusal(const std::string& token) const {
+    if (token.empty()) return Reply::error(401, "Token de acesso não informado no cabeçalho 'gumgaToken'.");
+    if (std::find(options_.tokens.begin(), options_.tokens.end(), token) == options_.tokens.end())
+        return Reply::error(403, "Token de acesso inválido.");
+    return std::nullopt;
+}
+
 void SimServer::api(const httplib::Request& req, httplib::Response& res) {
     JournalEntry entry;
     entry.method = req.method;
@@ -260,19 +284,15 @@ void SimServer::api(const httplib::Request& req, httplib::Response& res) {
     const std::string token = req.get_header_value(kTokenHeader);
     std::optional<Fault> fault;
     Reply reply;
-    if (token.empty()) {
-        entry.auth = "missing";
-        reply = Reply::error(401, "Token de acesso não informado no cabeçalho 'gumgaToken'.");
-    } else if (std::find(options_.tokens.begin(), options_.tokens.end(), token) == options_.tokens.end()) {
-        entry.auth = "invalid";
-        reply = Reply::error(403, "Token de acesso inválido.");
+    const std::optional<Reply> refused = refusal(token);
+    entry.auth = !refused ? "ok" : token.empty() ? "missing" : "invalid";
+    if (refused) {
+        reply = *refused;
     } else if (const int wait = limiter_.admit(token)) {
-        entry.auth = "ok";
         reply = Reply::error(429, "Limite de requisições por segundo excedido. Tente novamente em " +
                                       std::to_string(wait) + " segundo(s).");
         reply.headers.push_back({"Retry-After", std::to_string(wait)});
     } else {
-        entry.auth = "ok";
         if (!m.route) {
             reply = m.pathKnown
                         ? Reply::error(405, "Método " + req.method + " não permitido para " + req.path + ".")

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
 
 private:
     void api(const httplib::Request& req, httplib::Response& res);
+    // The answer to a call whose token is missing or unknown; nullopt for a known token.
+    std::optional<Reply> refusal(const std::string& token) const;
     Reply invoke(const RouteMatch& m, const httplib::Request& req);
     Reply faultReply(const Fault& f, const httplib::Request& req) const;
     void control(const httplib::Request& req, httplib::Response& res);
