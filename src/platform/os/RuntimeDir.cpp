@@ -13,6 +13,15 @@
 namespace vtq::os {
 
 #ifndef _WIN32
+namespace {
+
+// A folder of this user's own with none of the `forbidden` mode bits.
+bool ownFolder(const struct stat& st, mode_t forbidden) {
+    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & forbidden) == 0;
+}
+
+}  // namespace
+
 QString fallbackRuntimeDirectory() {
     return QDir::tempPath() + QStringLiteral("/vtq-runtime-") + QString::number(getuid());
 }
@@ -20,20 +29,25 @@ QString fallbackRuntimeDirectory() {
 
 QString runtimeDirectory() {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+#ifdef _WIN32
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir())
         return QDir::cleanPath(xdg);
-#ifdef _WIN32
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QDir().mkpath(dir) ? dir : QString();
 #else
+    // A shared folder would let another user hold our lock or answer as the monitor.
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(xdg).constData(), &st) == 0 && ownFolder(st, S_IWGRP | S_IWOTH))
+            return QDir::cleanPath(xdg);
+    }
     // The temporary directory is shared: the folder must be a real directory of ours that no one
     // else can write to, or it is not used.
     const QString dir = fallbackRuntimeDirectory();
     const QByteArray native = QFile::encodeName(dir);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st {};
-    if (lstat(native.constData(), &st) != 0) return {};
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) return {};
+    if (lstat(native.constData(), &st) != 0 || !ownFolder(st, 077)) return {};
     return dir;
 #endif
 }

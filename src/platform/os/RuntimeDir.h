@@ -1,15 +1,19 @@
 #pragma once
+// Where this user's locks and local sockets live: a folder no other user can change. Empty when
+// no such folder is available.
+
 #include <QString>
 
 namespace vtq::os {
 
-// Where this user's locks and local sockets live: $XDG_RUNTIME_DIR when set, else a folder of this
-// user's own (mode 0700) under the temporary directory. Empty when no safe folder is available.
-// Read at every call, so a test may point XDG_RUNTIME_DIR at a folder of its own.
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's own that neither group
+// nor others may write to; otherwise a folder of this user's own (mode 0700) under the temporary
+// directory. Read at every call, so a test may point XDG_RUNTIME_DIR at a folder of its own.
 QString runtimeDirectory();
 
 #ifndef _WIN32
-// The folder under the temporary directory that runtimeDirectory() uses without XDG_RUNTIME_DIR.
+// The folder under the temporary directory that runtimeDirectory() uses when XDG_RUNTIME_DIR is
+// not set or not trusted.
 QString fallbackRuntimeDirectory();
 #endif
 

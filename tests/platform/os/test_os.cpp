@@ -5,14 +5,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <memory>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/os/MonitorNotifier.h"
+#include "platform/os/RuntimeDir.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/SpecialFolders.h"
 
@@ -48,6 +52,24 @@ protected:
     QTemporaryDir runtime;
     QByteArray saved;
 };
+
+// Points TMPDIR, and so the fallback runtime folder, at a folder of the test's own.
+struct TemporaryDirectory {
+    TemporaryDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
+    ~TemporaryDirectory() {
+        if (saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved);
+    }
+    QTemporaryDir dir;
+    QByteArray saved;
+};
+
+uid_t nobody() {
+    const passwd* pw = ::getpwnam("nobody");
+    return pw ? pw->pw_uid : 65534;
+}
 
 }  // namespace
 
@@ -139,6 +161,67 @@ TEST_F(OsTest, LockFallsBackOnlyToAFolderOfThisUsersOwn) {
     }
     qputenv("TMPDIR", savedTmp);
     if (savedTmp.isNull()) qunsetenv("TMPDIR");
+}
+
+TEST_F(OsTest, RuntimeFolderIsTakenOnlyWhenNoOtherUserCanWriteToIt) {
+    struct C { const char* name; mode_t mode; bool used; };
+    const C cases[] = {
+        {"private", 0700, true},
+        {"readable by all", 0755, true},
+        {"writable by all", 0777, false},
+        {"writable by the group", 0770, false},
+        {"sticky, writable by all", 01777, false},
+    };
+    TemporaryDirectory tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir xdg;
+        ASSERT_EQ(::chmod(QFile::encodeName(xdg.path()).constData(), c.mode), 0);
+        qputenv("XDG_RUNTIME_DIR", xdg.path().toLocal8Bit());
+        EXPECT_EQ(runtimeDirectory().toStdString(), (c.used ? xdg.path() : fallbackRuntimeDirectory()).toStdString());
+    }
+}
+
+TEST_F(OsTest, LockInASharedRuntimeFolderIsNotHeldByAnotherUser) {
+    // Someone else's lock file, open to all and held, in a runtime folder everybody may write to.
+    TemporaryDirectory tmp;
+    QTemporaryDir shared;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    const int fd = ::open((folder + "/VTQKR7052.exe.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* f) { ::close(*f); });
+    ASSERT_EQ(::fchmod(fd, 0666), 0);
+    if (::getuid() == 0) {
+        ASSERT_EQ(::fchown(fd, nobody(), gid_t(-1)), 0);
+    }
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    qputenv("XDG_RUNTIME_DIR", folder);
+
+    EXPECT_EQ(acquireInstanceLock(QStringLiteral("VTQKR7052.exe")), InstanceLock::Acquired);
+    EXPECT_TRUE(QFile::exists(fallbackRuntimeDirectory() + "/VTQKR7052.exe.lock"));
+}
+
+TEST_F(OsTest, FolderOrLockFileOfAnotherUserIsNotUsed) {
+    if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    TemporaryDirectory tmp;
+    QTemporaryDir theirs;
+    ASSERT_EQ(::chown(QFile::encodeName(theirs.path()).constData(), nobody(), gid_t(-1)), 0);
+    qputenv("XDG_RUNTIME_DIR", theirs.path().toLocal8Bit());
+    EXPECT_EQ(runtimeDirectory().toStdString(), fallbackRuntimeDirectory().toStdString())
+        << "a private folder, but not ours";
+
+    // In a folder of ours, a lock file only root could have put there for another user.
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString lockPath = runtime.path() + "/alheio.exe.lock";
+    {
+        QFile f(lockPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(lockPath).constData(), nobody(), gid_t(-1)), 0);
+    QString why;
+    EXPECT_EQ(acquireInstanceLock(QStringLiteral("alheio.exe"), &why), InstanceLock::Failed);
+    EXPECT_TRUE(why.contains(lockPath)) << why.toStdString();
 }
 
 TEST_F(OsTest, CopyDataFrameLayout) {
