@@ -124,6 +124,8 @@ int executarRotina(int argc, char** argv) {
     CoInitialize(nullptr);
 #endif
     const QStringList argumentos = argumentosDoProcesso(argc, argv);   // before Qt filters its options
+    // Other users' process lists show the arguments: the logon's password leaves them at once.
+    TdmLogin::ocultarSenhaDosArgumentos(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VTQKR7052"));
     QApplication::setApplicationVersion(QStringLiteral(VTQ_VERSAO));

@@ -257,6 +257,42 @@ TEST(Aplicacao, QtOptionsDoNotShiftTheMode) {
     EXPECT_FALSE(comOpcaoQt.err.contains("Este programa já está sendo executado."));
 }
 
+// Other users' process lists read /proc/<pid>/cmdline: once the logon is read the password is not
+// there, whichever way it came.
+TEST(Aplicacao, LogonPasswordIsNotOnTheCommandLine) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_APP_BIN"));
+    struct Caso {
+        QStringList args;
+        QString senhaDoAmbiente;
+        QStringList linha;   // the arguments as the system shows them
+    };
+    const Caso casos[] = {
+        {{"vtq_supervisor/supervisor"}, {}, {"vtq_supervisor/**********"}},
+        {{"-reverse", "vtq_supervisor/supervisor@ORCL"}, {}, {"-reverse", "vtq_supervisor/**********@ORCL"}},
+        {{"vtq_supervisor"}, "supervisor", {"vtq_supervisor"}},
+        {{"vtq_supervisor@ORCL"}, "supervisor", {"vtq_supervisor@ORCL"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.args.join(' ').toStdString());
+        QTemporaryDir dir;
+        Programa programa(dir, true);
+        QProcessEnvironment env = programa.p.processEnvironment();
+        env.remove("VTQ_LOGON_SENHA");
+        if (!k.senhaDoAmbiente.isEmpty()) env.insert("VTQ_LOGON_SENHA", k.senhaDoAmbiente);
+        programa.p.setProcessEnvironment(env);
+        programa.start(k.args);
+        ASSERT_TRUE(programa.waitFor("criado: TfrmPrincipal")) << programa.err.toStdString();
+
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(programa.p.processId()));
+        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+        QStringList linha;
+        for (const QByteArray& a : cmdline.readAll().split('\0')) linha << QString::fromUtf8(a);
+        ASSERT_GE(linha.size(), 2) << linha.join(' ').toStdString();
+        // less the program and the closing NUL
+        EXPECT_EQ(linha.mid(1, linha.size() - 2).join(' ').toStdString(), k.linha.join(' ').toStdString());
+    }
+}
+
 TEST(Aplicacao, NoInstanceWithoutTheLock) {
     // No XDG_RUNTIME_DIR, and the fallback folder under the temporary directory was made by
     // someone else: the lock cannot be taken safely, so the program does not start.

@@ -1,6 +1,8 @@
 #include "platform/erp/udmLogin.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "platform/db/OraError.h"
 
@@ -18,6 +20,21 @@ const char* const kSqlCasasDecimais =
     "SELECT NOME, VALOR FROM PCPARAMFILIAL WHERE CODFILIAL = '99' AND NOME LIKE 'NUMCASASDEC%'";
 const char* const kSqlPermissoes =
     "SELECT CODCONTROLE, ACESSO FROM PCCONTROI WHERE CODROTINA = ? AND CODUSUARIO = ?";
+
+// Where the password of a "USUARIO/SENHA[@BANCO]" argument lies, in bytes: [inicio, fim). '/' and
+// '@' are single bytes in UTF-8 and in any local 8-bit encoding, so one rule serves both forms.
+struct PosicaoSenha {
+    qsizetype inicio, fim;
+};
+
+std::optional<PosicaoSenha> posicaoSenha(QByteArrayView a) {
+    const qsizetype barra = a.indexOf('/');
+    if (barra <= 0 || a.startsWith('-')) return std::nullopt;
+    const qsizetype arroba = a.lastIndexOf('@');
+    const PosicaoSenha p{barra + 1, arroba > barra ? arroba : a.size()};
+    if (p.fim == p.inicio) return std::nullopt;
+    return p;
+}
 
 // The password never leaves in a text, whatever a driver put into its message.
 QString semSenha(QString texto, const QString& senha) {
@@ -44,17 +61,31 @@ TdmLogin::~TdmLogin() {
     dbLogin.disconnectThisThread();
 }
 
-std::optional<vtq::erp::Credenciais> TdmLogin::credenciaisDosArgumentos(const QStringList& argumentos) {
+std::optional<vtq::erp::Credenciais> TdmLogin::credenciaisDosArgumentos(const QStringList& argumentos,
+                                                                        const QString& senhaDoAmbiente) {
     for (const QString& a : argumentos) {
-        const qsizetype barra = a.indexOf(QLatin1Char('/'));
-        if (barra <= 0 || a.startsWith(QLatin1Char('-'))) continue;
-        QString senha = a.mid(barra + 1);
-        const qsizetype arroba = senha.lastIndexOf(QLatin1Char('@'));
-        if (arroba >= 0) senha.truncate(arroba);
-        if (senha.isEmpty()) continue;
-        return vtq::erp::Credenciais{a.left(barra), senha};
+        const QByteArray b = a.toUtf8();
+        if (const auto p = posicaoSenha(b))
+            return vtq::erp::Credenciais{QString::fromUtf8(b.left(p->inicio - 1)),
+                                         QString::fromUtf8(b.mid(p->inicio, p->fim - p->inicio))};
+    }
+    if (senhaDoAmbiente.isEmpty()) return std::nullopt;
+    for (const QString& a : argumentos) {
+        if (a.startsWith(QLatin1Char('-')) || a.contains(QLatin1Char('/'))) continue;
+        const qsizetype arroba = a.lastIndexOf(QLatin1Char('@'));
+        const QString usuario = arroba >= 0 ? a.left(arroba) : a;
+        if (!usuario.isEmpty()) return vtq::erp::Credenciais{usuario, senhaDoAmbiente};
     }
     return std::nullopt;
+}
+
+void TdmLogin::ocultarSenhaDosArgumentos(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (const auto p = posicaoSenha(QByteArrayView(argv[i]))) {
+            std::fill(argv[i] + p->inicio, argv[i] + p->fim, '*');
+            return;
+        }
+    }
 }
 
 QString TdmLogin::mascaraDe(int pCasas) {
@@ -156,7 +187,7 @@ bool TdmLogin::Logar(vtq::erp::FonteCredenciais& pFonte, const std::function<QSt
     QString usuario;
     int tentativas = 0;
     cancelado_ = false;
-    if (auto c = credenciaisDosArgumentos(argumentos_)) {
+    if (auto c = credenciaisDosArgumentos(argumentos_, qEnvironmentVariable("VTQ_LOGON_SENHA"))) {
         usuario = c->usuario;
         ++tentativas;
         if (Conectar(*c, &erro)) return true;

@@ -11,8 +11,9 @@
 //                         a missing or unreadable value gives 2 places
 //   Mascara*              ",0" followed by "." and one "0" per decimal place (",0" for none)
 //   TemPermissao          PCCONTROI rows of this routine and operator, ACESSO 'S'
-// The logon may come in the launch arguments ("USUARIO/SENHA" or "USUARIO/SENHA@BANCO"); they are
-// kept but never shown, logged or put in a message, and neither is the password. Qt Core/Sql only.
+// The logon may come in the launch arguments ("USUARIO/SENHA" or "USUARIO/SENHA@BANCO"), or as
+// "USUARIO" or "USUARIO@BANCO" with the password in VTQ_LOGON_SENHA; the arguments are kept but
+// never shown, logged or put in a message, and neither is the password. Qt Core/Sql only.
 
 #include <QString>
 #include <QStringList>
@@ -56,17 +57,24 @@ public:
     ~TdmLogin() override;
 
     const QStringList& argumentos() const { return argumentos_; }
-    // The logon carried by the launch arguments, if any.
-    static std::optional<vtq::erp::Credenciais> credenciaisDosArgumentos(const QStringList& argumentos);
+    // The logon carried by the launch arguments, if any: the first "USUARIO/SENHA[@BANCO]"; without
+    // one, and with `senhaDoAmbiente` given, the first "USUARIO[@BANCO]" that is not an option.
+    static std::optional<vtq::erp::Credenciais> credenciaisDosArgumentos(const QStringList& argumentos,
+                                                                         const QString& senhaDoAmbiente = {});
+    // Overwrites with '*', in the process's own argument strings, the password that
+    // credenciaisDosArgumentos takes from them (argv[0] is the program), so that the process list no
+    // longer shows it. Only where the system reads that memory for it (Linux, other Unix systems);
+    // until this runs the password is visible there.
+    static void ocultarSenhaDosArgumentos(int argc, char** argv);
 
     // Connects dbLogin as this operator and reads the operator's values. On failure the session
     // is closed, the values are cleared and `pErro` gets the database's error text (Oracle form,
     // without the password).
     bool Conectar(const vtq::erp::Credenciais& pCredenciais, QString* pErro = nullptr);
 
-    // The whole logon: the launch arguments first, then `pFonte` until a logon succeeds, the
-    // operator cancels or `pTentativas` attempts failed. `pTraduzir` turns the database's error
-    // into the operator's message.
+    // The whole logon: the launch arguments (with VTQ_LOGON_SENHA) first, then `pFonte` until a
+    // logon succeeds, the operator cancels or `pTentativas` attempts failed. `pTraduzir` turns the
+    // database's error into the operator's message.
     bool Logar(vtq::erp::FonteCredenciais& pFonte, const std::function<QString(const QString&)>& pTraduzir,
                int pTentativas = 3);
     bool Conectado() const { return conectado_; }

@@ -2,6 +2,7 @@
 // values come from the ERP tables, control codes per operator, and the logon's retries.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/erp/udmLogin.h"
@@ -150,6 +151,7 @@ TEST(Login, LaunchArgumentsCarryTheLogon) {
     struct Caso {
         QStringList args;
         std::optional<Credenciais> esperado;
+        QString senhaDoAmbiente = {};
     };
     const Caso casos[] = {
         {{}, std::nullopt},
@@ -161,14 +163,51 @@ TEST(Login, LaunchArgumentsCarryTheLogon) {
         {{"semsenha/"}, std::nullopt},
         {{"semsenha/@ORCL"}, std::nullopt},
         {{"-opcao/valor"}, std::nullopt},
+        {{"usuário/sênha@ORCL"}, Credenciais{"usuário", "sênha"}},
+        // The user alone, with the password from the environment.
+        {{"operador"}, Credenciais{"operador", "do ambiente"}, "do ambiente"},
+        {{"-reverse", "operador@ORCL"}, Credenciais{"operador", "do ambiente"}, "do ambiente"},
+        {{"x/y", "operador"}, Credenciais{"x", "y"}, "do ambiente"},
+        {{"operador", "x/y"}, Credenciais{"x", "y"}, "do ambiente"},
+        {{"semsenha/", "operador"}, Credenciais{"operador", "do ambiente"}, "do ambiente"},
+        {{"@ORCL"}, std::nullopt, "do ambiente"},
+        {{"-i"}, std::nullopt, "do ambiente"},
+        {{}, std::nullopt, "do ambiente"},
     };
     for (const Caso& k : casos) {
-        SCOPED_TRACE(k.args.join(' ').toStdString());
-        const auto c = TdmLogin::credenciaisDosArgumentos(k.args);
+        SCOPED_TRACE(k.args.join(' ').toStdString() + " | " + k.senhaDoAmbiente.toStdString());
+        const auto c = TdmLogin::credenciaisDosArgumentos(k.args, k.senhaDoAmbiente);
         ASSERT_EQ(c.has_value(), k.esperado.has_value());
         if (!c) continue;
         EXPECT_EQ(c->usuario, k.esperado->usuario);
         EXPECT_EQ(c->senha, k.esperado->senha);
+    }
+}
+
+// What the system shows of the process's arguments after the logon was read.
+TEST(Login, PasswordIsBlankedInTheProcessArguments) {
+    struct Caso {
+        std::vector<std::string> argv;   // argv[0] is the program
+        std::vector<std::string> depois;
+    };
+    const Caso casos[] = {
+        {{"VTQKR7052", "vtq_supervisor/supervisor"}, {"VTQKR7052", "vtq_supervisor/**********"}},
+        {{"VTQKR7052", "u/sen@ha@ORCL"}, {"VTQKR7052", "u/******@ORCL"}},
+        {{"VTQKR7052", "u/sênha"}, {"VTQKR7052", "u/******"}},   // every byte of a UTF-8 password
+        {{"VTQKR7052", "-opcao/valor", "x/y"}, {"VTQKR7052", "-opcao/valor", "x/*"}},
+        {{"VTQKR7052", "a/b", "c/d"}, {"VTQKR7052", "a/*", "c/d"}},   // only the one taken as the logon
+        {{"VTQKR7052", "semsenha/", "c/d"}, {"VTQKR7052", "semsenha/", "c/*"}},
+        {{"/opt/rotina/VTQKR7052", "operador"}, {"/opt/rotina/VTQKR7052", "operador"}},
+        {{"VTQKR7052", "operador@ORCL", "-i"}, {"VTQKR7052", "operador@ORCL", "-i"}},
+    };
+    for (const Caso& k : casos) {
+        std::vector<std::string> textos = k.argv;
+        std::vector<char*> argv;
+        for (std::string& t : textos) argv.push_back(t.data());
+        argv.push_back(nullptr);
+        SCOPED_TRACE(k.argv.back());
+        TdmLogin::ocultarSenhaDosArgumentos(int(k.argv.size()), argv.data());
+        for (size_t i = 0; i < textos.size(); ++i) EXPECT_EQ(std::string(argv[i]), k.depois[i]);
     }
 }
 
@@ -191,6 +230,15 @@ TEST(Login, LogonAsksAgainAfterAFailureUntilItSucceedsOrEnds) {
         EXPECT_TRUE(login.Logar(fonte, traduzir));
         EXPECT_TRUE(fonte.pedidos.empty());
         EXPECT_EQ(login.MMatricula, 9002);
+    }
+    {   // the user in the arguments, the password from the environment: nobody is asked
+        qputenv("VTQ_LOGON_SENHA", kSupervisor.senha.toUtf8());
+        TdmLogin login = novoLogin({QStringLiteral("vtq_supervisor@ORCL")});
+        FonteRoteiro fonte;
+        EXPECT_TRUE(login.Logar(fonte, traduzir));
+        qunsetenv("VTQ_LOGON_SENHA");
+        EXPECT_TRUE(fonte.pedidos.empty());
+        EXPECT_EQ(login.MMatricula, 9001);
     }
     {   // cancel at once
         TdmLogin login = novoLogin();
