@@ -355,7 +355,19 @@ CREATE TABLE dudezudivar.chamadas (
 --     payment (POSICAO 'B', OBS1 'Aguardando Pagamento'), any other is released ('L');
 --   * an order that already has its PCPEDC row is left as it is;
 --   * the header is set INTEGRADO 'S'.
--- Every call is recorded in dudezudivar.chamadas. Nothing is committed here: the caller commits.
+-- Then each web order of this integration that waits (IMPORTADO 1, as the routine's reprocessing
+-- leaves it; only p_numpedrca's when given) is imported from the web order itself, with the
+-- operator's corrections:
+--   * an item's product is its CODPROD when PCPRODUT has it, else the product of the packaging with
+--     its CODAUXILIAR (the configured branch's first); an item with neither rejects the order;
+--   * the customer is the web order's CODCLI when PCCLIENT has it, else the one found by the digits
+--     of CGCCLI; without one the order is rejected;
+--   * accepted: a PCPEDC row as above (values and payment state from the routine's import header
+--     when it is there, else the items' total and released), IMPORTADO 2, its NUMPED and CODCLI;
+--     rejected: IMPORTADO 3, the reason in OBSERVACAO_PC (and per item) and in the import log;
+--   * a web order whose PCPEDC row exists is set IMPORTADO 2 with that order.
+-- A number given that neither part found is logged as not found. Every call is recorded in
+-- dudezudivar.chamadas. Nothing is committed here: the caller commits.
 CREATE PROCEDURE dudezudivar.importarpedido(
     p_tipoleitura numeric DEFAULT NULL, p_datainicial timestamp DEFAULT NULL,
     p_datafinal timestamp DEFAULT NULL, p_codfilial text DEFAULT NULL, p_tiporeg text DEFAULT NULL,
@@ -364,6 +376,11 @@ LANGUAGE plpgsql AS $$
 DECLARE
   h        VTQTBL_FILAPEDIDOC_ANYMARKET%ROWTYPE;
   it       VTQTBL_FILAPEDIDOI_ANYMARKET%ROWTYPE;
+  w        PCPEDCFV%ROWTYPE;
+  wi       PCPEDIFV%ROWTYPE;
+  v_status text;
+  v_vlatend numeric;
+  v_vltotal numeric;
   v_cli    numeric;
   v_numped numeric;
   v_motivo text;
@@ -447,6 +464,88 @@ BEGIN
             CASE WHEN v_motivo IS NULL THEN
               CASE WHEN h.CODSTATUSPEDIDO = 'PENDING' THEN 'B' ELSE 'L' END END);
     UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'S' WHERE NUMPEDRCA = h.NUMPEDRCA;
+  END LOOP;
+
+  FOR w IN SELECT * FROM PCPEDCFV F
+            WHERE F.IMPORTADO = 1 AND F.ORIGEMPED = 'W' AND F.OBS2 = 'INTEGRACAO ANYMARKET'
+              AND (p_numpedrca IS NULL OR F.NUMPEDRCA = p_numpedrca)
+            ORDER BY F.NUMPEDRCA
+  LOOP
+    v_found := true;
+    SELECT min(P.NUMPED) INTO v_numped FROM PCPEDC P WHERE P.NUMPEDRCA = w.NUMPEDRCA;
+    IF v_numped IS NOT NULL THEN
+      UPDATE PCPEDCFV SET IMPORTADO = 2, NUMPED = v_numped WHERE NUMPEDRCA = w.NUMPEDRCA;
+      v_result := v_result || w.NUMPEDRCA || ':JA IMPORTADO ';
+      CONTINUE;
+    END IF;
+
+    v_motivo := NULL;
+    FOR wi IN SELECT * FROM PCPEDIFV I WHERE I.NUMPEDRCA = w.NUMPEDRCA ORDER BY I.NUMSEQ
+    LOOP
+      v_prod := NULL;
+      v_item := NULL;
+      SELECT P.CODPROD INTO v_prod FROM PCPRODUT P WHERE P.CODPROD = wi.CODPROD;
+      IF v_prod IS NULL AND wi.CODAUXILIAR IS NOT NULL THEN
+        SELECT E.CODPROD INTO v_prod FROM PCEMBALAGEM E JOIN PCPRODUT P ON P.CODPROD = E.CODPROD
+         WHERE E.CODAUXILIAR = wi.CODAUXILIAR
+         ORDER BY (E.CODFILIAL IS NOT DISTINCT FROM COALESCE(p_codfilial, w.CODFILIAL)) DESC, E.CODFILIAL
+         LIMIT 1;
+      END IF;
+      IF v_prod IS NULL THEN
+        v_item := format('Produto do codigo de barras %s nao cadastrado', COALESCE(wi.CODAUXILIAR::text, '(vazio)'));
+        v_motivo := CASE WHEN v_motivo IS NULL THEN '' ELSE v_motivo || chr(13) END
+                    || format('Item %s: %s', wi.NUMSEQ, v_item);
+      END IF;
+      UPDATE PCPEDIFV SET CODPROD = v_prod, OBSERVACAO_PC = v_item
+       WHERE NUMPEDRCA = wi.NUMPEDRCA AND NUMSEQ = wi.NUMSEQ;
+    END LOOP;
+    IF NOT EXISTS (SELECT 1 FROM PCPEDIFV I WHERE I.NUMPEDRCA = w.NUMPEDRCA) THEN
+      v_motivo := 'Pedido sem itens';
+    END IF;
+
+    v_cli := NULL;
+    IF v_motivo IS NULL THEN
+      SELECT C.CODCLI INTO v_cli FROM PCCLIENT C WHERE C.CODCLI = w.CODCLI;
+      IF v_cli IS NULL THEN
+        SELECT C.CODCLI INTO v_cli FROM PCCLIENT C
+         WHERE regexp_replace(C.CGCENT, '[^0-9]', '', 'g') = regexp_replace(w.CGCCLI, '[^0-9]', '', 'g')
+         ORDER BY C.CODCLI LIMIT 1;
+      END IF;
+      IF v_cli IS NULL THEN
+        v_motivo := format('Cliente %s nao cadastrado', COALESCE(w.CODCLI::text, w.CGCCLI, '(vazio)'));
+      END IF;
+    END IF;
+
+    IF v_motivo IS NULL THEN
+      v_status := NULL;
+      v_vlatend := NULL;
+      v_vltotal := NULL;
+      SELECT C.CODSTATUSPEDIDO, C.VLATEND, C.VLTOTAL INTO v_status, v_vlatend, v_vltotal
+        FROM VTQTBL_FILAPEDIDOC_ANYMARKET C WHERE C.NUMPEDRCA = w.NUMPEDRCA;
+      IF v_vlatend IS NULL THEN
+        SELECT sum(I.QT * I.PVENDA) INTO v_vlatend FROM PCPEDIFV I WHERE I.NUMPEDRCA = w.NUMPEDRCA;
+      END IF;
+      v_numped := nextval('dudezudivar.numped');
+      INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, NUMPEDCLI, CODCLI, CODFILIAL, CODUSUR, DATA, VLATEND, VLTOTAL,
+                          VLFRETE, POSICAO, OBS1, OBS2)
+      VALUES (v_numped, w.NUMPEDRCA, w.NUMPEDCLI, v_cli, COALESCE(p_codfilial, w.CODFILIAL),
+              COALESCE(p_codusur, w.CODUSUR), oracompat.hoje(), v_vlatend,
+              COALESCE(v_vltotal, v_vlatend + COALESCE(w.VLFRETE, 0)), w.VLFRETE,
+              CASE WHEN v_status = 'PENDING' THEN 'B' ELSE 'L' END,
+              CASE WHEN v_status = 'PENDING' THEN 'Aguardando Pagamento' ELSE 'Pagamento Aprovado' END,
+              'INTEGRACAO ANYMARKET');
+      UPDATE PCPEDCFV SET IMPORTADO = 2, NUMPED = v_numped, CODCLI = v_cli, OBSERVACAO_PC = NULL,
+                          POSICAO_ATUAL = CASE WHEN v_status = 'PENDING' THEN 'B' ELSE 'L' END
+       WHERE NUMPEDRCA = w.NUMPEDRCA;
+      v_result := v_result || w.NUMPEDRCA || ':IMPORTADO ';
+    ELSE
+      INSERT INTO VTQTBL_LOGIMPPED_ANYMARKET (DTPROCESSAMENTO, PROCESSO, ERRO, NUMPEDRCA)
+      VALUES (LOCALTIMESTAMP(0), 'IMPORTARPEDIDO', format('Pedido %s rejeitado: %s', w.NUMPEDRCA, v_motivo),
+              w.NUMPEDRCA);
+      UPDATE PCPEDCFV SET IMPORTADO = 3, OBSERVACAO_PC = v_motivo, POSICAO_ATUAL = NULL
+       WHERE NUMPEDRCA = w.NUMPEDRCA;
+      v_result := v_result || w.NUMPEDRCA || ':REJEITADO ';
+    END IF;
   END LOOP;
 
   IF NOT v_found AND p_numpedrca IS NOT NULL THEN

@@ -147,6 +147,59 @@ TEST_F(Pedidos, AnUnknownProductRejectsTheOrderWithTheReason) {
               "Pedido 900999 nao encontrado para importacao");
 }
 
+// A rejected order the operator corrected (the item's barcode, the customer) and the routine
+// reset to IMPORTADO 1: the import reads the web order itself, not the routine's import rows.
+TEST_F(Pedidos, AReprocessedWebOrderIsImportedWithTheOperatorsCorrections) {
+    exec("DELETE FROM PCEMBALAGEM WHERE CODAUXILIAR IN (7890000000300, 7890000000301)");
+    exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD) VALUES ('1', 7890000000300, 11)");
+    exec("INSERT INTO PCCLIENT (CODCLI, CLIENTE, CGCENT) VALUES (4242, 'CLIENTE CORRIGIDO', '98765432100')");
+    struct Case {
+        const char* name;
+        qint64 barcode;    // the corrected barcode of item 2
+        QVariant codcli;   // the corrected customer
+        const char* header;   // IMPORTADO|CODCLI|OBSERVACAO_PC
+        int erpOrders;
+    };
+    const Case cases[] = {
+        {"barcode still unknown", 7890000000301, 4242, "3|-|Item 2: Produto do codigo de barras 7890000000301 nao cadastrado",
+         0},
+        {"unknown customer", 7890000000300, 777, "3|-|Cliente 777 nao cadastrado", 0},
+        {"both corrected", 7890000000300, 4242, "2|4242|-", 1},
+    };
+    const qint64 n = 900200;
+    importRows(n, {"10", "999"});
+    importar(n);
+    session.commit();
+    ASSERT_EQ(scalar("SELECT IMPORTADO FROM PCPEDCFV WHERE NUMPEDRCA = ?", {n}).toInt(), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE PCPEDIFV SET CODAUXILIAR = ? WHERE NUMPEDRCA = ? AND NUMSEQ = 2", {c.barcode, n});
+        exec("UPDATE PCPEDCFV SET CODCLI = ?, IMPORTADO = 1, RETORNO = NULL, POSICAO_ATUAL = NULL WHERE NUMPEDRCA = ?",
+             {c.codcli, n});
+        const int notFound = scalar("SELECT COUNT(*) FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE ERRO LIKE '%nao encontrado%'").toInt();
+        importar(n);
+        session.commit();
+        EXPECT_EQ(scalar("SELECT IMPORTADO || '|' || CASE WHEN IMPORTADO = 2 THEN CODCLI::text ELSE '-' END || '|' || "
+                         "COALESCE(OBSERVACAO_PC, '-') FROM PCPEDCFV WHERE NUMPEDRCA = ?",
+                         {n})
+                      .toString(),
+                  QString::fromUtf8(c.header));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PCPEDC WHERE NUMPEDRCA = ?", {n}).toInt(), c.erpOrders);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE ERRO LIKE '%nao encontrado%'").toInt(),
+                  notFound);
+    }
+    // The ERP order: the corrected customer, the web order's number, waiting for payment as the
+    // hub said; the item has the barcode's product.
+    EXPECT_EQ(scalar("SELECT CODCLI || '|' || POSICAO || '|' || OBS1 FROM PCPEDC WHERE NUMPEDRCA = ?", {n}).toString(),
+              "4242|B|Aguardando Pagamento");
+    EXPECT_EQ(scalar("SELECT NUMPED = (SELECT NUMPED FROM PCPEDC WHERE NUMPEDRCA = ?) FROM PCPEDCFV WHERE NUMPEDRCA = ?",
+                     {n, n})
+                  .toBool(),
+              true);
+    EXPECT_EQ(scalar("SELECT CODPROD FROM PCPEDIFV WHERE NUMPEDRCA = ? AND NUMSEQ = 2", {n}).toInt(), 11);
+    exec("DELETE FROM PCEMBALAGEM WHERE CODAUXILIAR IN (7890000000300, 7890000000301)");
+}
+
 TEST_F(Pedidos, TheStandInsDaySetsTheOrderDateForTheFiveDayWindow) {
     struct Case {
         int daysAgo;
