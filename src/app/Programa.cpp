@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <atomic>
 #include <cstdio>
@@ -36,6 +39,15 @@ QString mensagemLogonRecusado(const QString& pErroOra) {
     QString texto = QStringLiteral("Não foi possível entrar no sistema.\r\r");
     if (THelOraQuery::CodigoErroOracle(pErroOra) == 1017) texto += QStringLiteral("Usuário ou senha inválidos.\r\r");
     return texto + THelOraQuery::TraduzirErro(pErroOra);
+}
+
+void instalarPortugues() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    static QTranslator traducaoQt;
+    if (!traducaoQt.isEmpty()) return;
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), pasta)) QCoreApplication::installTranslator(&traducaoQt);
+    else qCInfo(vtqApp, "Traduções do Qt em português não encontradas em %s.", qPrintable(pasta));
 }
 
 QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte) {
@@ -129,6 +141,7 @@ int executarRotina(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VTQKR7052"));
     QApplication::setApplicationVersion(QStringLiteral(VTQ_VERSAO));
+    instalarPortugues();
     const TModo modo = TAplicacao::modoDe(argumentos);
     instalarServicos(modo);
     TPedidoDeTermino termino;

@@ -18,5 +18,10 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
 // What the logon dialog shows after a refused attempt: the database's error, translated.
 QString mensagemLogonRecusado(const QString& pErroOra);
 
+// Brazilian Portuguese whatever the process locale: the default locale of every screen's dates and
+// numbers, and Qt's own dialogs through its translations when they are installed. After the
+// application object exists.
+void instalarPortugues();
+
 // The program's main: returns the exit code.
 int executarRotina(int argc, char** argv);

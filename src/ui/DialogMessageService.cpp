@@ -1,5 +1,6 @@
 #include "ui/DialogMessageService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -17,6 +18,9 @@ QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, c
     auto run = [&] {
         QMessageBox box(icon, title.isEmpty() ? QCoreApplication::applicationName() : title, text,
                         buttons);
+        // The operator's words, whatever Qt's translations give.
+        if (QAbstractButton* sim = box.button(QMessageBox::Yes)) sim->setText(QStringLiteral("Sim"));
+        if (QAbstractButton* nao = box.button(QMessageBox::No)) nao->setText(QStringLiteral("Não"));
         box.setDefaultButton(defaultButton);
         if (limite.count() > 0) QTimer::singleShot(limite, &box, [&box, defaultButton] { box.done(defaultButton); });
         return QMessageBox::StandardButton(box.exec());

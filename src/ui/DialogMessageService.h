@@ -2,7 +2,8 @@
 // The message service as modal Qt message boxes. Called from another thread, the box is shown on
 // the user-interface thread and the caller waits for it. With a limit set (automatic mode, where
 // nobody needs to be at the screen) the box of an error that ends the routine closes itself after
-// that limit; without one it waits for the user like any other.
+// that limit; without one it waits for the user like any other. A question's buttons read "Sim"
+// and "Não", "Não" the default.
 
 #include <chrono>
 
