@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "core/udmRotina.h"
@@ -49,6 +50,7 @@ const char* const kTitulo = "7052 - Sincronização Automática AnyMarket";
 const char* const kTitulos[] = {"Item", "Sincronizar", "Status", "Demanda", "Progresso", "Dt. Início Últ. Sinc.",
                                 "Dt. Término Últ. Sinc.", "Qt. Regs Últ. Sinc.", "Ação"};
 const int kLarguras[] = {35, 150, 50, 190, 135, 120, 130, 100, 60};
+constexpr int kColunaProgresso = 4;
 const char* const kRotulos[] = {"Categorias", "Marcas",         "Variações",     "Produtos",         "Preços",
                                 "Estoques",   "Pedidos",        "Status Pedidos", "Status Pagamentos"};
 // The hidden buttons of each row, start then stop.
@@ -86,6 +88,15 @@ public:
 private:
     TfrmSincronizador* janela_;
 };
+
+// The width a title needs on at most two lines, split at a blank.
+int larguraTitulo(const QFontMetrics& pMetrica, const QString& pTitulo) {
+    int menor = pMetrica.horizontalAdvance(pTitulo);
+    for (qsizetype i = pTitulo.indexOf(QLatin1Char(' ')); i >= 0; i = pTitulo.indexOf(QLatin1Char(' '), i + 1))
+        menor = std::min(menor, std::max(pMetrica.horizontalAdvance(pTitulo.left(i)),
+                                         pMetrica.horizontalAdvance(pTitulo.mid(i + 1))));
+    return menor;
+}
 
 // A small mark of our own for the notification area.
 QIcon iconeDaBandeja() {
@@ -216,6 +227,12 @@ void TfrmSincronizador::montarGrade() {
     g->setSelectionMode(QAbstractItemView::SingleSelection);   // range selection off
     g->setShowGrid(true);
     g->setWordWrap(false);
+    QFont fonte = g->font();   // the design widths are for a small font (the title row's too)
+    fonte.setPointSizeF(7.5);
+    g->setFont(fonte);
+    // A long title may take two lines, so that its column need not be wider than its texts.
+    g->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    g->horizontalHeader()->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + QFontMetrics(fonte).lineSpacing());
     g->horizontalHeader()->setHighlightSections(false);
     g->setItemDelegate(new TAcaoDelegate(this));
     for (int c = 0; c <= kColunaAcao; ++c) g->setColumnWidth(c, kLarguras[c]);
@@ -225,7 +242,41 @@ void TfrmSincronizador::montarGrade() {
         texto(r, 2, QStringLiteral("Parado"));
         texto(r, kColunaAcao, QStringLiteral("Parar"));
     }
+    ajustarColunas();
     g->viewport()->installEventFilter(this);
+}
+
+// A column is as wide as the widest title or text it has shown (texts that alternate each pass would
+// make it jump otherwise) and at least its design width; where the whole is wider than the grid, the
+// room beyond the texts goes first, so the texts stay whole at the window's size.
+void TfrmSincronizador::ajustarColunas() {
+    QTableWidget* g = stgAndamento_;
+    QHeaderView* titulos = g->horizontalHeader();
+    const QFontMetrics fm(titulos->font());
+    QStyleOptionViewItem opcao;   // a cell as the grid paints it, for its delegate's size
+    opcao.initFrom(g);
+    opcao.widget = g;
+    std::array<int, kColunaAcao + 1> largura{};
+    int excesso = -g->viewport()->width();
+    for (int c = 0; c <= kColunaAcao; ++c) {
+        const QString titulo = g->horizontalHeaderItem(c)->text();
+        // the title on one line as the header measures it, less what two lines save
+        int textos = titulos->sectionSizeHint(c) - fm.horizontalAdvance(titulo) + larguraTitulo(fm, titulo);
+        for (int r = 0; r < g->rowCount(); ++r)   // and the grid's line
+            textos = std::max(textos, g->itemDelegate()->sizeHint(opcao, g->model()->index(r, c)).width() + 1);
+        larguraTextos_[c] = std::max(larguraTextos_[c], textos);
+        largura[c] = std::max(kLarguras[c], larguraTextos_[c]);
+        excesso += largura[c];
+    }
+    for (int c = 0; c <= kColunaAcao && excesso > 0; ++c) {
+        const int folga = std::min(excesso, largura[c] - larguraTextos_[c]);
+        largura[c] -= folga;
+        excesso -= folga;
+    }
+    // Still too wide: the progress column, whose error texts may be long, gives way down to its
+    // design width.
+    if (excesso > 0) largura[kColunaProgresso] = std::max(kLarguras[kColunaProgresso], largura[kColunaProgresso] - excesso);
+    for (int c = 0; c <= kColunaAcao; ++c) g->setColumnWidth(c, largura[c]);
 }
 
 void TfrmSincronizador::texto(int pLinha, int pColuna, const QString& pTexto) {
@@ -304,6 +355,7 @@ void TfrmSincronizador::aoProgresso(const TProgressoLinha& p) {
     texto(p.linha, 5, p.sDataini);
     texto(p.linha, 6, p.sDatafim);
     texto(p.linha, 7, p.sDemandaUltSinc);
+    ajustarColunas();
 }
 
 bool TfrmSincronizador::eventFilter(QObject* pObjeto, QEvent* pEvento) {
@@ -313,6 +365,7 @@ bool TfrmSincronizador::eventFilter(QObject* pObjeto, QEvent* pEvento) {
         return false;
     }
     if (pObjeto != stgAndamento_->viewport()) return QMainWindow::eventFilter(pObjeto, pEvento);
+    if (pEvento->type() == QEvent::Resize) ajustarColunas();
     if (pEvento->type() == QEvent::MouseButtonPress) {
         // A double click's second press comes as MouseButtonDblClick and is not a press here.
         auto* m = static_cast<QMouseEvent*>(pEvento);

@@ -5,6 +5,8 @@
 // Closing it (its buttons, F4, Ctrl+F4, the session's end) stops every worker and waits, under the
 // processing window, for the row each one is on; a start after a stop waits for the old worker of
 // that row to end, so a queue never has two workers. The window never holds a worker that ended.
+// Each grid column is as wide as its title and texts need; the design widths hold where the window
+// has room for them.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -66,6 +68,7 @@ private:
     };
 
     void montarGrade();
+    void ajustarColunas();   // every column at least as wide as its texts
     void iniciarSincronizador();   // the deferred start
     void criarWorkerDaLinha(int pLinha);
     void aoProgresso(const vtq::sync::TProgressoLinha& pLinha);
@@ -85,6 +88,7 @@ private:
     bool FButtonDown = false;
     int FDownRow = -1;
     bool encerrando_ = false;
+    std::array<int, kColunaAcao + 1> larguraTextos_{};   // per column, the widest text shown so far
 };
 
 extern TfrmSincronizador* frmSincronizador;

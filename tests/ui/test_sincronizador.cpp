@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
@@ -130,7 +133,7 @@ TEST_F(Sincronizador, GridBeforeAndAfterTheDeferredStart) {
     const int larguras[] = {35, 150, 50, 190, 135, 120, 130, 100, 60};
     for (int c = 0; c < 9; ++c) {
         EXPECT_EQ(g->horizontalHeaderItem(c)->text(), QString::fromUtf8(titulos[c]));
-        EXPECT_EQ(g->columnWidth(c), larguras[c]);
+        EXPECT_GE(g->columnWidth(c), larguras[c]) << "with room, the design width is the least";
     }
     EXPECT_EQ(celula(9, 1), "Status Pagamentos") << "the window's own label first";
     for (int r = 1; r <= 9; ++r) {
@@ -160,6 +163,57 @@ TEST_F(Sincronizador, GridBeforeAndAfterTheDeferredStart) {
         QDir().mkpath(pasta);
         j.grab().save(pasta + "/sincronizador.png");
     }
+}
+
+// After a pass with rows, under the C locale: the dates in the Brazilian form, and every title and
+// text whole in its column with the window at its size.
+TEST_F(Sincronizador, GridAfterAPassIsReadable) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());
+    docs.aguardando = 1234;
+    TfrmSincronizador& j = abrir();
+    QTableWidget* g = j.stgAndamento();
+    iniciarTudo();
+    esperarAte([&] {
+        for (int r = 1; r <= 9; ++r)
+            if (celula(r, 4) != "Sincronizado!" || celula(r, 7).isEmpty()) return false;
+        return true;
+    });   // read at once: the next pass clears the end date while it runs
+    EXPECT_EQ(celula(1, 3), "1234 registros a serem sincronizados");
+    EXPECT_EQ(celula(4, 5), "16/12/2026 09:30:00");
+    EXPECT_EQ(celula(4, 6), "16/12/2026 09:30:00");
+    EXPECT_EQ(celula(9, 1), "Status Pagamento Pedidos");
+
+    const QFontMetrics titulo(g->horizontalHeader()->font());
+    const QFontMetrics corpo(g->font());
+    EXPECT_GE(g->horizontalHeader()->height(), 2 * titulo.lineSpacing()) << "room for a title on two lines";
+    int total = 0;
+    for (int c = 0; c < 9; ++c) {
+        const QString t = g->horizontalHeaderItem(c)->text();
+        // whole on one line, or on two split at a blank
+        bool cabe = g->columnWidth(c) > titulo.horizontalAdvance(t);
+        for (qsizetype i = t.indexOf(' '); i >= 0 && !cabe; i = t.indexOf(' ', i + 1))
+            cabe = g->columnWidth(c) > std::max(titulo.horizontalAdvance(t.left(i)), titulo.horizontalAdvance(t.mid(i + 1)));
+        EXPECT_TRUE(cabe) << t.toStdString() << " in " << g->columnWidth(c);
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(g);
+        opcao.widget = g;
+        for (int r = 1; r <= 9; ++r) {
+            const int precisa = g->itemDelegate()->sizeHint(opcao, g->model()->index(r - 1, c)).width();
+            EXPECT_GE(g->columnWidth(c), std::max(precisa, corpo.horizontalAdvance(celula(r, c))))
+                << celula(r, c).toStdString() << " in column " << c;
+        }
+        total += g->columnWidth(c);
+    }
+    EXPECT_LE(total, g->viewport()->width()) << "every column in sight at the window's size";
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        j.grab().save(pasta + "/sincronizador_passagem.png");
+    }
+    QLocale::setDefault(antes);
 }
 
 TEST_F(Sincronizador, PressAndReleaseOfTheActionColumn) {

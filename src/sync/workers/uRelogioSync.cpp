@@ -1,8 +1,6 @@
 #include "sync/workers/uRelogioSync.h"
 
 #include <QDeadlineTimer>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QMutexLocker>
 #include <atomic>
 
@@ -51,11 +49,8 @@ TRelogioSync& relogioSync() {
 void definirRelogioSync(TRelogioSync* pRelogio) { gRelogio.store(pRelogio); }
 
 QString textoMomento(const QDateTime& pMomento) {
-    const QLocale local;
-    // The locale's long time without the time zone Qt adds to it (the moment is local anyway).
-    QString hora = local.timeFormat(QLocale::LongFormat);
-    hora.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$|^\\s*t+\\s*")));
-    return local.toString(pMomento.date(), QLocale::ShortFormat) + QLatin1Char(' ') + local.toString(pMomento.time(), hora);
+    // Fixed digits: the form does not depend on the process locale.
+    return pMomento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 }  // namespace vtq::sync

@@ -40,7 +40,7 @@ TRelogioSync& relogioSync();
 // clock must outlive the workers that use it.
 void definirRelogioSync(TRelogioSync* pRelogio);
 
-// A moment as a row shows it: the locale's short date, a blank, its long time.
+// A moment as a row shows it, in the Brazilian form whatever the process locale: dd/MM/yyyy HH:mm:ss.
 QString textoMomento(const QDateTime& pMomento);
 
 }  // namespace vtq::sync

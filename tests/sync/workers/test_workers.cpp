@@ -178,15 +178,14 @@ TEST(WorkerTexts, CountText) {
     QLocale::setDefault(antes);
 }
 
-TEST(WorkerTexts, MomentIsTheLocalesShortDateAndLongTime) {
+TEST(WorkerTexts, MomentIsDayMonthYearWhateverTheLocale) {
     const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString t = vtq::sync::textoMomento(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 4)));
-    EXPECT_TRUE(t.startsWith(QStringLiteral("09/03/2026 07:05:04"))) << t.toStdString();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString u = vtq::sync::textoMomento(QDateTime(QDate(2026, 3, 9), QTime(19, 5, 4)));
-    EXPECT_TRUE(u.startsWith(QStringLiteral("3/9/26 7:05:04"))) << u.toStdString();
-    EXPECT_TRUE(u.contains(QStringLiteral("PM"))) << u.toStdString();
+    for (const QLocale& l : {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale::c()}) {
+        QLocale::setDefault(l);
+        EXPECT_EQ(vtq::sync::textoMomento(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 4))), "09/03/2026 07:05:04");
+        EXPECT_EQ(vtq::sync::textoMomento(QDateTime(QDate(2026, 12, 16), QTime(19, 5, 4))), "16/12/2026 19:05:04");
+    }
     QLocale::setDefault(antes);
 }
 
