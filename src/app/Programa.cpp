@@ -36,9 +36,13 @@
 void criarModulosDeTela(TAplicacao& pAplicacao) { pAplicacao.criar(dmDados); }
 
 QString mensagemLogonRecusado(const QString& pErroOra) {
-    QString texto = QStringLiteral("Não foi possível entrar no sistema.\r\r");
-    if (THelOraQuery::CodigoErroOracle(pErroOra) == 1017) texto += QStringLiteral("Usuário ou senha inválidos.\r\r");
-    return texto + THelOraQuery::TraduzirErro(pErroOra);
+    const QString texto = QStringLiteral("Não foi possível entrar no sistema.\r\r");
+    const int codigo = THelOraQuery::CodigoErroOracle(pErroOra);
+    if (codigo == 1017) return texto + QStringLiteral("Usuário ou senha inválidos.");
+    if (codigo == 12170 || codigo == 12514 || codigo == 12541 || codigo == 12560)
+        return texto + QStringLiteral("Não foi possível conectar ao banco de dados (ORA-%1).").arg(codigo, 5, 10, QLatin1Char('0'));
+    // The driver's lines after the ORA line name the server, its host and port: never shown.
+    return texto + THelOraQuery::TraduzirErro(pErroOra.section(QLatin1Char('\n'), 0, 0).trimmed());
 }
 
 void instalarPortugues() {
@@ -58,7 +62,11 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
         dialogo = std::make_unique<TfrmLogin>();
         pFonte = dialogo.get();
     }
-    if (!dmLogin->Logar(*pFonte, mensagemLogonRecusado)) return nullptr;
+    if (!dmLogin->Logar(*pFonte, mensagemLogonRecusado)) {
+        // Cancel ends quietly; only attempts used up are told.
+        if (!dmLogin->Cancelado()) vtq::erp::messages().erro(QStringLiteral("Logon não realizado. O programa será encerrado."));
+        return nullptr;
+    }
     if (dmDados) dmDados->definirSessaoErp(&dmLogin->dbLogin);
     pAplicacao.criar(dmInterfaces);
     return pAplicacao.criar(frmPrincipal, pAplicacao.configuracao().empresa);
@@ -167,12 +175,9 @@ int executarRotina(int argc, char** argv) {
         aplicacao.criarModulosDeTela = criarModulosDeTela;
         aplicacao.criarDataModules();
         if (!cfg.mensagem().isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.mensagem());
+        // Only a logon that did not happen leaves interactive mode without a window.
         QMainWindow* janela = criarJanelaPrincipal(aplicacao);
-        if (!janela) {   // only a logon that did not happen leaves interactive mode without a window
-            vtq::erp::messages().erro(dmLogin && dmLogin->Cancelado()
-                                          ? QStringLiteral("Logon cancelado. O programa será encerrado.")
-                                          : QStringLiteral("Logon não realizado. O programa será encerrado."));
-        } else if (!termino.pedido()) {
+        if (janela && !termino.pedido()) {
             termino.vigiar(janela);
             janela->show();
             app.exec();

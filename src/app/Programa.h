@@ -12,10 +12,12 @@ void criarModulosDeTela(TAplicacao& pAplicacao);
 
 // The mode's main window: TfrmSincronizador, or TdmLogin, the operator's logon, TdmInterfaces
 // and TfrmPrincipal. The logon asks `pFonte`, or the login dialog when none is given; a cancelled
-// or failed logon answers nullptr and creates nothing after TdmLogin.
+// or failed logon answers nullptr and creates nothing after TdmLogin. A cancelled one ends quietly,
+// a failed one says so through the message service.
 QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte = nullptr);
 
-// What the logon dialog shows after a refused attempt: the database's error, translated.
+// What the logon dialog shows after a refused attempt: the database's error in Portuguese, without
+// the driver's text about the server (host, port).
 QString mensagemLogonRecusado(const QString& pErroOra);
 
 // Brazilian Portuguese whatever the process locale: the default locale of every screen's dates and

@@ -11,6 +11,7 @@
 #include "app/Programa.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
+#include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
 #include "support/TestDatabase.h"
 #include "sync/orders/uGetOrderId.h"
@@ -24,8 +25,10 @@ namespace {
 // Answers the logon with the queued credentials (nullopt: cancel).
 struct FonteFixa : vtq::erp::FonteCredenciais {
     std::vector<std::optional<vtq::erp::Credenciais>> respostas;
+    std::vector<QString> erros;   // what each request showed
     size_t pedidos = 0;
-    std::optional<vtq::erp::Credenciais> pedir(const QString&, const QString&) override {
+    std::optional<vtq::erp::Credenciais> pedir(const QString&, const QString& erro) override {
+        erros.push_back(erro);
         return pedidos < respostas.size() ? respostas[pedidos++] : (++pedidos, std::nullopt);
     }
 };
@@ -95,20 +98,25 @@ TEST(Aplicacao, CreationOrderPerMode) {
 }
 
 // A logon that does not happen leaves interactive mode with TdmLogin only: no toolkit, no window.
+// Cancel ends without a message; attempts used up are told once.
 TEST(Aplicacao, NoWindowWithoutALogon) {
     const vtq::erp::Credenciais errada{QStringLiteral("vtq_supervisor"), QStringLiteral("Errada-321")};
     struct Caso {
         const char* nome;
         std::vector<std::optional<vtq::erp::Credenciais>> respostas;
         bool cancelado;
+        std::vector<QString> mensagens;
     };
     const Caso casos[] = {
-        {"cancelled at once", {std::nullopt}, true},
-        {"cancelled after a refusal", {errada, std::nullopt}, true},
-        {"refused every time", {errada, errada, errada}, false},
+        {"cancelled at once", {std::nullopt}, true, {}},
+        {"cancelled after a refusal", {errada, std::nullopt}, true, {}},
+        {"refused every time", {errada, errada, errada}, false, {"Logon não realizado. O programa será encerrado."}},
     };
+    vtq::erp::RecordingMessageService gravador;
+    vtq::erp::setMessageService(&gravador);
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
+        gravador.clear();
         InstallSettings cfg;
         cfg.conexao = vtq::test::databaseSettings();
         TAplicacao app({}, cfg);
@@ -123,25 +131,41 @@ TEST(Aplicacao, NoWindowWithoutALogon) {
         ASSERT_NE(dmLogin, nullptr);
         EXPECT_EQ(dmLogin->Cancelado(), k.cancelado);
         EXPECT_FALSE(dmLogin->Conectado());
+        std::vector<QString> mensagens;
+        for (const auto& e : gravador.entries()) mensagens.push_back(e.text);
+        EXPECT_EQ(mensagens, k.mensagens);
+        // after a refusal by the database: its message in Portuguese, nothing of the driver's
+        for (size_t i = 1; i < fonte.erros.size(); ++i)
+            EXPECT_EQ(fonte.erros[i], "Não foi possível entrar no sistema.\r\rUsuário ou senha inválidos.");
     }
+    vtq::erp::setMessageService(nullptr);
 }
 
+// The operator reads Portuguese; the driver's English and the server's host and port never show.
 TEST(Aplicacao, RefusedLogonMessage) {
     struct Caso {
         QString erro;
         QStringList contem;
     };
+    const QString servidor = "\nconnection to server at \"127.0.0.1\", port 27131 failed: ";
     const Caso casos[] = {
-        {"ORA-01017: invalid username/password; logon denied\nFATAL: password authentication failed",
-         {"Não foi possível entrar no sistema.", "Usuário ou senha inválidos.", "ORA-01017"}},
-        {"ORA-12170: TNS:Connect timeout occurred", {"Não foi possível entrar no sistema.", "ORA-12170"}},
-        {"ORA-00942: table or view does not exist", {"A Tabela ou view não existe.", "ORA-00942"}},
+        {"ORA-01017: invalid username/password; logon denied" + servidor +
+             "FATAL:  password authentication failed for user \"vtq_supervisor\"",
+         {"Não foi possível entrar no sistema.", "Usuário ou senha inválidos."}},
+        {"ORA-12170: TNS:Connect timeout occurred" + servidor + "timeout expired",
+         {"Não foi possível entrar no sistema.", "Não foi possível conectar ao banco de dados (ORA-12170)."}},
+        {"ORA-12541: TNS:no listener" + servidor + "Connection refused",
+         {"Não foi possível conectar ao banco de dados (ORA-12541)."}},
+        {"ORA-00942: table or view does not exist" + servidor + "relation does not exist",
+         {"A Tabela ou view não existe.", "ORA-00942"}},
         {"O usuário X não está cadastrado como funcionário (PCEMPR).", {"PCEMPR"}},
     };
     for (const Caso& k : casos) {
         const QString m = mensagemLogonRecusado(k.erro);
         for (const QString& parte : k.contem) EXPECT_TRUE(m.contains(parte)) << m.toStdString();
         EXPECT_EQ(m.contains("Usuário ou senha inválidos."), k.erro.startsWith("ORA-01017")) << m.toStdString();
+        for (const char* nunca : {"127.0.0.1", "27131", "FATAL", "invalid username", "TNS:"})
+            EXPECT_FALSE(m.contains(QLatin1String(nunca))) << m.toStdString();
     }
 }
 
