@@ -17,6 +17,7 @@
 #include "support/TestDatabase.h"
 #include "ui/kit/TPesquisarEditButton.h"
 #include "ui/kit/ufrmPesquisar.h"
+#include "ui/kit/uWallpaperIntegrador.h"
 
 using vtq::erp::TPesquisar;
 using vtq::ui::TfrmPesquisar;
@@ -245,7 +246,7 @@ TEST_F(PesquisaUi, NoteAndBackgroundWithAPicture) {
         TfrmPesquisar d(p, 1, {}, false);
         d.show();
         EXPECT_FALSE(d.lblAviso()->isVisible());
-        EXPECT_FALSE(d.autoFillBackground());
+        EXPECT_FALSE(d.areaCliente()->autoFillBackground());
     }
     p.Aviso = QStringLiteral("Esta pesquisa esta apresentando todas as filiais");
     p.CorFundo = 14286847;
@@ -255,7 +256,8 @@ TEST_F(PesquisaUi, NoteAndBackgroundWithAPicture) {
     EXPECT_EQ(d.lblAviso()->text(), p.Aviso);
     EXPECT_EQ(d.modelo()->rowCount(), 5);
     const QImage img = d.grab().toImage();
-    EXPECT_EQ(img.pixelColor(3, img.height() - 3), QColor(255, 255, 217));
+    const QRect area = d.areaCliente()->geometry().translated(d.wallpaper()->pos());
+    EXPECT_EQ(img.pixelColor(area.left() + 3, area.bottom() - 3), QColor(255, 255, 217));
 
     QDir().mkpath(QStringLiteral(VTQ_SCREENSHOT_DIR));
     const QString caminho = QStringLiteral(VTQ_SCREENSHOT_DIR "/pesquisar_dialogo.png");
@@ -266,6 +268,26 @@ TEST_F(PesquisaUi, NoteAndBackgroundWithAPicture) {
     m.modelo()->marcar(0, true);
     m.modelo()->marcar(2, true);
     EXPECT_TRUE(m.grab().save(QStringLiteral(VTQ_SCREENSHOT_DIR "/pesquisar_dialogo_multiplo.png")));
+}
+
+// The program's frame panel: the component's title, the subtitle "Integrador", the controls inside
+// its client area.
+TEST_F(PesquisaUi, DialogWearsTheFramePanel) {
+    TfrmPesquisar d(p, 1, QStringLiteral("%"), false);
+    d.show();
+    ASSERT_NE(d.wallpaper(), nullptr);
+    EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(d.wallpaper()->Titulo(), QStringLiteral("Pesquisar Filial"));
+    EXPECT_EQ(d.wallpaper()->SubTitulo(), QStringLiteral("Integrador"));
+    EXPECT_EQ(d.wallpaper()->geometry(), d.rect());
+    const QRect area = d.wallpaper()->RetanguloAreaCliente();
+    EXPECT_EQ(d.areaCliente()->geometry(), area);
+    for (QWidget* w : std::initializer_list<QWidget*>{d.edtValor(), d.grdPesquisa(), d.btnConfirmar(), d.btnCancelar()}) {
+        EXPECT_TRUE(w->isVisible());
+        const QRect r(w->mapTo(d.wallpaper(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(r)) << w->objectName().toStdString();
+    }
+    EXPECT_GE(d.grdPesquisa()->height(), 200) << "the grid keeps its room under the title band";
 }
 
 // ---- editor --------------------------------------------------------------------------------

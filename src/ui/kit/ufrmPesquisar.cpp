@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/kit/uWallpaperIntegrador.h"
+
 namespace vtq::ui {
 
 std::optional<QColor> corWindows(unsigned pCor) {
@@ -141,8 +143,20 @@ TfrmPesquisar::TfrmPesquisar(vtq::erp::TPesquisar& pPesquisa, int pIndice, const
       confirmar_(new QPushButton(QStringLiteral("Confirmar"), this)),
       cancelar_(new QPushButton(QStringLiteral("Cancelar"), this)) {
     setObjectName(QStringLiteral("frmPesquisar"));
+    setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(pPesquisa.Titulo);
     setModal(true);
+
+    WallpaperIntegrador1 = new TWallpaperIntegrador(this);
+    WallpaperIntegrador1->setObjectName(QStringLiteral("WallpaperIntegrador1"));
+    WallpaperIntegrador1->setTitulo(pPesquisa.Titulo);
+    WallpaperIntegrador1->setSubTitulo(QStringLiteral("Integrador"));
+    auto* moldura = new QVBoxLayout(this);
+    moldura->setContentsMargins(0, 0, 0, 0);
+    moldura->addWidget(WallpaperIntegrador1);
+    area_ = new QWidget(WallpaperIntegrador1);
+    area_->setObjectName(QStringLiteral("pnlAreaCliente"));
+    WallpaperIntegrador1->installEventFilter(this);   // the controls follow the client area
 
     indice_->setObjectName(QStringLiteral("cbxIndice"));
     indice_->addItems(pPesquisa.Legendas());
@@ -180,22 +194,23 @@ TfrmPesquisar::TfrmPesquisar(vtq::erp::TPesquisar& pPesquisa, int pIndice, const
     botoes->addStretch(1);
     botoes->addWidget(confirmar_);
     botoes->addWidget(cancelar_);
-    auto* l = new QVBoxLayout(this);
+    auto* l = new QVBoxLayout(area_);
     l->addLayout(busca);
     l->addWidget(aviso_);
     l->addWidget(grade_, 1);
     l->addLayout(botoes);
 
     if (const auto cor = corWindows(pPesquisa.CorFundo)) {
-        QPalette p = palette();
+        QPalette p = area_->palette();
         p.setColor(QPalette::Window, *cor);
-        setPalette(p);
-        setAutoFillBackground(true);
+        area_->setPalette(p);
+        area_->setAutoFillBackground(true);
     }
 
-    int largura = 40;
+    // The grid's columns beside the frame's margins; room for the title beside the frame's lines.
+    int largura = 60;
     for (const auto& c : pPesquisa.Colunas) largura += c.Largura;
-    resize(std::clamp(largura, 560, 1100), 420);
+    resize(std::clamp(largura, 660, 1120), 420 + WallpaperIntegrador1->AlturaTitulo());
 
     connect(pesquisar_, &QPushButton::clicked, this, [this] { pesquisar(); });
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
@@ -268,6 +283,11 @@ std::vector<std::map<QString, QVariant>> TfrmPesquisar::selecionados() const {
 void TfrmPesquisar::atualizarBotoes() { confirmar_->setEnabled(modelo_->rowCount() > 0); }
 
 bool TfrmPesquisar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == WallpaperIntegrador1) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            area_->setGeometry(WallpaperIntegrador1->RetanguloAreaCliente());
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -4,7 +4,8 @@
 // grid of the component's columns shows the rows. "Confirmar", a double click or Enter on a row
 // confirms; the DataSet is then on the chosen row. With multiple selection each row has a check
 // and every checked row is returned (the focused row when none is checked). The component's note
-// (Aviso) shows under the search line, and its background colour (CorFundo) fills the window.
+// (Aviso) shows under the search line, and its background colour (CorFundo) fills the client area.
+// The dialog wears the program's frame panel: the component's title, the subtitle "Integrador".
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "platform/erp/TPesquisar.h"
+
+class TWallpaperIntegrador;
 
 namespace vtq::ui {
 
@@ -73,6 +76,8 @@ public:
     QPushButton* btnConfirmar() const { return confirmar_; }
     QPushButton* btnCancelar() const { return cancelar_; }
     PesquisaModel* modelo() const { return modelo_; }
+    TWallpaperIntegrador* wallpaper() const { return WallpaperIntegrador1; }
+    QWidget* areaCliente() const { return area_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +97,8 @@ private:
     PesquisaModel* modelo_;
     QPushButton* confirmar_;
     QPushButton* cancelar_;
+    TWallpaperIntegrador* WallpaperIntegrador1 = nullptr;
+    QWidget* area_ = nullptr;
 };
 
 // The program's lookup dialog service: a modal TfrmPesquisar over the active window.
