@@ -172,7 +172,8 @@ const char* const kItensRejeitados =
     "PCPEDIFV.QT_FATURADA AS \"Qtde Faturada\", "
     "TRIM (REPLACE (PCPEDIFV.OBSERVACAO_PC, CHR (13), ' / ')) AS \"Observação Importação\", "
     "PCPEDIFV.DTINCLUSAO AS \"Dt. Inclusão\", PCPEDIFV.VERSAOPKG AS \"Versão Package Integração\" "
-    "FROM PCPEDIFV, PCPRODUT WHERE PCPEDIFV.CODPROD = PCPRODUT.CODPROD ORDER BY PCPEDIFV.NUMSEQ";
+    // Outer join: a line refused for an unknown or missing product is the one to correct.
+    "FROM PCPEDIFV LEFT JOIN PCPRODUT ON PCPRODUT.CODPROD = PCPEDIFV.CODPROD ORDER BY PCPEDIFV.NUMSEQ";
 
 const char* const kFeedOrdersAbertos =
     "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NVL (STATUS, ' ') NOT IN ('CONCLUDED', 'CANCELED', 'INVOICED') "

@@ -229,6 +229,37 @@ TEST_F(DetalhePedido, ItensRejeitadosMostraOsItensDoPedidoPorSequencia) {
     }
 }
 
+// A line the ERP import refused for a product it does not know (an unknown code, or none) is shown
+// with its remark, and its barcode can be corrected there (picture of the window with the line).
+TEST_F(DetalhePedido, ItemDeProdutoDesconhecidoApareceECorrigeOCodigoDeBarras) {
+    exec("INSERT INTO PCPEDIFV (NUMPEDRCA, NUMSEQ, CODUSUR, CODPROD, CODAUXILIAR, QT, PVENDA, OBSERVACAO_PC) VALUES "
+         "(4104, 1, 7, 10, 7890000000017, 1, 12.5, NULL), "
+         "(4104, 2, 7, 999, 7899999999999, 2, 59.9, 'Produto não encontrado'), "
+         "(4104, 3, 7, NULL, 7898888888888, 1, 5, 'Produto não informado')");
+    TfrmItensRejeitados janela(nullptr, QStringLiteral("Itens do Pedido 4104"), QStringLiteral("4104"));
+    vtq::ui::DataSetGridView& g = *janela.grade();
+    ASSERT_NE(g.model(), nullptr);
+    EXPECT_EQ(coluna(g, "Nº Seq."), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(coluna(g, "Cód. Prod."), QStringList({"10", "999", ""}));
+    EXPECT_EQ(coluna(g, "Descrição"), QStringList({"Caneta Esferografica 'Azul' \"Bic\"", "", ""}));
+    EXPECT_EQ(coluna(g, "Observação Importação"),
+              QStringList({"", "Produto não encontrado", "Produto não informado"}));
+
+    const QModelIndex codigo = g.model()->index(1, janela.colunaCodAuxiliar());
+    EXPECT_TRUE(g.model()->setData(codigo, QStringLiteral("7891000315507"), Qt::EditRole));
+    EXPECT_EQ(scalar("SELECT CODAUXILIAR::text FROM PCPEDIFV WHERE NUMPEDRCA = 4104 AND NUMSEQ = 2").toString(),
+              "7891000315507");
+    EXPECT_TRUE(mensagens.entries().empty());
+
+    const QString destino = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (destino.isEmpty()) return;
+    QDir().mkpath(destino);
+    janela.show();
+    g.setCurrentIndex(codigo);
+    QApplication::processEvents();
+    EXPECT_TRUE(janela.grab().save(QDir(destino).filePath("detalhe_itens_rejeitados_produto_desconhecido.png")));
+}
+
 TEST_F(DetalhePedido, PedNaoImportadoMostraOLogDoPedidoDoMaisNovo) {
     TfrmPedNaoImportado janela(nullptr, QStringLiteral("Pedido 5201"), QStringLiteral("5201"));
     const vtq::ui::DataSetGridView& g = *janela.grade();
