@@ -363,7 +363,8 @@ TEST_F(Dados, FormProcessamentoDaAcaoEmCurso) {
 // the user's forms keep only the departments released to that user.
 TEST_F(Dados, ProdutoPeloCodigoDeBarras) {
     using vtq::test::exec;
-    exec("INSERT INTO PCPRODUT (CODPROD, DESCRICAO, CODEPTO) VALUES (990020, 'CANETA AZUL', 5)");
+    // A variant: the lookup answers its main product, which the packaging search filters by.
+    exec("INSERT INTO PCPRODUT (CODPROD, CODPRODPRINC, DESCRICAO, CODEPTO) VALUES (990020, 990019, 'CANETA AZUL', 5)");
     exec("INSERT INTO VTQTBL_ROTINACONFIG_ANYMARKET (CODCONFIG, ATIVO, CODFILIAL) VALUES (72, 'S', '6')");
     exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD, DESCRICAOECF, DTINATIVO) VALUES "
          "('6', 7890000000017, 990020, NULL, LOCALTIMESTAMP(0))");
@@ -375,10 +376,10 @@ TEST_F(Dados, ProdutoPeloCodigoDeBarras) {
         std::vector<SqlArg> valores;
         const char* esperado;   // first field of the first row; nullptr: no row
     } casos[] = {
-        {"produto", &TdmDados::qryGetProdEmb, {codigo}, "990020"},
+        {"produto", &TdmDados::qryGetProdEmb, {codigo}, "990019"},
         {"descrição", &TdmDados::qryGetDescEmb, {codigo}, "CANETA AZUL"},
         {"outro código", &TdmDados::qryGetProdEmb, {QVariant(qint64(7890000000024LL))}, nullptr},
-        {"produto liberado", &TdmDados::qryGetProdEmb131, {codigo, QVariant(qint64(31))}, "990020"},
+        {"produto liberado", &TdmDados::qryGetProdEmb131, {codigo, QVariant(qint64(31))}, "990019"},
         {"descrição liberada", &TdmDados::qryGetDescEmb131, {codigo, QVariant(qint64(31))}, "CANETA AZUL"},
         // User 32 has the department released under another table only.
         {"produto não liberado", &TdmDados::qryGetProdEmb131, {codigo, QVariant(qint64(32))}, nullptr},
