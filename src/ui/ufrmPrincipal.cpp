@@ -25,6 +25,7 @@
 #include "platform/erp/udmLogin.h"
 #include "platform/os/TaskKill.h"
 #include "ui/UControleObj.h"
+#include "ui/kit/DataSetGrid.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uMontagemPaginas.h"
 #include "ui/principal/uPaginaAdmin.h"
@@ -65,6 +66,18 @@ public:
 const vtq::erp::TPCLinguas& linguas() {
     static const vtq::erp::TPCLinguas semLogin;
     return dmLogin ? dmLogin->PCLinguas1 : semLogin;
+}
+
+// "F8 - Exportar Excel": the grid the grid menu points at, while its page is in front, through the
+// toolkit's export; without one (or without rows) the operator is told.
+void exportarGradeAtiva() {
+    if (!dmInterfaces) return;
+    auto* grade = dynamic_cast<vtq::ui::DataSetGridView*>(dmInterfaces->cxGridMenu.Grid());
+    if (!grade || !grade->isVisible() || !grade->dataSet() || grade->dataSet()->recordCount() == 0) {
+        linguas().Atencao(QStringLiteral("Nenhum registro na grid ativa para exportar."));
+        return;
+    }
+    dmInterfaces->Exportacao.Exportar_TcxGrid(grade);
 }
 
 void colocarFoco(QWidget* pControle) {
@@ -154,6 +167,7 @@ TfrmPrincipal::TfrmPrincipal(const QString& pEmpresa, QWidget* parent) : QMainWi
     montarPaginas();
 
     connect(btnFechar_, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnExportarExcel_, &QPushButton::clicked, this, [] { exportarGradeAtiva(); });
     // A click lands before the page changes: focus once the click's page is in front.
     connect(pgcPrincipal_, &QTabWidget::tabBarClicked, this,
             [this] { QTimer::singleShot(0, this, [this] { focarPagina(pgcPrincipal_->currentIndex()); }); });
@@ -290,6 +304,10 @@ bool TfrmPrincipal::FormKeyDown(QKeyEvent* pTecla) {
             fecharSemPerguntar();
             return true;
         }
+        if (tecla == Qt::Key_E) {
+            btnExportarExcel_->click();
+            return true;
+        }
         return false;
     }
     const bool naPaginaLog = pgcPrincipal_->currentIndex() == pgLogProcessamentos;
@@ -309,6 +327,9 @@ bool TfrmPrincipal::FormKeyDown(QKeyEvent* pTecla) {
         return naPaginaLog || naPaginaEmbalagem;
     case Qt::Key_F4:
         btnFechar_->click();
+        return true;
+    case Qt::Key_F8:
+        btnExportarExcel_->click();
         return true;
     default:
         return false;

@@ -13,10 +13,11 @@
 //
 // Keys. Ctrl+Shift+Alt+A shows or hides "Administração", Ctrl+Shift+Alt+S and Ctrl+F2
 // "Sincronismo Manual" (hiding activates "Log Processamentos", showing the page itself); Ctrl+F4
-// ends every copy of the program, this one too, without asking; any other Ctrl key does nothing
-// here. Under any other modifiers: Enter moves the focus on (the control still gets the key), F3
-// and F6 press the enabled search and clear buttons of the log sub-page in front or of the
-// packaging page, F4 presses "F4 - Fechar", F8 does nothing.
+// ends every copy of the program, this one too, without asking; Ctrl+E presses "F8 - Exportar
+// Excel"; any other Ctrl key does nothing here. Under any other modifiers: Enter moves the focus on
+// (the control still gets the key), F3 and F6 press the enabled search and clear buttons of the log
+// sub-page in front or of the packaging page, F4 presses "F4 - Fechar", F8 "F8 - Exportar Excel"
+// (the grid that last took the focus, when its page is in front, through the toolkit's export).
 //
 // Every way of closing asks "Deseja realmente sair?" (No is the default); Yes ends the program.
 

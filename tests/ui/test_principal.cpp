@@ -5,14 +5,17 @@
 // barcode lookup, grid edits and replication on rows of its own.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -172,7 +175,8 @@ TEST_F(Principal, KeyTable) {
          {"btnEmbPesquisar", "btnEmbLimpar"}, false, true, true},
         {"F3 and F6 on Configuração do nothing", naPagina(cfg, focoConfiguracao),
          {{Qt::Key_F3, Qt::NoModifier, cfg}, {Qt::Key_F6, Qt::NoModifier, cfg}}, {}},
-        {"F8 does nothing", noLog(0), {{Qt::Key_F8, Qt::NoModifier, log}}, {}},
+        {"F8 presses F8 - Exportar Excel", noLog(0), {{Qt::Key_F8, Qt::NoModifier, log}}, {"btnExportarExcel"}},
+        {"Ctrl+E presses F8 - Exportar Excel", noLog(0), {{Qt::Key_E, Qt::ControlModifier, log}}, {"btnExportarExcel"}},
         {"Enter moves the focus", noLog(0), {{Qt::Key_Return, Qt::NoModifier, log}}, {}, false, true, true},
         {"Shift+Enter moves the focus", noLog(0), {{Qt::Key_Return, Qt::ShiftModifier, log}}, {}, false, true, true},
         {"keypad Enter moves the focus", noLog(0), {{Qt::Key_Enter, Qt::KeypadModifier, log}}, {}, false, true, true},
@@ -182,7 +186,8 @@ TEST_F(Principal, KeyTable) {
          false, 1, 0, false},
     };
     const char* const observados[] = {"btnPesquisarLogPed", "btnLimparLogPed", "btnPesquisarLogCat",
-                                      "btnLimparLogCat",    "btnEmbPesquisar", "btnEmbLimpar", "btnFechar"};
+                                      "btnLimparLogCat",    "btnEmbPesquisar", "btnEmbLimpar", "btnFechar",
+                                      "btnExportarExcel"};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         mensagens.clear();
@@ -626,6 +631,61 @@ TEST_F(Embalagem, CodigoAuxiliar) {
     }
 }
 
+// A variant's barcode: the lookup takes its main product and the search then finds the packaging.
+TEST_F(Embalagem, CodigoAuxiliarDeVariacao) {
+    vtq::test::exec("INSERT INTO PCPRODUT (CODPROD, CODPRODPRINC, DESCRICAO) VALUES (991003, 991001, 'CAFE MOIDO') "
+                    "ON CONFLICT DO NOTHING");
+    vtq::test::exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD, QTUNIT, PVENDA, ENVIARANYMARKET) "
+                    "VALUES ('1', 7891000000042, 991003, 1, 12, 'N')");
+    TPaginaEmbalagem& p = pagina();
+    p.edtCodAuxiliar->setFocus();
+    p.edtCodAuxiliar->setText(QStringLiteral("7891000000042"));
+    p.grdEmbalagem->setFocus();   // leaving the edit
+    EXPECT_EQ(p.psqProduto->Codigo(), QStringLiteral("991001"));
+    mensagens.clear();
+    p.btnEmbPesquisar->click();
+    EXPECT_TRUE(falas(Kind::Warn).empty());
+    ASSERT_EQ(p.dados().recordCount(), 1);
+    EXPECT_EQ(p.dados().value(0, p.dados().indexOf(QStringLiteral("CODPROD"))).toLongLong(), 991003);
+}
+
+// F8 and Ctrl+E export the grid in front through the toolkit's export; without rows the operator
+// is told and no file is asked for.
+TEST_F(Embalagem, F8ECtrlEExportamAGradeAtiva) {
+    TPaginaEmbalagem& p = pagina();
+    vtq::ui::TExportacao& exp = dmInterfaces->Exportacao;
+    const auto dialogoAntes = exp.dialogoSalvar;
+    const auto abrirAntes = exp.abrirArquivo;
+    QTemporaryDir pasta;
+    QStringList pedidos;
+    exp.dialogoSalvar = [&](const vtq::ui::TExportacao::PedidoArquivo&) {
+        pedidos << pasta.filePath(QStringLiteral("grade%1.html").arg(pedidos.size()));
+        return std::optional<vtq::ui::TExportacao::ArquivoEscolhido>({pedidos.last(), 1});
+    };
+    exp.abrirArquivo = [](const QString&) {};
+
+    p.grdEmbalagem->setFocus();
+    mensagens.clear();
+    tecla(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(pedidos.isEmpty()) << "an empty grid asks for no file";
+    EXPECT_EQ(falas(Kind::Warn).size(), 1u);
+
+    pesquisar991001(p);
+    p.grdEmbalagem->setFocus();
+    tecla(Qt::Key_F8, Qt::NoModifier);
+    tecla(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(pedidos.size(), 2);
+    for (const QString& f : pedidos) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << f.toStdString();
+        const QString html = QString::fromUtf8(arquivo.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("Enviar AnyMarket (F11)")) && html.contains(QStringLiteral("7891000000035")))
+            << html.left(300).toStdString();
+    }
+    exp.dialogoSalvar = dialogoAntes;
+    exp.abrirArquivo = abrirAntes;
+}
+
 TEST_F(Embalagem, EnviarGravaSoAMudancaDeUmaLinha) {
     TPaginaEmbalagem& p = pagina();
     pesquisar991001(p);
@@ -697,6 +757,45 @@ TEST_F(Embalagem, IdsAnyMarket) {
         }
         EXPECT_EQ(falas(Kind::Error).size(), c.erro ? 1u : 0u);
     }
+}
+
+// An edited cell: the id editors take digits only, Enter ends the edit and the grid keeps the
+// focus, so F11 then replicates the send column.
+TEST_F(Embalagem, EnterTerminaAEdicaoNaGradeEIdsSoAceitamDigitos) {
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    janela->activateWindow();   // the search's processing window took it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    auto* g = p.grdEmbalagem;
+    const int col = p.colunaEnviar();
+    auto editar = [&](qint64 pCodAuxiliar, int pColuna) -> QWidget* {
+        g->setFocus();
+        g->setCurrentIndex(celula(p, pCodAuxiliar, pColuna));
+        g->edit(g->currentIndex());
+        const auto editores = g->viewport()->findChildren<QWidget*>();
+        return editores.isEmpty() ? nullptr : editores.last();
+    };
+    for (int id : {col - 2, col - 1}) {   // "ID AnyMarket", "ID Sku AnyMarket"
+        SCOPED_TRACE(id);
+        auto* editor = qobject_cast<QLineEdit*>(editar(7891000000028, id));
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, QStringLiteral("4a5-b6 7"));
+        EXPECT_EQ(editor->text(), QStringLiteral("4567"));
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(celula(p, 7891000000028, id).data(Qt::EditRole).toLongLong(), 4567);
+    }
+    auto* combo = qobject_cast<QComboBox*>(editar(7891000000035, col));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentText(QStringLiteral("S"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    mensagens.clear();
+    mensagens.answer = false;
+    tecla(Qt::Key_F11, Qt::NoModifier);
+    EXPECT_EQ(falas(Kind::Question).size(), 1u) << "F11 reached the grid";
 }
 
 TEST_F(Embalagem, F11ReplicaNasLinhasVisiveis) {

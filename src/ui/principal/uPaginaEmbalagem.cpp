@@ -1,13 +1,18 @@
 #include "ui/principal/uPaginaEmbalagem.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <functional>
 #include <stdexcept>
 
 #include "core/uhelOraQuery.h"
@@ -50,6 +55,64 @@ const Coluna kColunas[] = {
 };
 
 QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Sees the application's keys while a grid editor is open: Enter there ends the edit.
+class TFiltroEnter : public QObject {
+public:
+    std::function<bool(QObject*, QEvent*)> filtrar;
+
+protected:
+    bool eventFilter(QObject* pObjeto, QEvent* pEvento) override { return filtrar(pObjeto, pEvento); }
+};
+
+// The editor of an editable column: the grid's own (pBase), digits only for an id column, and
+// Enter ends the edit in the grid, which keeps the focus (the window moves the focus on Enter
+// before an editor sees the key, so the keys are looked at first while the editor is open).
+class TDelegadoEdicao : public QStyledItemDelegate {
+public:
+    TDelegadoEdicao(QAbstractItemDelegate* pBase, bool pDigitos, QObject* pPai)
+        : QStyledItemDelegate(pPai), base_(pBase), digitos_(pDigitos) {
+        filtro_.filtrar = [this](QObject* o, QEvent* e) { return enter(o, e); };
+    }
+    ~TDelegadoEdicao() override { qApp->removeEventFilter(&filtro_); }
+
+    QWidget* createEditor(QWidget* pPai, const QStyleOptionViewItem& pOpcao, const QModelIndex& pIndice) const override {
+        QWidget* editor = base_->createEditor(pPai, pOpcao, pIndice);
+        if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && digitos_)
+            linha->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), linha));
+        editor_ = editor;
+        qApp->installEventFilter(&filtro_);
+        return editor;
+    }
+    void destroyEditor(QWidget* pEditor, const QModelIndex& pIndice) const override {
+        if (pEditor == editor_) qApp->removeEventFilter(&filtro_);
+        QStyledItemDelegate::destroyEditor(pEditor, pIndice);
+    }
+    void setEditorData(QWidget* pEditor, const QModelIndex& pIndice) const override { base_->setEditorData(pEditor, pIndice); }
+    void setModelData(QWidget* pEditor, QAbstractItemModel* pModelo, const QModelIndex& pIndice) const override {
+        base_->setModelData(pEditor, pModelo, pIndice);
+    }
+
+private:
+    bool enter(QObject* pObjeto, QEvent* pEvento) {
+        if (pEvento->type() != QEvent::KeyPress || !editor_) return false;
+        auto* w = qobject_cast<QWidget*>(pObjeto);
+        if (!w || (w != editor_ && !editor_->isAncestorOf(w))) return false;
+        const auto* k = static_cast<QKeyEvent*>(pEvento);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+            (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QWidget* editor = editor_;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
+
+    QAbstractItemDelegate* base_;
+    bool digitos_;
+    mutable QPointer<QWidget> editor_;
+    mutable TFiltroEnter filtro_;
+};
 
 // The stored value of the dataset's current row (not its edit buffer).
 QVariant valorGravado(const ClientDataSet& pDados, const char* pCampo) {
@@ -154,6 +217,11 @@ void TPaginaEmbalagem::ligarGrade() {
         }
         const int i = grdEmbalagem->addColumn(col);
         if (campo == kEnviar) colunaEnviar_ = i;
+        if (!col.readOnly) {
+            QAbstractItemDelegate*& delegado = delegados_[campo];
+            if (!delegado) delegado = new TDelegadoEdicao(grdEmbalagem->itemDelegate(), campo != kEnviar, grdEmbalagem);
+            grdEmbalagem->setItemDelegateForColumn(i, delegado);
+        }
     }
 }
 

@@ -8,19 +8,23 @@
 // shows a copy of its rows. In the grid only "ID AnyMarket", "ID Sku AnyMarket" and
 // "Enviar AnyMarket (F11)" (S or N) are edited; each change updates that one packaging in the
 // ERP (by its ROWID and its branch and barcode; exactly one row, or nothing and the error shown)
-// and is committed at once. Choosing the value a row already holds writes nothing. F11 on the
+// and is committed at once. The id columns' editors take digits only; Enter ends an edit and the
+// grid keeps the focus. Choosing the value a row already holds writes nothing. F11 on the
 // send column copies the focused value into every row the grid's filter shows that holds
 // another one, after a question (No is the default). Leaving the barcode edit looks the product
 // and the description up; a barcode no packaging has leaves both empty and says so.
 
+#include <QByteArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <map>
 
 #include "platform/dataset/ClientDataSet.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/TPesquisarEditButton.h"
 
+class QAbstractItemDelegate;
 class QProgressBar;
 
 class TPaginaEmbalagem : public QWidget {
@@ -62,4 +66,5 @@ private:
     vtq::dataset::ClientDataSet dados_{QStringLiteral("dtsEmbalagem")};
     int colunaEnviar_ = -1;
     bool replicando_ = false;
+    std::map<QByteArray, QAbstractItemDelegate*> delegados_;   // the editable columns' editors, by field
 };
