@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "api/http/uMotivoRecusa.h"
 #include "api/http/udmApiNetHTTP.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
@@ -62,6 +63,30 @@ QString atualizandoPedido(qint64 n) { return QStringLiteral("Atualizando pedido 
 
 void pesquisarNovamente(const TPesquisarPedidos& pPesquisar) {
     if (pPesquisar) pPesquisar();
+}
+
+// Before a reimport of n (pAcao names it): the operator holds the order-purge control code, the
+// hub knows the order (an unknown number is said so), and the operator answers Yes to a question
+// that names what is replaced (No is the default). Nothing runs otherwise.
+bool confirmarReimportacao(qint64 n, const QString& pAcao) {
+    if (!permitirAcao(vtq::erp::ControleExcluirImportacaoPedido, pAcao)) return false;
+    const TRetornoApi r = dmApiNetHTTP ? dmApiNetHTTP->requesitar(QStringLiteral("GetOrdersID"), {numero(n)}, {},
+                                                                  QString(), false, QStringLiteral("application/json"))
+                                       : TRetornoApi{};
+    if (r.codretorno == 404) {
+        mensagensAcao().Atencao(QStringLiteral("Pedido %1 não encontrado na plataforma. Nada foi alterado.").arg(numero(n)));
+        return false;
+    }
+    if (r.codretorno != 200) {
+        mensagensAcao().Atencao(QStringLiteral("Não foi possível consultar o pedido %1 na plataforma: %2\rNada foi alterado.")
+                                    .arg(numero(n), motivoRecusa(r)));
+        return false;
+    }
+    return mensagensAcao().Questionar(
+        QStringLiteral("Os dados de importação do pedido %1 (pedido web, itens e filas da integração) serão "
+                       "substituídos pelos da plataforma.\rAs correções feitas no pedido (cliente e códigos de barras "
+                       "dos itens) serão perdidas.\rDeseja realmente prosseguir?")
+            .arg(numero(n)));
 }
 
 }  // namespace
@@ -165,13 +190,16 @@ void reimportarPedido(qint64 pNumpedRca) {
     const BoundSql contagem = preencherSQL(d.qryConsultarPedido.sqlText(), {QVariant(pNumpedRca)});
     const std::optional<vtq::db::OraFields> linha =
         THelOraQuery(d.qryConsultarPedidoExec).Consultar(contagem.sql, contagem.params);
-    // An unreadable count is no count of 0: nothing is fetched on a guess.
-    if (linha && linha->count() > 0 && (*linha)[0].asLargeInt() == 0) {
+    // An unreadable count is no count of 0: nothing is fetched on a guess. The fetch runs the
+    // ERP import itself; the import runs here only when nothing was fetched.
+    const bool buscar = linha && linha->count() > 0 && (*linha)[0].asLargeInt() == 0;
+    d.qryConsultarPedidoExec.close();
+    if (buscar) {
         TGetOrderId doc;
         doc.sincronizar(pNumpedRca);
+    } else {
+        importarPedidoErp(pNumpedRca);
     }
-    d.qryConsultarPedidoExec.close();
-    importarPedidoErp(pNumpedRca);
 }
 
 void reprocessarPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar) {
@@ -196,6 +224,7 @@ void reimportarPedidoPlataforma(const TLinhaPedido& pLinha, QWidget* pProprietar
         mensagensAcao().Atencao(QStringLiteral("Pedido já importado com sucesso pela integradora."));
         return;
     }
+    if (!confirmarReimportacao(n, QStringLiteral("Importar novamente da plataforma"))) return;
     const bool ok = semMensagem([&] {
         const TJanelaAcao janela(pProprietario, importandoPedido(n));
         reimportarPedido(n);
@@ -271,9 +300,12 @@ void atualizarClientePedido(const TLinhaPedido& pLinha, QWidget* pProprietario, 
 
 namespace {
 
-// A manual button's operation on the typed number, behind its processing window.
-bool noNumeroDigitado(qint64 pNumero, QWidget* pProprietario, QString (*pTexto)(qint64), void (*pOperacao)(qint64)) {
+// A manual button's operation on the typed number, behind its processing window; pConfirmar, when
+// given, may refuse it first.
+bool noNumeroDigitado(qint64 pNumero, QWidget* pProprietario, QString (*pTexto)(qint64), void (*pOperacao)(qint64),
+                      bool (*pConfirmar)(qint64) = nullptr) {
     if (!numeroInformado(pNumero)) return false;
+    if (pConfirmar && !pConfirmar(pNumero)) return false;
     semMensagem([&] {
         const TJanelaAcao janela(pProprietario, pTexto(pNumero));
         pOperacao(pNumero);
@@ -306,7 +338,9 @@ void atualizarTodosPedidosManual(QWidget* pProprietario) {
 }
 
 bool importarPlataformaManual(qint64 pNumero, QWidget* pProprietario) {
-    return noNumeroDigitado(pNumero, pProprietario, importandoPedido, reimportarPedido);
+    return noNumeroDigitado(pNumero, pProprietario, importandoPedido, reimportarPedido, [](qint64 n) {
+        return confirmarReimportacao(n, QStringLiteral("Importar Plataforma"));
+    });
 }
 
 namespace {
@@ -341,7 +375,7 @@ bool carregarLista(const TLista& pLista, const TGradeLista& pGrade, QWidget* pPr
         janela.mensagem(QString::fromUtf8(pLista.formatando));
         if (!pLista.formatarAntes && pGrade.formatar) pGrade.formatar();
     });
-    if (ok && !linhas) mensagensAcao().Informar(QStringLiteral("Nenhum registro encontrado"));
+    if (ok && !linhas && !TListasSemAviso::ativo()) mensagensAcao().Informar(QStringLiteral("Nenhum registro encontrado"));
     return ok && linhas;
 }
 

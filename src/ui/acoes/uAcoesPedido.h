@@ -7,8 +7,14 @@
 // Every operation runs on the user-interface thread behind one processing window (held in
 // dmDados->FormProcessamento, closed before it returns), restores the saved position of
 // dmDados->qryLogView on every path, and, when it changed order data, runs the page's order
-// search again. Failures end an operation without a message; only input checks, the delete
-// question, the already-imported warning, empty lists and a payment-status success speak.
+// search again. Failures end an operation without a message; only input checks, the delete and
+// reimport questions and refusals, the already-imported warning, empty lists and a payment-status
+// success speak.
+//
+// The two reimports ("Importar novamente da plataforma", "Importar Plataforma") replace the
+// operator's corrections with the hub's data: they run only for operators with the order-purge
+// control code, for an order the hub knows (an unknown number is said so), after a question
+// answered Yes (No is the default) that names what is replaced; nothing runs otherwise.
 //
 // The purge of an order's import rows asks first (No is the default, the consequence named),
 // runs only for operators with the order-purge control code, and deletes only rows of this
@@ -69,8 +75,8 @@ bool importarPedidoErp(qint64 pNumpedRca);
 // Deletes order n's import rows (web-order items and header of this integration, the routine's
 // header, items and payments); each statement committed on its own, a failed one skipped.
 void purgarImportacaoPedido(qint64 pNumpedRca);
-// Purge, the order fetched again unless a web-order header that is not cancelled remains, then
-// the ERP import.
+// Purge, then the order fetched again (which runs the ERP import) unless a web-order header that
+// is not cancelled remains, in which case the ERP import runs alone: it runs once.
 void reimportarPedido(qint64 pNumpedRca);
 
 // The menu's operations on the current row.
@@ -101,5 +107,18 @@ struct TGradeLista {
 // into pGrade; true when rows came ("Nenhum registro encontrado" when none).
 bool carregarPedidosRejeitados(const TGradeLista& pGrade, QWidget* pProprietario);
 bool carregarPedidosImportados(const TGradeLista& pGrade, QWidget* pProprietario);
+
+// While one exists, an empty web-order list says nothing (a reload the operator did not ask for).
+class TListasSemAviso {
+public:
+    TListasSemAviso() { ++ativos_; }
+    ~TListasSemAviso() { --ativos_; }
+    TListasSemAviso(const TListasSemAviso&) = delete;
+    TListasSemAviso& operator=(const TListasSemAviso&) = delete;
+    static bool ativo() { return ativos_ > 0; }
+
+private:
+    static inline int ativos_ = 0;   // the user-interface thread only
+};
 
 }  // namespace vtq::ui

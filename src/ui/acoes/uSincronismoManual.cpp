@@ -6,7 +6,10 @@
 #include "api/documents/uGetBrandsFull.h"
 #include "api/documents/uGetCategoriesFull.h"
 #include "api/documents/uSearchProducts.h"
+#include "core/udmRotina.h"
+#include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
+#include "platform/vcl/WallClock.h"
 #include "sync/Filas.h"
 #include "sync/brands/uQueueBrands.h"
 #include "sync/categories/uQueueCategories.h"
@@ -18,15 +21,105 @@
 #include "sync/stocks/uQueueStocks.h"
 #include "sync/variations/uQueueVariations.h"
 #include "ui/acoes/uAcaoOperador.h"
+#include "ui/acoes/uAcoesPedido.h"
 
 namespace vtq::ui {
 
 namespace {
 
-// A queue: synchronised only when rows wait; empty answer otherwise.
-template <class TQueue>
+// What a pass says of a queue whose rows reach a log table with their outcome.
+struct TResumoFila {
+    const char* fila;      // the registered queue (its log table and outcome column)
+    const char* objeto;    // "categorias", ...
+    const char* sucesso;   // the outcome of a row the hub accepted
+};
+constexpr TResumoFila kCategorias{"categories", "categorias", "Ok."};
+constexpr TResumoFila kMarcas{"brands", "marcas", "Ok."};
+constexpr TResumoFila kVariacoes{"variations", "variações", "Ok."};
+constexpr TResumoFila kProdutos{"products", "produtos", "Ok."};
+constexpr TResumoFila kPrecos{"prices", "preços", "Ok."};
+constexpr TResumoFila kEstoques{"stocks", "estoques", "Ok."};
+constexpr TResumoFila kStatus{"order-status", "status de pedidos", "Operação realizada com sucesso"};
+
+// One value of a bound query on the routine's session; 0 when it gives none.
+qint64 contar(const QString& pModelo, const std::vector<SqlArg>& pValores) {
+    vtq::db::OraQuery q(&dmRotina->dbLogin, QStringLiteral("qryResumoSincronismo"));
+    const BoundSql sql = preencherSQL(pModelo, pValores);
+    q.setSqlText(sql.sql);
+    q.setParams(sql.params);
+    q.open();   // throws
+    const qint64 n = q.eof() ? 0 : q.fields()[0].asLargeInt();
+    q.close();
+    dmRotina->dbLogin.rollback();
+    return n;
+}
+
+QString plural(qint64 n, const char* pUm, const char* pVarios) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? pUm : pVarios);
+}
+
+// The rows of the pass: those its log holds with a processing time from the pass's start on (the
+// column keeps whole seconds).
+QString resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, const QDateTime& pInicio) {
+    const QString objeto = QString::fromUtf8(pFila.objeto);
+    if (!pPassagem.executada()) return QStringLiteral("Fila de %1 vazia: nada foi enviado.").arg(objeto);
+    const vtq::sync::TFilaRegistrada* f = vtq::sync::fila(QString::fromLatin1(pFila.fila));
+    const SqlIdent tabela{QString::fromLatin1(f->tabelaLog)}, coluna{QString::fromLatin1(f->colunaRetorno)};
+    const QString modelo = QStringLiteral("SELECT COUNT(*) FROM %s WHERE DTPROCESSAMENTO >= %s");
+    qint64 total = 0, enviados = 0;
+    try {
+        total = contar(modelo, {tabela, QVariant(pInicio)});
+        enviados = contar(modelo + QStringLiteral(" AND %s = %s"),
+                          {tabela, QVariant(pInicio), coluna, QVariant(QString::fromUtf8(pFila.sucesso))});
+    } catch (const std::exception& e) {
+        return QStringLiteral("Fila de %1: %2; o resultado não pôde ser lido do log: %3")
+            .arg(objeto, plural(pPassagem.aguardando, "registro processado", "registros processados"),
+                 QString::fromUtf8(e.what()));
+    }
+    QString texto = QStringLiteral("Fila de %1: %2, %3.")
+                        .arg(objeto, plural(enviados, "registro enviado", "registros enviados"),
+                             plural(total - enviados, "recusado", "recusados"));
+    if (total > enviados) texto += QStringLiteral("\rO motivo de cada recusa está no log da fila (\"Log Processamentos\").");
+    return texto;
+}
+
+QDateTime inicioDaPassagem() {
+    QDateTime agora = vtq::vcl::wallClockNow();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    return agora;
+}
+
+template <class TQueue, const TResumoFila& R>
 QString fila() {
-    return vtq::sync::passar<TQueue>().resultado;
+    const QDateTime inicio = inicioDaPassagem();
+    return resumo(R, vtq::sync::passar<TQueue>(), inicio);
+}
+
+QString pagamentos() {
+    const vtq::sync::TPassagem p = vtq::sync::passar<TQueueStatusOrderPayment>();
+    if (!p.executada()) return QStringLiteral("Nenhum pedido aguardando a confirmação de pagamento.");
+    return QStringLiteral("Status de pagamento: %1 na plataforma.")
+        .arg(plural(p.aguardando, "pedido consultado", "pedidos consultados"));
+}
+
+// The order feed: the orders it read, those it took in (a new feed record each) and the failures
+// the routine log received meanwhile.
+QString pedidos() {
+    const QString registros = QStringLiteral("SELECT COUNT(*) FROM VTQTBL_FEEDORDERS_ANYMARKET");
+    const QString ultimoLog = QStringLiteral("SELECT NVL (MAX (CODLOG), 0) FROM VTQTBL_LOGROTINA_ANYMARKET");
+    const qint64 antes = contar(registros, {});
+    const qint64 log = contar(ultimoLog, {});
+    const vtq::sync::TPassagem p = vtq::sync::passar<TQueueOrdersFeed>();
+    if (!p.executada()) return QStringLiteral("Nenhum pedido novo no feed da plataforma.");
+    const qint64 novos = contar(registros, {}) - antes;
+    const qint64 falhas =
+        contar(QStringLiteral("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE CODLOG > %s"), {QVariant(log)});
+    QString texto = QStringLiteral("Fila de pedidos: %1 no feed, %2 para a integração.")
+                        .arg(plural(p.aguardando, "pedido", "pedidos"), plural(novos, "importado", "importados"));
+    if (falhas > 0)
+        texto += QStringLiteral("\r%1 (\"Log Processamentos\").")
+                     .arg(plural(falhas, "falha registrada no log da rotina", "falhas registradas no log da rotina"));
+    return texto;
 }
 
 template <class TDoc>
@@ -47,27 +140,27 @@ using D = TDepoisSincronismo;
 constexpr int kExcluir = vtq::erp::ControleExcluirMarketplace;
 
 const TBotaoSincronismo kBotoes[] = {
-    {"Sincronizar Categorias", fila<TQueueCategories>, "Sincronizando fila de categorias...", D::InformarResposta,
+    {"Sincronizar Categorias", fila<TQueueCategories, kCategorias>, "Sincronizando fila de categorias...", D::InformarResposta,
      "Erro ao processar fila de categorias!\r%1"},
-    {" Sincronizar Marcas", fila<TQueueBrands>, "Sincronizando fila de marcas...", D::InformarResposta,
+    {" Sincronizar Marcas", fila<TQueueBrands, kMarcas>, "Sincronizando fila de marcas...", D::InformarResposta,
      "Erro ao processar fila de marcas!\r%1"},
-    {"Sincronizar Variações", fila<TQueueVariations>, "Sincronizando fila de variações...", D::InformarResposta,
+    {"Sincronizar Variações", fila<TQueueVariations, kVariacoes>, "Sincronizando fila de variações...", D::InformarResposta,
      "Erro ao processar fila de variações!\r%1"},
-    {"Sincronizar Preços", fila<TQueuePrices>, "Sincronizando fila de preços...", D::InformarResposta,
+    {"Sincronizar Preços", fila<TQueuePrices, kPrecos>, "Sincronizando fila de preços...", D::InformarResposta,
      "Erro ao processar fila de preços!\r%1"},
-    {"Sincronizar Pedidos", fila<TQueueOrdersFeed>, "Sincronizando fila de pedidos...", D::ListasPedidos,
+    {"Sincronizar Pedidos", pedidos, "Sincronizando fila de pedidos...", D::ListasPedidos,
      "Erro ao processar fila de pedidos!\r%1"},
-    {"Sincronizar Pagamentos", fila<TQueueStatusOrderPayment>, "Sincronizando Pagamento Pedidos...",
+    {"Sincronizar Pagamentos", pagamentos, "Sincronizando Pagamento Pedidos...",
      D::InformarResposta, nullptr},
     {"Excluir Categorias", obterTudo<TGetCategoriesFull>, "Excluindo categorias AnyMarket...", D::InformarResposta,
      "Erro ao processar fila de categorias!\r%1", kExcluir, VTQ_EXCLUIR("categorias")},
     {"Excluir Marcas", obterTudo<TGetBrandsFull>, "Excluindo marcas AnyMarket...", D::InformarResposta,
      "Erro ao processar fila de marcas!\r%1", kExcluir, VTQ_EXCLUIR("marcas")},
-    {"Sincronizar Produtos", fila<TQueueProducts>, "Sincronizando fila de produtos...", D::InformarResposta,
+    {"Sincronizar Produtos", fila<TQueueProducts, kProdutos>, "Sincronizando fila de produtos...", D::InformarResposta,
      "Erro ao processar fila de produtos!\r%1"},
-    {"Sincronizar Estoques", fila<TQueueStocks>, "Sincronizando fila de estoques...", D::InformarResposta,
+    {"Sincronizar Estoques", fila<TQueueStocks, kEstoques>, "Sincronizando fila de estoques...", D::InformarResposta,
      "Erro ao processar fila de estoques!\r%1"},
-    {"Sincronizar Status", fila<TGetQueueStatusOrderVodavuz>, "Sincronizando Status Pedidos...", D::InformarResposta,
+    {"Sincronizar Status", fila<TGetQueueStatusOrderVodavuz, kStatus>, "Sincronizando Status Pedidos...", D::InformarResposta,
      nullptr},
     {"Sync Products", buscaProdutos, "Consultando fila de preços...", D::Nada, nullptr},
 };
@@ -124,7 +217,11 @@ bool executarSincronismo(const TBotaoSincronismo& pBotao, QWidget* pProprietario
     switch (pBotao.depois) {
     case D::InformarResposta: mensagensAcao().Informar(resposta); break;
     case D::ListasPedidos:
-        if (pListasPedidos) pListasPedidos();
+        if (pListasPedidos) {
+            const TListasSemAviso semAviso;   // the lists are on a page the operator may not see
+            pListasPedidos();
+        }
+        mensagensAcao().Informar(resposta);
         break;
     case D::Nada: break;
     }

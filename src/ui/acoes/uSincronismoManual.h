@@ -5,6 +5,11 @@
 // the window closed, then the answer informed. A failure closes the window and shows the row's
 // error text with the failure's message; rows without one end silently.
 //
+// A queue row's answer says what its pass did: that the queue was empty, or how many rows went and
+// how many the hub refused (read from the queue's log: the rows logged from the pass's start on);
+// the order feed says how many orders it read and took in, and how many failures the routine log
+// received.
+//
 // The engine refuses to run a row while that row is running (an event processed by the
 // processing window cannot start it a second time). The two delete-all rows run only for an
 // operator whose control code allows it, and only after a question answered Yes (No is the
@@ -26,7 +31,7 @@ namespace vtq::ui {
 enum class TDepoisSincronismo {
     InformarResposta,   // inform the answer text, even an empty one
     Nada,
-    ListasPedidos,      // reload the rejected and the imported web-order lists
+    ListasPedidos,      // reload the web-order lists (an empty one says nothing), then inform the answer
 };
 
 struct TBotaoSincronismo {

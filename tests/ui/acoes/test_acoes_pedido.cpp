@@ -1,15 +1,19 @@
 // The order follow-up actions on the stand-in ERP and the simulator: the menu's enabling rules,
 // and what each operation leaves in the feed record, the routine's import tables and the ERP's
 // web-order and order tables; the manual page's order buttons and the two web-order lists.
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/udmPlataforma.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
+#include "ui/DialogMessageService.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
 #include "ui/principal/uPaginaPedidos.h"
@@ -94,6 +98,11 @@ protected:
     static TLinhaPedido linha(qint64 id, int importado, qint64 numPed = 0, qint64 codCli = 0) {
         return TLinhaPedido{id, numPed, importado, "Pago", "L", codCli};
     }
+    static int erpChamadas(qint64 id) { return count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = ?", {id}); }
+    static int naoEncontradoNoLog(qint64 id) {
+        return count("SELECT COUNT(*) FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE NUMPEDRCA = ? AND ERRO LIKE '%nao encontrado%'",
+                     {id});
+    }
     vtq::ui::TPesquisarPedidos pesquisar() {
         return [this] { ++pesquisas; };
     }
@@ -108,7 +117,8 @@ TEST_F(AcoesPedido, ReprocessarReabreOCabecalhoERodaAImportacaoDoErp) {
     const int chamadas = count("SELECT COUNT(*) FROM dudezudivar.chamadas");
 
     vtq::ui::reprocessarPedido(linha(id, 3), nullptr, pesquisar());
-    EXPECT_EQ(cabecalho(id), "1|null|null");
+    // The ERP read the reset web order: still an unknown product, rejected again.
+    EXPECT_EQ(cabecalho(id), "3|null|null");
     const QVariantMap c = row("SELECT CODFILIAL, CODUSUR FROM dudezudivar.chamadas WHERE NUMPEDRCA = ? ORDER BY SEQ DESC",
                               {id});
     EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), chamadas + 1);
@@ -118,6 +128,20 @@ TEST_F(AcoesPedido, ReprocessarReabreOCabecalhoERodaAImportacaoDoErp) {
     EXPECT_EQ(pesquisas, 1);
     EXPECT_TRUE(falas().isEmpty());
     EXPECT_TRUE(semJanela());
+
+    // The operator corrects the item's barcode and the customer: the reprocess makes the ERP order.
+    exec("INSERT INTO PCPRODUT (CODPROD, DESCRICAO) VALUES (990301, 'Filtro')");
+    exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD) VALUES (?, 7890000990301, 990301)",
+         {dmPlataforma->codfilialpadrao});
+    exec("INSERT INTO PCCLIENT (CODCLI, CLIENTE, CGCENT) VALUES (990302, 'CLIENTE CORRIGIDO', '11122233344')");
+    exec("UPDATE PCPEDIFV SET CODAUXILIAR = 7890000990301 WHERE NUMPEDRCA = ?", {id});
+    exec("UPDATE PCPEDCFV SET CODCLI = 990302 WHERE NUMPEDRCA = ?", {id});
+    vtq::ui::reprocessarPedido(linha(id, 3), nullptr, pesquisar());
+    EXPECT_EQ(cabecalho(id).substr(0, 2), "2|");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDC WHERE NUMPEDRCA = ? AND CODCLI = 990302", {id}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE NUMPEDRCA = ? AND ERRO LIKE '%nao encontrado%'",
+                    {id}),
+              0);
 }
 
 TEST_F(AcoesPedido, ReimportarBuscaDeNovoNaPlataformaEImporta) {
@@ -126,20 +150,27 @@ TEST_F(AcoesPedido, ReimportarBuscaDeNovoNaPlataformaEImporta) {
     ASSERT_EQ(imported(id), 0);
     insert("PCPRODUT", {{"CODPROD", 9999}, {"DESCRICAO", "Filtro"}});   // the operator fixed the product
     const int antes = calls("GetOrdersID", id);
+    const int chamadas = erpChamadas(id);
+    const int naoEncontrado = naoEncontradoNoLog(id);
+    mensagens.answer = true;
 
     vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
-    EXPECT_EQ(calls("GetOrdersID", id), antes + 1);
+    EXPECT_EQ(calls("GetOrdersID", id), antes + 2) << "the check and the fetch";
     EXPECT_EQ(imported(id), 1);
     EXPECT_EQ(cabecalho(id).substr(0, 2), "2|");
+    EXPECT_EQ(erpChamadas(id), chamadas + 1) << "the ERP import runs once";
+    EXPECT_EQ(naoEncontradoNoLog(id), naoEncontrado);
     EXPECT_TRUE(janelas.contains("Importando pedido 5001...")) << janelas.join('|').toStdString();
     EXPECT_EQ(pesquisas, 1);
-    EXPECT_TRUE(falas().isEmpty());
+    ASSERT_EQ(mensagens.entries().size(), 1u);
+    EXPECT_EQ(mensagens.entries()[0].kind, Kind::Question);
     EXPECT_TRUE(semJanela());
 
     // Already imported: a warning, nothing fetched, nothing searched.
+    mensagens.clear();
     vtq::ui::reimportarPedidoPlataforma(linha(id, 2), nullptr, pesquisar());
     EXPECT_EQ(falas(), QStringList({"alertar:Pedido já importado com sucesso pela integradora."}));
-    EXPECT_EQ(calls("GetOrdersID", id), antes + 1);
+    EXPECT_EQ(calls("GetOrdersID", id), antes + 2);
     EXPECT_EQ(pesquisas, 1);
 }
 
@@ -159,12 +190,108 @@ TEST_F(AcoesPedido, BotoesManuaisSemNumeroAvisamENaoChamamNada) {
 TEST_F(AcoesPedido, ImportarPlataformaImportaONumeroDigitado) {
     ASSERT_FALSE(dmDados->qryLogView.isOpen());   // the log page was never searched
     noHub(order(6001));
+    mensagens.answer = true;
     EXPECT_TRUE(vtq::ui::importarPlataformaManual(6001, nullptr));
     EXPECT_EQ(imported(6001), 1);
     EXPECT_EQ(restos(6001), "1|1|1|1|1");
+    EXPECT_EQ(erpChamadas(6001), 1);
     EXPECT_TRUE(janelas.contains("Importando pedido 6001...")) << janelas.join('|').toStdString();
-    EXPECT_TRUE(falas().isEmpty());
+    ASSERT_EQ(mensagens.entries().size(), 1u);
+    EXPECT_EQ(mensagens.entries()[0].kind, Kind::Question);
     EXPECT_TRUE(semJanela());
+}
+
+// Both reimports replace the operator's corrections: only for the order-purge control code, after
+// a question that names what is replaced (No keeps everything), and never for a number the hub
+// does not know.
+TEST_F(AcoesPedido, ReimportacoesPerguntamExigemOControleERecusamNumeroDesconhecido) {
+    const qint64 id = 6101, desconhecido = 6199;
+    struct Caso {
+        const char* nome;
+        bool manual;        // "Importar Plataforma" (else the menu's reimport)
+        bool supervisor;
+        bool sim;
+        qint64 pedido;
+        const char* fala;   // the kind of the only message
+        bool importou;
+    };
+    const Caso casos[] = {
+        {"menu, operator without the control code", false, false, true, id, "alertar", false},
+        {"manual, operator without the control code", true, false, true, id, "alertar", false},
+        {"menu, No", false, true, false, id, "perguntar", false},
+        {"manual, No", true, true, false, id, "perguntar", false},
+        {"menu, unknown number", false, true, true, desconhecido, "alertar", false},
+        {"manual, unknown number", true, true, true, desconhecido, "alertar", false},
+        {"manual, Yes", true, true, true, id, "perguntar", true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        importado(id, false);
+        exec("UPDATE PCPEDCFV SET CODCLI = 77 WHERE NUMPEDRCA = ?", {id});   // the operator's correction
+        logar(k.supervisor ? vtq::test::kSupervisor : vtq::test::kAtendente);
+        mensagens.clear();
+        mensagens.answer = k.sim;
+        const int chamadas = erpChamadas(k.pedido);
+        const std::string antes = restos(k.pedido);
+        if (k.manual)
+            vtq::ui::importarPlataformaManual(k.pedido, nullptr);
+        else
+            vtq::ui::reimportarPedidoPlataforma(linha(k.pedido, 3), nullptr, pesquisar());
+        const auto e = mensagens.entries();
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(falas().value(0).section(':', 0, 0), QString::fromLatin1(k.fala)) << falas().join('|').toStdString();
+        if (e[0].kind == Kind::Question) {
+            EXPECT_TRUE(e[0].text.contains(QString::number(k.pedido)) && e[0].text.contains(QStringLiteral("cliente")) &&
+                        e[0].text.contains(QStringLiteral("códigos de barras")))
+                << e[0].text.toStdString();
+        }
+        if (k.pedido == desconhecido) {
+            EXPECT_TRUE(e[0].text.contains(QStringLiteral("não encontrado na plataforma"))) << e[0].text.toStdString();
+        }
+        EXPECT_EQ(erpChamadas(k.pedido), chamadas + (k.importou ? 1 : 0));
+        EXPECT_EQ(naoEncontradoNoLog(desconhecido), 0);
+        if (!k.importou) {
+            EXPECT_EQ(restos(k.pedido), antes) << "nothing purged";
+            if (k.pedido == id) {
+                EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDCFV WHERE NUMPEDRCA = ? AND CODCLI = 77", {id}), 1);
+            }
+        }
+        EXPECT_TRUE(semJanela());
+    }
+}
+
+// The question as the operator sees it: "Sim" and "Não", "Não" the default.
+TEST_F(AcoesPedido, PerguntaDaReimportacaoNaTela) {
+    const qint64 id = 6201;
+    importado(id, false);
+    vtq::ui::DialogMessageService caixas;
+    vtq::erp::setMessageService(&caixas);
+    QString padrao;
+    QStringList botoes;
+    QTimer espia;
+    QObject::connect(&espia, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible()) return;
+        espia.stop();
+        for (QAbstractButton* b : caixa->buttons()) botoes << b->text();
+        if (caixa->defaultButton()) padrao = caixa->defaultButton()->text();
+        const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+        if (!pasta.isEmpty()) {
+            QDir().mkpath(pasta);
+            caixa->grab().save(pasta + "/pergunta_reimportacao.png");
+        }
+        if (caixa->defaultButton()) caixa->defaultButton()->click();   // "Não"
+        else caixa->reject();
+    });
+    espia.start(10);
+    const int chamadas = erpChamadas(id);
+    vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
+    vtq::erp::setMessageService(&mensagens);
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Sim")) && botoes.contains(QStringLiteral("Não")))
+        << botoes.join('|').toStdString();
+    EXPECT_EQ(padrao, QStringLiteral("Não"));
+    EXPECT_EQ(erpChamadas(id), chamadas);
+    EXPECT_EQ(pesquisas, 0);
 }
 
 TEST_F(AcoesPedido, ExcluirApagaSoEstePedidoDestaIntegracaoDepoisDoSim) {

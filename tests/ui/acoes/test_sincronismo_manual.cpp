@@ -9,6 +9,7 @@
 
 #include "sync/support/CategoryTree.h"
 #include "ui/acoes/AcaoScenario.h"
+#include "ui/acoes/uAcoesPedido.h"
 #include "ui/acoes/uSincronismoManual.h"
 #include "ui/principal/uPaginaSincronismoManual.h"
 
@@ -61,8 +62,25 @@ TEST_F(Sincronismo, CategoriasEsvaziaAFilaEInformaAResposta) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET"), 2);
     EXPECT_EQ(sim().journal("PostCategories").size(), 2u);
-    EXPECT_EQ(falas(), QStringList({"informar:Ok."}));
+    // Both rows carry partnerId 1: the hub refuses the second, and the answer says so.
+    EXPECT_EQ(falas(), QStringList({"informar:Fila de categorias: 1 registro enviado, 1 recusado.\rO motivo de cada "
+                                    "recusa está no log da fila (\"Log Processamentos\")."}))
+        << falas().join('|').toStdString();
     EXPECT_TRUE(janelas.contains("Sincronizando fila de categorias...")) << janelas.join('|').toStdString();
+    EXPECT_TRUE(semJanela());
+}
+
+// One row accepted and one refused: the answer counts both, whatever the pass's own result says.
+TEST_F(Sincronismo, RespostaContaEnviadosERecusados) {
+    seedTree(0);
+    filaCategoria(11);
+    filaCategoria(12);
+    sim().armFault("PostCategories", vtq::sim::Fault::withStatus(422));
+    ASSERT_TRUE(vtq::ui::executarSincronismo(botao("Sincronizar Categorias"), nullptr));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE CODFILA IN (11, 12) AND RETORNOAPI = 'Ok.'"),
+              1);
+    EXPECT_EQ(falas(), QStringList({"informar:Fila de categorias: 1 registro enviado, 1 recusado.\rO motivo de cada "
+                                    "recusa está no log da fila (\"Log Processamentos\")."}));
     EXPECT_TRUE(semJanela());
 }
 
@@ -74,8 +92,12 @@ TEST_F(Sincronismo, FilaVaziaNaoChamaOHubESegueComODaLinha) {
         bool semChamadas;   // nothing asked of the hub (the order feed is read from it)
     };
     const Caso casos[] = {
-        {"Sincronizar Categorias", "informar:", false, true},
-        {"Sincronizar Pedidos", "", true, false},
+        {"Sincronizar Categorias", "informar:Fila de categorias vazia: nada foi enviado.", false, true},
+        {" Sincronizar Marcas", "informar:Fila de marcas vazia: nada foi enviado.", false, true},
+        {"Sincronizar Status", "informar:Fila de status de pedidos vazia: nada foi enviado.", false, true},
+        {"Sincronizar Pagamentos", "informar:Nenhum pedido aguardando a confirmação de pagamento.", false, true},
+        // The lists reloaded are on a page the operator does not see: only the pass speaks.
+        {"Sincronizar Pedidos", "informar:Nenhum pedido novo no feed da plataforma.", true, false},
         {"Sync Products", "", false, true},
     };
     for (const Caso& k : casos) {
@@ -86,6 +108,7 @@ TEST_F(Sincronismo, FilaVaziaNaoChamaOHubESegueComODaLinha) {
         ASSERT_TRUE(vtq::ui::executarSincronismo(botao(k.botao), nullptr, [&] {
             EXPECT_TRUE(semJanela()) << "after the window closed";
             ++listas;
+            vtq::ui::carregarPedidosRejeitados({}, nullptr);   // empty here
         }));
         EXPECT_EQ(falas(), *k.fala ? QStringList({k.fala}) : QStringList());
         EXPECT_EQ(listas, k.listas ? 1 : 0);
@@ -218,7 +241,7 @@ TEST_F(Sincronismo, BotaoDaPaginaRodaALinha) {
     espia.stop();
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
     EXPECT_EQ(sim().journal("PostCategories").size(), 1u);
-    EXPECT_EQ(falas(), QStringList({"informar:Ok."}));
+    EXPECT_EQ(falas(), QStringList({"informar:Fila de categorias: 1 registro enviado, 0 recusados."}));
     EXPECT_TRUE(desabilitadoDurante);
     EXPECT_TRUE(b->isEnabled());
     EXPECT_TRUE(semJanela());
