@@ -94,7 +94,9 @@ const char* const kPedidos =
     "LEFT JOIN PCPEDCFV F ON F.NUMPEDRCA = O.NUMPEDRCA "
     "LEFT JOIN PCPEDCFV_BKP_04012023 B ON B.NUMPEDRCA = O.NUMPEDRCA "
     "LEFT JOIN PCPEDC C ON C.NUMPEDRCA = O.NUMPEDRCA "
-    "LEFT JOIN PCCLIENT CLI ON " VTQ_DIGITOS("CLI.CGCENT") " = NVL (O.CGCCLIENTE, '33333333333') "
+    // The customer the web order carries (the one the operator wrote), else the one of the document.
+    "LEFT JOIN PCCLIENT CLI ON (F.CODCLI IS NOT NULL AND CLI.CODCLI = F.CODCLI) OR (F.CODCLI IS NULL AND "
+    VTQ_DIGITOS("CLI.CGCENT") " = NVL (O.CGCCLIENTE, '33333333333')) "
     "ORDER BY \"Data\" DESC";
 
 const char* const kStatusPedidos =

@@ -3,6 +3,7 @@
 // date check, the report changes, the customer correction, the detail windows, and a picture of
 // each report with rows.
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 #include "ui/acoes/uAcoesPedido.h"
+#include "ui/kit/TNavegadorGrade.h"
 #include "ui/principal/uFiltrosLog.h"
 #include "ui/principal/uPaginaLogProcessamentos.h"
 #include "ui/udmDados.h"
@@ -24,6 +26,7 @@ namespace {
 
 using vtq::erp::RecordingMessageService;
 using vtq::test::exec;
+using vtq::test::scalar;
 using vtq::ui::principal::TFiltrosLog;
 using vtq::ui::principal::TRelatorioLog;
 
@@ -55,6 +58,32 @@ protected:
         pagina->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(pagina.get()));
         return *pagina;
+    }
+
+    // The order fixture on the page, every order listed on "Pedidos" without the hub refresh.
+    TPaginaLogProcessamentos& pedidosListados() {
+        fixturaPedidos();
+        TPaginaLogProcessamentos& p = abrir();
+        p.chkSomenteErroPed->setChecked(false);
+        p.chkUpDadosPedPlataforma->setChecked(false);
+        p.btnPesquisarLogPed->click();
+        return p;
+    }
+
+    // Opens the order menu on the focused row and answers its entry with that text.
+    static QAction* entradaDoMenu(TPaginaLogProcessamentos& p, const QString& pTexto) {
+        emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+        for (QAction* a : p.pmnPedidos->actions())
+            if (a->text() == pTexto) return a;
+        return nullptr;
+    }
+
+    // The grid column of CODCLI on the "Pedidos" grid; -1 without one.
+    static int colunaCodCli(TPaginaLogProcessamentos& p) {
+        vtq::ui::DataSetTableModel* m = p.grdLogPed->gridModel();
+        for (int i = 0; m && i < m->columnCountAll(); ++i)
+            if (m->column(i).fieldName == QLatin1String("CODCLI")) return i;
+        return -1;
     }
 
     bool recebeu(const QString& pTexto) const {
@@ -168,10 +197,9 @@ QVariantList valores(const std::vector<BoundSql>& c) {
 TEST_F(LogProcessamentos, CondicoesDosFiltros) {
     const QDate d1(2026, 3, 1), d2(2026, 3, 31);
     const QString erroRetornoTexto = QStringLiteral(
-        "(TO_CHAR(RETORNOAPI) IS NULL OR TO_CHAR(RETORNOAPI) NOT IN ('Ok.') OR TO_CHAR(RETORNOVODAVUZ) IS NULL OR "
-        "TO_CHAR(RETORNOVODAVUZ) NOT IN ('Ok.'))");
-    const QString erroRetorno = QStringLiteral(
-        "(RETORNOAPI IS NULL OR RETORNOAPI NOT IN ('Ok.') OR RETORNOVODAVUZ IS NULL OR RETORNOVODAVUZ NOT IN ('Ok.'))");
+        "(TO_CHAR(RETORNOAPI) IS NULL OR TO_CHAR(RETORNOAPI) NOT IN ('Ok.') OR TO_CHAR(RETORNOVODAVUZ) NOT IN ('Ok.'))");
+    const QString erroRetorno =
+        QStringLiteral("(RETORNOAPI IS NULL OR RETORNOAPI NOT IN ('Ok.') OR RETORNOVODAVUZ NOT IN ('Ok.'))");
     const QString dataPedido = QStringLiteral("NVL (TRUNC (O.DTPROCESSAMENTO), TRUNC (P.DTFECHAMENTOPEDPALM))");
     const QString posicao = QStringLiteral("NVL (NVL (C.POSICAO, NVL(F.POSICAO_ATUAL, B.POSICAO_ATUAL)), 'R') IN (");
     struct Caso {
@@ -201,9 +229,11 @@ TEST_F(LogProcessamentos, CondicoesDosFiltros) {
     };
     const Caso casos[] = {
         {"categorias, errors only", f(TRelatorioLog::Categorias, erros), erroRetornoTexto, {}},
-        {"categorias, no filter; dates apply to products only",
-         f(TRelatorioLog::Categorias, [&](TFiltrosLog& x) { x.dataInicial = d1; }), QString(), {}},
-        {"marcas, every filter", f(TRelatorioLog::Marcas, tudo), erroRetornoTexto, {}},
+        {"categorias, start date: the period applies to every catalogue log",
+         f(TRelatorioLog::Categorias, [&](TFiltrosLog& x) { x.dataInicial = d1; }),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ?"), {d1}},
+        {"marcas, every filter", f(TRelatorioLog::Marcas, tudo),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND ") + erroRetornoTexto, {d1, d2}},
         {"variações, errors only", f(TRelatorioLog::Variacoes, erros), erroRetornoTexto, {}},
         {"produtos, every filter", f(TRelatorioLog::Produtos, tudo),
          QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND (CODPRODPRINC IN ( ?,? )) AND ") +
@@ -212,7 +242,8 @@ TEST_F(LogProcessamentos, CondicoesDosFiltros) {
         {"produtos, end date only", f(TRelatorioLog::Produtos, [&](TFiltrosLog& x) { x.dataFinal = d2; }),
          QStringLiteral("TRUNC(DTPROCESSAMENTO) <= ?"), {d2}},
         {"preços, errors only", f(TRelatorioLog::Precos, erros), erroRetorno, {}},
-        {"estoques, every filter", f(TRelatorioLog::Estoques, tudo), erroRetorno, {}},
+        {"estoques, every filter", f(TRelatorioLog::Estoques, tudo),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND ") + erroRetorno, {d1, d2}},
         {"pedidos, no filter", f(TRelatorioLog::Pedidos, nada), QString(), {}},
         {"pedidos, every filter", f(TRelatorioLog::Pedidos, tudo),
          dataPedido + QStringLiteral(" >= ? AND ") + dataPedido +
@@ -265,10 +296,13 @@ TEST_F(LogProcessamentos, LinhasQueOsFiltrosMantem) {
     f.somenteErros = true;
     f.relatorio = TRelatorioLog::Categorias;
     EXPECT_EQ(linhas(f, "Cód. Fila"), (V{"13", "12"})) << "the row with no outcome is an error";
+    f.dataInicial = QDate(2026, 3, 11);
+    EXPECT_TRUE(linhas(f, "Cód. Fila").empty()) << "the period applies to the category log";
+    f.dataInicial.reset();
     f.relatorio = TRelatorioLog::Marcas;
     EXPECT_EQ(linhas(f, "Cód. Fila"), (V{"21"}));
     f.relatorio = TRelatorioLog::Precos;
-    EXPECT_EQ(linhas(f, "Cód. Fila"), (V{"41"})) << "an empty second outcome is an error too";
+    EXPECT_TRUE(linhas(f, "Cód. Fila").empty()) << "RETORNOVODAVUZ, which no queue writes, is empty on a success";
     f.relatorio = TRelatorioLog::Produtos;
     EXPECT_EQ(linhas(f, "Cód. Prod"), (V{"101"}));
     f.somenteErros = false;
@@ -300,6 +334,73 @@ TEST_F(LogProcessamentos, LinhasQueOsFiltrosMantem) {
     s.somenteErros = false;
     s.numPedMktPlace = QStringLiteral("ML-3");
     EXPECT_EQ(linhas(s, "Núm. Ped Rca"), (V{"3003"}));
+}
+
+// "Somente processamentos com erros" on every catalogue log: RETORNOAPI empty or other than "Ok."
+// is an error; RETORNOVODAVUZ, never written by a queue, makes a row an error only when it holds
+// a refusal. The page lists the same rows (screenshot of the filtered categories).
+TEST_F(LogProcessamentos, SomenteErrosDoCatalogo) {
+    fixturaCatalogo();
+    struct Linha {
+        const char* api;
+        const char* vodavuz;
+        bool erro;
+    };
+    const Linha linhasCaso[] = {
+        {"Ok.", nullptr, false}, {"Ok.", "Ok.", false}, {nullptr, nullptr, true},
+        {"Erro 422", nullptr, true}, {"Ok.", "Recusado", true}, {"", nullptr, true},
+    };
+    struct Relatorio {
+        TRelatorioLog relatorio;
+        const char* tabela;
+        const char* chave;    // the key column, filled with 901, 902 ...
+        const char* coluna;   // its alias in the report
+        const char* extra;    // other NOT NULL columns
+        const char* valores;
+    };
+    const Relatorio relatorios[] = {
+        {TRelatorioLog::Categorias, "VTQTBL_LOGFILACATEGORIA_ANYMARKET", "CODFILA", "Cód. Fila", "", ""},
+        {TRelatorioLog::Marcas, "VTQTBL_LOGFILAMARCA_ANYMARKET", "CODFILA", "Cód. Fila", "", ""},
+        {TRelatorioLog::Variacoes, "VTQTBL_LOGFILAVARIACAO_ANYMARKET", "CODFILA", "Cód. Fila", "", ""},
+        {TRelatorioLog::Produtos, "VTQTBL_LOGFILAPRODUTO_ANYMARKET", "CODPROD", "Cód. Prod", ", CODAUXILIAR, DTINCLUSAO",
+         ", 7890, TIMESTAMP '2026-03-01 09:00:00'"},
+        {TRelatorioLog::Precos, "VTQTBL_LOGFILAPRECO_ANYMARKET", "CODFILA", "Cód. Fila", "", ""},
+        {TRelatorioLog::Estoques, "VTQTBL_LOGFILAESTOQUE_ANYMARKET", "CODFILA", "Cód. Fila", "", ""},
+    };
+    for (const Relatorio& r : relatorios) {
+        SCOPED_TRACE(r.tabela);
+        esvaziar({r.tabela});
+        std::vector<QString> esperadas;
+        for (int i = 0; i < int(std::size(linhasCaso)); ++i) {
+            const Linha& l = linhasCaso[i];
+            const auto texto = [](const char* v) {
+                return v ? QStringLiteral("'%1'").arg(QString::fromUtf8(v)) : QStringLiteral("NULL");
+            };
+            exec(QStringLiteral("INSERT INTO %1 (%2%3, RETORNOAPI, RETORNOVODAVUZ) VALUES (%4%5, %6, %7)")
+                     .arg(QString::fromLatin1(r.tabela), QString::fromLatin1(r.chave), QString::fromLatin1(r.extra))
+                     .arg(901 + i)
+                     .arg(QString::fromLatin1(r.valores), texto(l.api), texto(l.vodavuz)));
+            if (l.erro) esperadas.push_back(QString::number(901 + i));
+        }
+        TFiltrosLog f;
+        f.relatorio = r.relatorio;
+        f.somenteErros = true;
+        std::vector<QString> achadas = linhas(f, r.coluna);
+        std::sort(achadas.begin(), achadas.end());
+        EXPECT_EQ(achadas, esperadas);
+    }
+
+    TPaginaLogProcessamentos& p = abrir();
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+    p.rdgTipoRelCat.setIndice(int(TRelatorioLog::Categorias));
+    ASSERT_TRUE(p.chkSomenteErroCat->isChecked());
+    p.btnPesquisarLogCat->click();
+    EXPECT_EQ(p.cdsLogCat.recordCount(), 4);
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (pasta.isEmpty()) return;
+    QDir().mkpath(pasta);
+    QTest::qWait(20);
+    EXPECT_TRUE(p.grab().save(pasta + QStringLiteral("/log_somente_erros.png")));
 }
 
 TEST_F(LogProcessamentos, PeriodoValido) {
@@ -360,7 +461,7 @@ TEST_F(LogProcessamentos, TrocaDeRelatorioDoCatalogo) {
     }
 }
 
-// "Status Pagamento": no query, no message, no processing window left behind. "Status Pedidos":
+// "Status Pagamento": no query and no processing window left behind, one message that it has no log. "Status Pedidos":
 // the window is closed after the search, a double click opens nothing.
 TEST_F(LogProcessamentos, RelatoriosDeStatus) {
     fixturaPedidos();
@@ -372,7 +473,11 @@ TEST_F(LogProcessamentos, RelatoriosDeStatus) {
 
     p.rdgTipoRelPed.setIndice(2);
     p.btnPesquisarLogPed->click();
-    EXPECT_TRUE(mensagens.entries().empty());
+    ASSERT_EQ(mensagens.entries().size(), 1u) << "F3 answers even though the report has no log";
+    EXPECT_EQ(mensagens.entries().front().kind, vtq::erp::MessageService::Kind::Inform);
+    EXPECT_EQ(mensagens.entries().front().text,
+              QStringLiteral("O relatório \"Status Pagamento\" não possui log para consulta."));
+    mensagens.clear();
     EXPECT_FALSE(dados->qryLogView.isOpen());
     EXPECT_EQ(dados->FormProcessamento(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -415,6 +520,15 @@ TEST_F(LogProcessamentos, JanelasDeDetalhe) {
     EXPECT_EQ(abertas.join(QLatin1Char('\n')).toStdString(),
               "itens|Itens do Pedido CLI-3003|3003\nitens|Itens do Pedido CLI-3002|3002\n"
               "log|Log de Importação do Pedido|3001");
+
+    // The rejected order's import log, from the order menu.
+    abertas.clear();
+    p.grdLogPed->setCurrentIndex(p.grdLogPed->model()->index(1, 1));
+    QAction* log = entradaDoMenu(p, QStringLiteral("Log de Importação do Pedido"));
+    ASSERT_NE(log, nullptr);
+    log->trigger();
+    p.pmnPedidos->hide();
+    EXPECT_EQ(abertas.join(QLatin1Char('\n')).toStdString(), "log|Log de Importação do PedidoCLI-3002|3002");
 }
 
 // The order menu serves the order report only, also after another report was chosen; its
@@ -438,17 +552,18 @@ TEST_F(LogProcessamentos, MenuDePedidos) {
         const char* habilitadas;
     };
     const Caso casos[] = {
-        {0, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido"},
-        {1, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|Reprocessar pedido não importado"},
+        {0, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|Log de Importação do Pedido"},
+        {1, "Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|Reprocessar pedido não importado|"
+            "Log de Importação do Pedido"},
         {2, "Importar novamente da plataforma|Atualizar Dados Pedido Plataforma|Atualizar Dados Cliente Pedido|"
-            "Reprocessar pedido não importado"},
+            "Reprocessar pedido não importado|Log de Importação do Pedido"},
     };
     for (const Caso& c : casos) {
         p.grdLogPed->setCurrentIndex(p.grdLogPed->model()->index(c.linha, 1));
         emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
         QStringList ligadas;
         for (QAction* a : p.pmnPedidos->actions())
-            if (a->isEnabled()) ligadas << a->text();
+            if (a->isEnabled() && !a->isSeparator()) ligadas << a->text();
         p.pmnPedidos->hide();
         ligadas.sort();
         QStringList esperadas = QString::fromUtf8(c.habilitadas).split(QLatin1Char('|'));
@@ -504,16 +619,40 @@ TEST_F(LogProcessamentos, CorrecaoDoCliente) {
     EXPECT_EQ(p.cdsLogPed.value(0, cliente).toString(), QStringLiteral("LOJA NOVA"));
 }
 
+// Each "F6 - Limpar" clears its own sub-page's filters and leaves the other sub-page alone.
 TEST_F(LogProcessamentos, Limpar) {
+    fixturaCatalogo();
     TPaginaLogProcessamentos& p = abrir();
+    p.rdgTipoRelPed.setIndice(1);   // a report change clears the order numbers: chosen first
     p.edtLogNumpedRca->setText(QStringLiteral("5"));
     p.edtLogNumPedMktPlace->setText(QStringLiteral("X"));
     p.dtaLogPedini->setData(QDate(2026, 3, 1));
     p.chkBloqueado->setChecked(true);
-    p.rdgTipoRelPed.setIndice(1);
     p.chkSomenteErroCat->setChecked(false);
     p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+    p.rdgTipoRelCat.setIndice(int(TRelatorioLog::Produtos));
+    p.dtaLogCatfim->setData(QDate(2026, 3, 31));
+    p.btnPesquisarLogCat->click();
+    ASSERT_GT(p.cdsLogCat.recordCount(), 0);
+    p.psqProdutoLog->setCodigo(QStringLiteral("100"));
+    p.dtaLogCatini->setData(QDate(2026, 3, 1));
+
     p.btnLimparLogCat->click();
+    EXPECT_EQ(p.pgcLogProcessamentos->currentWidget(), p.tbsCatalogo);
+    EXPECT_FALSE(p.dtaLogCatini->Data());
+    EXPECT_FALSE(p.dtaLogCatfim->Data());
+    EXPECT_EQ(p.rdgTipoRelCat.indice(), int(TRelatorioLog::Categorias));
+    EXPECT_TRUE(p.psqProdutoLog->Codigo().isEmpty());
+    EXPECT_FALSE(p.psqProdutoLog->isEnabled());
+    EXPECT_FALSE(p.cdsLogCat.isOpen());
+    EXPECT_EQ(p.focusWidget(), p.dtaLogCatini);
+    EXPECT_EQ(p.edtLogNumpedRca->text(), QStringLiteral("5")) << "the order filters stay";
+    EXPECT_EQ(p.rdgTipoRelPed.indice(), 1);
+    EXPECT_TRUE(p.chkBloqueado->isChecked());
+
+    p.dtaLogCatini->setData(QDate(2026, 3, 1));
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsPedido);
+    p.btnLimparLogPed->click();
     EXPECT_TRUE(p.edtLogNumpedRca->text().isEmpty());
     EXPECT_TRUE(p.edtLogNumPedMktPlace->text().isEmpty());
     EXPECT_FALSE(p.dtaLogPedini->Data());
@@ -521,7 +660,148 @@ TEST_F(LogProcessamentos, Limpar) {
     EXPECT_FALSE(p.chkUpDadosPedPlataforma->isChecked());
     EXPECT_EQ(p.rdgTipoRelPed.indice(), 0);
     EXPECT_FALSE(p.chkSomenteErroCat->isChecked()) << "the catalogue filters stay";
+    EXPECT_EQ(p.dtaLogCatini->Data(), QDate(2026, 3, 1));
     EXPECT_EQ(p.pgcLogProcessamentos->currentWidget(), p.tbsPedido);
+}
+
+// A date edit with digits that are not a whole, existing date refuses the search with a message and
+// takes the focus; empty edits set no limit.
+TEST_F(LogProcessamentos, DataIncompletaOuInexistenteERecusada) {
+    fixturaPedidos();
+    fixturaCatalogo();
+    TPaginaLogProcessamentos& p = abrir();
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkSomenteErroCat->setChecked(false);
+    struct Caso {
+        bool catalogo;
+        bool final_;
+        const char* texto;   // typed into that edit, the other one empty
+        const char* mensagem;   // start of the message; nullptr: the search runs
+    };
+    const Caso casos[] = {
+        {false, false, "31/02/2026", "Data inicial inválida"},
+        {false, true, "12/03/2", "Data final inválida"},
+        {false, false, "", nullptr},
+        {true, false, "29/02/2025", "Data inicial inválida"},
+        {true, true, "00/00/0000", "Data final inválida"},
+        {true, true, "31/12/2026", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.catalogo ? "catálogo " : "pedidos ") + (c.final_ ? "fim " : "início ") + c.texto);
+        mensagens.clear();
+        p.pgcLogProcessamentos->setCurrentWidget(c.catalogo ? p.tbsCatalogo : p.tbsPedido);
+        vtq::ui::TDataEdit* ini = c.catalogo ? p.dtaLogCatini : p.dtaLogPedini;
+        vtq::ui::TDataEdit* fim = c.catalogo ? p.dtaLogCatfim : p.dtaLogPedfim;
+        ini->clear();
+        fim->clear();
+        (c.final_ ? fim : ini)->setText(QString::fromUtf8(c.texto));
+        (c.catalogo ? p.btnPesquisarLogCat : p.btnPesquisarLogPed)->click();
+        const vtq::dataset::ClientDataSet& linhas = c.catalogo ? p.cdsLogCat : p.cdsLogPed;
+        EXPECT_EQ(dados->FormProcessamento(), nullptr);
+        if (!c.mensagem) {
+            EXPECT_TRUE(mensagens.entries().empty());
+            EXPECT_GT(linhas.recordCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(mensagens.entries().size(), 1u);
+        EXPECT_EQ(mensagens.entries().front().kind, vtq::erp::MessageService::Kind::Warn);
+        EXPECT_TRUE(mensagens.entries().front().text.startsWith(QString::fromUtf8(c.mensagem)))
+            << mensagens.entries().front().text.toStdString();
+        EXPECT_FALSE(linhas.isOpen());
+        EXPECT_EQ(p.focusWidget(), c.final_ ? fim : ini);
+    }
+}
+
+// A customer written with "Atualizar Dados Cliente Pedido" is the one the grid shows after the
+// search that follows, and after any later search.
+TEST_F(LogProcessamentos, ClienteGravadoFicaNaGrade) {
+    TPaginaLogProcessamentos& p = pedidosListados();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    const int numero = p.cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"));
+    const int codcli = p.cdsLogPed.indexOf(QStringLiteral("CODCLI"));
+    const int cliente = p.cdsLogPed.indexOf(QStringLiteral("CLIENTE"));
+    const auto linhaDe = [&](qint64 n) {
+        for (int r = 0; r < p.cdsLogPed.recordCount(); ++r)
+            if (p.cdsLogPed.value(r, numero).toLongLong() == n) return r;
+        return -1;
+    };
+    int r = linhaDe(3002);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(p.cdsLogPed.value(r, codcli).toLongLong(), 1) << "the customer of the document, before";
+    vtq::ui::DataSetTableModel* m = p.grdLogPed->gridModel();
+    const int col = colunaCodCli(p);
+    ASSERT_GE(col, 0);
+    p.grdLogPed->setCurrentIndex(m->index(r, col));
+    ASSERT_TRUE(m->setData(m->index(r, col), QStringLiteral("77"), Qt::EditRole));
+    QAction* gravar = entradaDoMenu(p, QStringLiteral("Atualizar Dados Cliente Pedido"));
+    ASSERT_NE(gravar, nullptr);
+    gravar->trigger();
+    p.pmnPedidos->hide();
+    EXPECT_EQ(scalar("SELECT CODCLI FROM PCPEDCFV WHERE NUMPEDRCA = 3002").toLongLong(), 77);
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "the search after the write" : "a later search");
+        ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+        r = linhaDe(3002);
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(p.cdsLogPed.value(r, codcli).toLongLong(), 77);
+        EXPECT_EQ(p.cdsLogPed.value(r, cliente).toString(), QStringLiteral("LOJA NOVA"));
+        EXPECT_EQ(p.cdsLogPed.value(linhaDe(3001), codcli).toLongLong(), 1) << "other orders keep theirs";
+        p.btnPesquisarLogPed->click();
+    }
+}
+
+// After a search the first row is current ("1 de N"); a double click on "Cód. Cli" edits the code
+// and opens no window, elsewhere it opens the order's window.
+TEST_F(LogProcessamentos, LinhaAtualEDuploCliqueNoCliente) {
+    fixturaPedidos();
+    fixturaCatalogo();
+    TPaginaLogProcessamentos& p = abrir();
+    int abertas = 0;
+    TPaginaLogProcessamentos::abrirItensRejeitados = [&](QWidget*, const QString&, const QString&) { ++abertas; };
+    TPaginaLogProcessamentos::abrirPedNaoImportado = [&](QWidget*, const QString&, const QString&) { ++abertas; };
+    p.chkSomenteErroPed->setChecked(false);
+    p.chkSomenteErroCat->setChecked(false);
+    p.chkUpDadosPedPlataforma->setChecked(false);
+    const std::pair<vtq::ui::DataSetGridView*, QPushButton*> grades[] = {{p.grdLogPed, p.btnPesquisarLogPed},
+                                                                        {p.grdLogCat, p.btnPesquisarLogCat}};
+    for (const auto& [grade, pesquisar] : grades) {
+        SCOPED_TRACE(grade->objectName().toStdString());
+        p.pgcLogProcessamentos->setCurrentWidget(grade == p.grdLogCat ? p.tbsCatalogo : p.tbsPedido);
+        pesquisar->click();
+        ASSERT_GT(grade->model()->rowCount(), 0);
+        EXPECT_EQ(grade->currentIndex().row(), 0);
+        EXPECT_FALSE(grade->isColumnHidden(grade->currentIndex().column()));
+        vtq::ui::TNavegadorGrade* nav = vtq::ui::TNavegadorGrade::Anexar(grade);
+        nav->Atualizar();
+        EXPECT_EQ(nav->Texto(), QStringLiteral("1 de %1").arg(grade->model()->rowCount()));
+    }
+
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsPedido);
+    vtq::ui::DataSetTableModel* m = p.grdLogPed->gridModel();
+    const int cli = colunaCodCli(p);
+    ASSERT_GE(cli, 0);
+    const int outra = p.grdLogPed->currentIndex().column() == cli ? cli + 1 : p.grdLogPed->currentIndex().column();
+    struct Caso {
+        int coluna;
+        bool edita;
+    };
+    for (const Caso& c : {Caso{cli, true}, Caso{outra, false}}) {
+        SCOPED_TRACE(m->column(c.coluna).fieldName.toStdString());
+        abertas = 0;
+        const QModelIndex celula = m->index(0, c.coluna);
+        p.grdLogPed->scrollTo(celula);
+        // As a mouse does it: a press and release, then the double click in place of the second press.
+        const QPoint ponto = p.grdLogPed->visualRect(celula).center();
+        QTest::mouseClick(p.grdLogPed->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(p.grdLogPed->viewport(), Qt::LeftButton, {}, ponto);
+        EXPECT_EQ(abertas, c.edita ? 0 : 1);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : p.grdLogPed->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        EXPECT_EQ(editor != nullptr, c.edita);
+        if (editor) QTest::keyClick(editor, Qt::Key_Escape);
+    }
 }
 
 // A picture of each report with rows.

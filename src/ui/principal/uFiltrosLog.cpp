@@ -11,14 +11,16 @@ QString semSucesso(const QString& pCampo, const QString& pSucessos) {
     return QStringLiteral("%1 IS NULL OR %1 NOT IN (%2)").arg(pCampo, pSucessos);
 }
 
+// RETORNOAPI is every catalogue queue's outcome: empty is an error. RETORNOVODAVUZ is only carried
+// from the queue row and is empty on every row the routine logs: only a refusal written there counts.
 QString retornosComErro(bool pComoTexto) {
     const auto campo = [pComoTexto](const char* pNome) {
         const QString n = QString::fromLatin1(pNome);
         return pComoTexto ? QStringLiteral("TO_CHAR(%1)").arg(n) : n;
     };
     const QString ok = QStringLiteral("'Ok.'");
-    return QLatin1Char('(') + semSucesso(campo("RETORNOAPI"), ok) + QStringLiteral(" OR ") +
-           semSucesso(campo("RETORNOVODAVUZ"), ok) + QLatin1Char(')');
+    return QLatin1Char('(') + semSucesso(campo("RETORNOAPI"), ok) + QStringLiteral(" OR ") + campo("RETORNOVODAVUZ") +
+           QStringLiteral(" NOT IN (") + ok + QStringLiteral("))");
 }
 
 void periodo(std::vector<BoundSql>& pSaida, const QString& pData, const TFiltrosLog& f) {
@@ -77,19 +79,23 @@ void statusPedidos(std::vector<BoundSql>& s, const TFiltrosLog& f) {
 
 std::vector<BoundSql> condicoesLog(const TFiltrosLog& f) {
     std::vector<BoundSql> s;
+    // Every catalogue log has its processing date; the period the operator sees applies to each.
+    const QString dataCatalogo = QStringLiteral("TRUNC(DTPROCESSAMENTO)");
     switch (f.relatorio) {
     case R::Categorias:
     case R::Marcas:
     case R::Variacoes:
+        periodo(s, dataCatalogo, f);
         if (f.somenteErros) s.push_back({retornosComErro(true), {}});
         break;
     case R::Produtos:
-        periodo(s, QStringLiteral("TRUNC(DTPROCESSAMENTO)"), f);
+        periodo(s, dataCatalogo, f);
         if (!f.produtos.isEmpty()) s.push_back(THelOraQuery::ClausulaIN(QStringLiteral("CODPRODPRINC"), f.produtos, false));
         if (f.somenteErros) s.push_back({retornosComErro(false), {}});
         break;
     case R::Precos:
     case R::Estoques:
+        periodo(s, dataCatalogo, f);
         if (f.somenteErros) s.push_back({retornosComErro(false), {}});
         break;
     case R::Pedidos: pedidos(s, f); break;

@@ -3,7 +3,8 @@
 // Every operator value is bound ('?'): dates as QDate against the day of the processing date,
 // order numbers as whole numbers, the marketplace number and the platform status as text, the
 // positions and the selected products as IN lists. The errors-only filters count a row whose
-// outcome is empty (NULL) as an error.
+// outcome is empty (NULL) as an error; on the catalogue logs the outcome is RETORNOAPI, and an
+// empty RETORNOVODAVUZ (a column no catalogue queue writes) is not an error.
 
 #include <QDate>
 #include <QString>

@@ -359,14 +359,17 @@ void TPaginaLogProcessamentos::ligarEventos() {
     connect(btnPesquisarLogPed, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnPesquisarLogPedClick);
     connect(btnPesquisarLogCat, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnPesquisarLogCatClick);
     connect(btnLimparLogPed, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnLimparLogPedClick);
-    connect(btnLimparLogCat, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnLimparLogPedClick);
+    connect(btnLimparLogCat, &QPushButton::clicked, this, &TPaginaLogProcessamentos::btnLimparLogCatClick);
     connect(rdgTipoRelPed.grupo, &QButtonGroup::idToggled, this, [this](int, bool pMarcado) {
         if (pMarcado) rdgTipoRelPedPropertiesChange();
     });
     connect(rdgTipoRelCat.grupo, &QButtonGroup::idToggled, this, [this](int, bool pMarcado) {
         if (pMarcado) rdgTipoRelCatPropertiesChange();
     });
-    connect(grdLogPed, &QAbstractItemView::doubleClicked, this, &TPaginaLogProcessamentos::tblLogPedDblClick);
+    // A double click on the editable customer code edits it: that cell opens no window.
+    connect(grdLogPed, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& pCelula) {
+        if (!(pCelula.flags() & Qt::ItemIsEditable)) tblLogPedDblClick();
+    });
     pmnPedidos = new QMenu(grdLogPed);
     pmnPedidos->setObjectName(QStringLiteral("pmnPedidos"));
     grdLogPed->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -414,6 +417,10 @@ void TPaginaLogProcessamentos::desligarGrade(DataSetGridView* pGrade, ClientData
 }
 
 void TPaginaLogProcessamentos::ajustarColunas(DataSetGridView* pGrade) {
+    // The grid's columns are made after its rows: with no cell focused, the current record (the
+    // first after a search) gets the focus, so the navigator shows "1 de N".
+    if (ClientDataSet* d = pGrade->dataSet(); d && d->recNo() >= 0 && !pGrade->currentIndex().isValid())
+        pGrade->focusRecord(d->recNo());
     pGrade->resizeColumnsToContents();
     for (int i = 0; pGrade->model() && i < pGrade->model()->columnCount(); ++i)
         if (pGrade->columnWidth(i) > kLarguraMaximaColuna) pGrade->setColumnWidth(i, kLarguraMaximaColuna);
@@ -463,16 +470,37 @@ void avisarErro(const QString& pMensagem) {
 
 }  // namespace
 
-// Both searches: the period check, then the report behind the processing window; with rows,
+// An edit with digits that do not make a whole, existing date is refused with its message and
+// gets the focus; an empty edit means no limit.
+bool TPaginaLogProcessamentos::datasValidas(TDataEdit* pInicio, TDataEdit* pFim) {
+    for (TDataEdit* e : {pInicio, pFim}) {
+        if (e->Vazio() || e->Data()) continue;
+        const QString qual = e == pInicio ? QStringLiteral("Data inicial") : QStringLiteral("Data final");
+        mensagensAcao().Exclamar(
+            QStringLiteral("%1 inválida: \"%2\". Informe uma data completa e existente (dd/mm/aaaa).").arg(qual, e->text()));
+        if (dmInterfaces) dmInterfaces->ColocarFoco(e, false);
+        else e->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// Both searches: the date checks, then the report behind the processing window; with rows,
 // `pMostrar` fills the grid. Its message (no rows, an error) comes once the window is gone.
 void TPaginaLogProcessamentos::pesquisar(const vtq::ui::principal::TFiltrosLog& f, vtq::ui::TDataEdit* pInicio,
+                                         vtq::ui::TDataEdit* pFim,
                                          const std::function<void(TProcessamentoAcao&)>& pMostrar) {
+    if (!datasValidas(pInicio, pFim)) return;
     if (!periodoValido(f.dataInicial, f.dataFinal)) {
         mensagensAcao().Exclamar(QStringLiteral("Data inicial não pode ser posterior a Data final!"));
         if (dmInterfaces) dmInterfaces->ColocarFoco(pInicio, false);
         return;
     }
-    if (f.relatorio == TRelatorioLog::StatusPagamento) return;
+    if (f.relatorio == TRelatorioLog::StatusPagamento) {
+        // No log holds the payment checks: say so rather than leave F3 without an answer.
+        mensagensAcao().Informar(QStringLiteral("O relatório \"Status Pagamento\" não possui log para consulta."));
+        return;
+    }
     bool mostrada = false;
     QString erro;
     {
@@ -497,7 +525,7 @@ void TPaginaLogProcessamentos::btnPesquisarLogCatClick() {
     const TFiltrosLog f = filtrosCatalogo();
     desligarGrade(grdLogCat, cdsLogCat);
     dmDados->qryLogView.close();
-    pesquisar(f, dtaLogCatini, [this](TProcessamentoAcao& janela) {
+    pesquisar(f, dtaLogCatini, dtaLogCatfim, [this](TProcessamentoAcao& janela) {
         janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
         mostrarLinhas(grdLogCat, cdsLogCat);
         janela.ExibirMensagem(QStringLiteral("Formatando o grid..."));
@@ -512,7 +540,7 @@ void TPaginaLogProcessamentos::btnPesquisarLogPedClick() {
     const TFiltrosLog f = filtrosPedidos();
     dmDados->qryLogView.close();
     desligarGrade(grdLogPed, cdsLogPed);
-    pesquisar(f, dtaLogPedini, [this, &f](TProcessamentoAcao& janela) {
+    pesquisar(f, dtaLogPedini, dtaLogPedfim, [this, &f](TProcessamentoAcao& janela) {
         janela.ExibirMensagem(QStringLiteral("Carregando dados no grid..."));
         mostrarLinhas(grdLogPed, cdsLogPed);
         // Formatting and the refresh of the listed orders may fail: the rows stay.
@@ -593,16 +621,31 @@ void TPaginaLogProcessamentos::validarCodCli(QVariant& pValor, QString& pErro, b
     QTimer::singleShot(0, this, [this] { ajustarColunas(grdLogPed); });
 }
 
-void TPaginaLogProcessamentos::tblLogPedDblClick() {
-    if (rdgTipoRelPed.indice() != 0 || !cdsLogPed.isOpen() || cdsLogPed.recNo() < 0) return;
-    const int status = cdsLogPed.indexOf(QStringLiteral("Status integração"));
+// The focused order of the "Pedidos" report: its NUMPEDRCA, "Núm. Ped. Cli." and "Status integração".
+bool TPaginaLogProcessamentos::pedidoFocado(QString& pNumero, QString& pNumeroCli, QString& pSituacao) const {
+    if (rdgTipoRelPed.indice() != 0 || !cdsLogPed.isOpen() || cdsLogPed.recNo() < 0) return false;
     const int pedido = cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"));
-    const int pedidoCli = cdsLogPed.indexOf(QStringLiteral("Núm. Ped. Cli."));
-    if (pedido < 0) return;
+    if (pedido < 0) return false;
     const int r = cdsLogPed.recNo();
-    const QString numero = vtq::dataset::valueAsString(cdsLogPed.value(r, pedido));
-    const QString numeroCli = pedidoCli < 0 ? QString() : vtq::dataset::valueAsString(cdsLogPed.value(r, pedidoCli));
-    const QString situacao = status < 0 ? QString() : cdsLogPed.value(r, status).toString();
+    const auto texto = [&](const char* pCampo) {
+        const int i = cdsLogPed.indexOf(QString::fromUtf8(pCampo));
+        return i < 0 ? QString() : vtq::dataset::valueAsString(cdsLogPed.value(r, i));
+    };
+    pNumero = vtq::dataset::valueAsString(cdsLogPed.value(r, pedido));
+    pNumeroCli = texto("Núm. Ped. Cli.");
+    pSituacao = texto("Status integração");
+    return true;
+}
+
+void TPaginaLogProcessamentos::abrirLogImportacao() {
+    QString numero, numeroCli, situacao;
+    if (pedidoFocado(numero, numeroCli, situacao))
+        abrirPedNaoImportado(window(), QStringLiteral("Log de Importação do Pedido") + numeroCli, numero);
+}
+
+void TPaginaLogProcessamentos::tblLogPedDblClick() {
+    QString numero, numeroCli, situacao;
+    if (!pedidoFocado(numero, numeroCli, situacao)) return;
     if (situacao == QStringLiteral("Pedido não processado pela integração"))
         abrirPedNaoImportado(window(), QStringLiteral("Log de Importação do Pedido") + numeroCli, numero);
     else
@@ -643,6 +686,19 @@ void TPaginaLogProcessamentos::btnLimparLogPedClick() {
     if (dmInterfaces) dmInterfaces->ColocarFoco(edtLogNumpedRca, false);
 }
 
+// The catalogue's own filters and grid; "Catálogo" stays in front, the "Pedidos" filters and grid stay.
+void TPaginaLogProcessamentos::btnLimparLogCatClick() {
+    dtaLogCatini->setData(std::nullopt);
+    dtaLogCatfim->setData(std::nullopt);
+    const int categorias = int(TRelatorioLog::Categorias);
+    if (rdgTipoRelCat.indice() != categorias) rdgTipoRelCat.setIndice(categorias);
+    psqProdutoLog->Limpar();
+    psqProdutoLog->setEnabled(false);
+    desligarGrade(grdLogCat, cdsLogCat);
+    if (dmInterfaces) dmInterfaces->ColocarFoco(dtaLogCatini, false);
+    else dtaLogCatini->setFocus();
+}
+
 // The order actions serve the order report only; each runs on the row the grid focuses.
 void TPaginaLogProcessamentos::menuPedidos(const QPoint& pPonto) {
     using vtq::ui::TEntradaPedido;
@@ -674,5 +730,10 @@ void TPaginaLogProcessamentos::menuPedidos(const QPoint& pPonto) {
             [=](const auto& l) { vtq::ui::atualizarPagamentoPedido(l, dono); });
     entrada(TEntradaPedido::AtualizarCliente, QStringLiteral("Atualizar Dados Cliente Pedido"),
             [=](const auto& l) { vtq::ui::atualizarClientePedido(l, dono, pesquisar); });
+    // The import log of any listed order, also of one whose items the double click shows.
+    pmnPedidos->addSeparator();
+    QAction* log = pmnPedidos->addAction(QStringLiteral("Log de Importação do Pedido"));
+    log->setEnabled(linha.has_value());
+    connect(log, &QAction::triggered, this, [this] { abrirLogImportacao(); });
     pmnPedidos->popup(grdLogPed->viewport()->mapToGlobal(pPonto));
 }

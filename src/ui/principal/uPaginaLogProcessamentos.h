@@ -8,10 +8,14 @@
 // A search copies the report's template into dmDados->qryLogView, adds the filters' bound
 // conditions (uFiltrosLog), opens it behind a processing window and shows a copy of its rows in
 // the sub-page's grid (the grid works over a client dataset); the query stays open on the row the
-// grid focuses, for the order actions. A start date later than the end date, an empty result or a
-// failing query leave the grid empty with their message. On "Pedidos" the order report lets the
-// operator correct the ERP customer ("Cód. Cli"), opens the order's detail window on a double
-// click and offers the order pop-up menu; the other order reports do none of that.
+// grid focuses, for the order actions; after a search the first row is current. A date edit
+// holding an incomplete or impossible date, a start date later than the end date, an empty result
+// or a failing query leave the grid empty with their message; an empty date edit sets no limit.
+// The period applies to every report. "Status Pagamento" has no log: F3 says so. On "Pedidos" the
+// order report lets the operator correct the ERP customer ("Cód. Cli"), opens the order's detail
+// window on a double click (a double click on "Cód. Cli" edits it instead) and offers the order
+// pop-up menu, whose last entry opens the order's import log; the other order reports do none of
+// that. Each "F6 - Limpar" clears its own sub-page's filters.
 
 #include <QCheckBox>
 #include <QMenu>
@@ -87,10 +91,13 @@ public:
 
     void btnPesquisarLogPedClick();
     void btnPesquisarLogCatClick();
-    void btnLimparLogPedClick();   // both "F6 - Limpar"
+    void btnLimparLogPedClick();   // "F6 - Limpar" of "Pedidos"
+    void btnLimparLogCatClick();   // "F6 - Limpar" of "Catálogo": its own filters, the sub-page stays
     void rdgTipoRelPedPropertiesChange();
     void rdgTipoRelCatPropertiesChange();
     void tblLogPedDblClick();
+    // The focused order's import log (the menu's "Log de Importação do Pedido"), whatever its state.
+    void abrirLogImportacao();
     // The "Cód. Cli" validation: looks the customer up and copies CODCLI, ESTENT, CLIENTE into
     // the row; an unknown code is refused with a warning, an empty or non-positive one silently.
     void validarCodCli(QVariant& pValor, QString& pErro, bool& pRecusar);
@@ -106,7 +113,8 @@ private:
     void desligarGrade(vtq::ui::DataSetGridView* pGrade, vtq::dataset::ClientDataSet& pDados);
     // Copies qryLogView into pDados, shows it in pGrade with the fields' columns.
     void mostrarLinhas(vtq::ui::DataSetGridView* pGrade, vtq::dataset::ClientDataSet& pDados);
-    void pesquisar(const vtq::ui::principal::TFiltrosLog& f, vtq::ui::TDataEdit* pInicio,
+    bool datasValidas(vtq::ui::TDataEdit* pInicio, vtq::ui::TDataEdit* pFim);
+    void pesquisar(const vtq::ui::principal::TFiltrosLog& f, vtq::ui::TDataEdit* pInicio, vtq::ui::TDataEdit* pFim,
                    const std::function<void(TProcessamentoAcao&)>& pMostrar);
     void formatarPedidos();
     void atualizarPedidosListados(TProcessamentoAcao& pJanela);
@@ -114,4 +122,5 @@ private:
     void semRegistros(QWidget* pInicio);
     void menuPedidos(const QPoint& pPonto);
     void acompanharLinha(vtq::ui::DataSetGridView* pGrade);
+    bool pedidoFocado(QString& pNumero, QString& pNumeroCli, QString& pSituacao) const;
 };
