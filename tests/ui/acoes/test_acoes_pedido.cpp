@@ -16,6 +16,7 @@
 #include "ui/DialogMessageService.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
+#include "ui/acoes/uSincronismoManual.h"
 #include "ui/principal/uPaginaPedidos.h"
 
 
@@ -258,6 +259,23 @@ TEST_F(AcoesPedido, ReimportacoesPerguntamExigemOControleERecusamNumeroDesconhec
         }
         EXPECT_TRUE(semJanela());
     }
+}
+
+// "Sincronizar Pedidos" says what the feed pass did, not that a list it reloaded was empty.
+TEST_F(AcoesPedido, SincronizarPedidosDizOQueAPassagemFez) {
+    sim().seed(Json{{"orders", Json::array({order(6301)})}});
+    const vtq::ui::TBotaoSincronismo* b = vtq::ui::botaoSincronismo(QStringLiteral("Sincronizar Pedidos"));
+    ASSERT_NE(b, nullptr);
+    int listas = 0;
+    ASSERT_TRUE(vtq::ui::executarSincronismo(*b, nullptr, [&] {
+        ++listas;
+        vtq::ui::carregarPedidosImportados({}, nullptr);
+    }));
+    EXPECT_EQ(imported(6301), 1);
+    EXPECT_EQ(listas, 1);
+    EXPECT_EQ(falas(), QStringList({"informar:Fila de pedidos: 1 pedido no feed, 1 importado para a integração."}))
+        << falas().join('|').toStdString();
+    EXPECT_TRUE(semJanela());
 }
 
 // The question as the operator sees it: "Sim" and "Não", "Não" the default.
