@@ -1,8 +1,10 @@
 #include "ui/uFormatoNumerico.h"
 
+#include "core/funcao/uFuncao.h"
 #include "ui/kit/DataSetGrid.h"
 
 #include <QDoubleSpinBox>
+#include <algorithm>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -42,6 +44,20 @@ QString TFormatoNumerico::Exibir(double pValor, int n, const QLocale& loc) {
     QLocale l = loc;
     l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
     return l.toString(pValor, 'f', qMax(0, n));
+}
+
+std::function<QString(const QVariant&)> TFormatoNumerico::TextoDaColuna(const QString& pCampo) {
+    static const QStringList prefixos{QStringLiteral("Prç. "), QStringLiteral("Vlr. "), QStringLiteral("PVENDA"),
+                                      QStringLiteral("PTABELA"), QStringLiteral("POFERTA"), QStringLiteral("VL")};
+    const bool dinheiro = std::any_of(prefixos.begin(), prefixos.end(),
+                                      [&](const QString& p) { return pCampo.startsWith(p, Qt::CaseInsensitive); });
+    if (!dinheiro) return &TFuncao::TextoDoValor;
+    return [](const QVariant& v) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return v.isNull() || !ok ? TFuncao::TextoDoValor(v)
+                                 : Exibir(d, 2, QLocale(QLocale::Portuguese, QLocale::Brazil));
+    };
 }
 
 namespace {

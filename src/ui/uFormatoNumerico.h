@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -59,6 +61,11 @@ public:
     // (the editor still sees the plain value). Columns out of range are skipped.
     void FormatarColunas(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, QChar pOrigemCasaDecimal);
     static void FormatarColunasEx(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, int pNumCasasDecimais);
+
+    // What a read-only grid shows for a field: money (the ERP's price and value fields, and the
+    // "Prç. ..." and "Vlr. ..." columns of the screens' queries) with grouped thousands and two
+    // places in Brazilian Portuguese ("1.119,80"), any other value as TFuncao::TextoDoValor.
+    static std::function<QString(const QVariant&)> TextoDaColuna(const QString& pCampo);
 
     void FormatarStrings(QStringList& psStrings, QChar pOrigemCasaDecimal);
     static void FormatarStringsEx(QStringList& psStrings, int pNumCasasDecimais);

@@ -25,6 +25,7 @@
 
 
 #include "core/funcao/uFuncao.h"
+#include "ui/uFormatoNumerico.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/kit/uBorderButtonVTQ.h"
@@ -273,7 +274,7 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
         c.readOnly = true;
         const FieldType tipo = dados_.field(i).dataType();
         if (tipo == FieldType::LargeInt || tipo == FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        c.displayText = &TFuncao::TextoDoValor;
+        c.displayText = TFormatoNumerico::TextoDaColuna(c.fieldName);
         grade_->addColumn(c);
     }
     configurarColunas();

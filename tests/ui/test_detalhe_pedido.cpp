@@ -216,7 +216,7 @@ TEST_F(DetalhePedido, ItensRejeitadosMostraOsItensDoPedidoPorSequencia) {
     EXPECT_EQ(coluna(g, "Observação Importação"),
               QStringList({"Produto sem estoque / Código \"inválido\" d'água", "Preço divergente", ""}));
     EXPECT_EQ(coluna(g, "Cód. Auxiliar"), QStringList({"7890000000017", "", "7890000000031"}));
-    EXPECT_EQ(coluna(g, "Prç. Venda"), QStringList({"12,5", "8", "1,99"}));
+    EXPECT_EQ(coluna(g, "Prç. Venda"), QStringList({"12,50", "8,00", "1,99"})) << "money with two places";
     EXPECT_EQ(coluna(g, "Dt. Inclusão"), QStringList({"01/12/2026 08:00:00", "01/12/2026", "01/12/2026 08:00:00"}));
     EXPECT_EQ(g.horizontalHeader()->height(), 50);
     EXPECT_FALSE(g.verticalHeader()->isHidden()) << "indicator column";

@@ -389,7 +389,7 @@ TEST_F(EditorUi, UnknownOrEmptyCodeClearsTheDescription) {
     }
 }
 
-TEST_F(EditorUi, ButtonAndCtrlEnterOpenTheDialog) {
+TEST_F(EditorUi, ButtonCtrlEnterAndCtrlFOpenTheDialog) {
     QSignalSpy alterado(editor, &TPesquisarEditButton::alterado);
     dialogo.codigos = {QStringLiteral("2")};
     QTest::mouseClick(editor->btnPesquisar(), Qt::LeftButton);
@@ -404,11 +404,12 @@ TEST_F(EditorUi, ButtonAndCtrlEnterOpenTheDialog) {
     QTest::keyClick(editor->edtCodigo(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(editor->Codigo(), QStringLiteral("2"));
     EXPECT_EQ(editor->Descricao(), QStringLiteral("FILIAL NORTE LTDA"));
-    // Enter alone does not open it.
+    // Ctrl+F, as the editors' hint says; Enter alone and F alone do not open it.
+    QTest::keyClick(editor->edtCodigo(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(editor->edtCodigo(), Qt::Key_Return);
 
-    EXPECT_EQ(dialogo.indices, (std::vector<int>{1, 0}));
-    EXPECT_EQ(dialogo.multiplas, (std::vector<bool>{false, false}));
+    EXPECT_EQ(dialogo.indices, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(dialogo.multiplas, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(p.IndiceDefault, 0);
     EXPECT_EQ(alterado.count(), 1);
 }

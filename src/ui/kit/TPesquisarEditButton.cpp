@@ -155,7 +155,9 @@ bool TPesquisarEditButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched == codigo_) {
         if (event->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(event);
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            // Ctrl+Enter, and Ctrl+F, which the editors' hint names.
+            const bool tecla = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_F;
+            if (tecla && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
                 AbrirPesquisa();
                 return true;
             }

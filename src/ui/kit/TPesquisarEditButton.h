@@ -1,7 +1,7 @@
 #pragma once
 // The framework's lookup editor: a code edit, a read-only description box and a "..." button,
 // bound to a search component. A typed code is resolved through index 0 of the component
-// (Atualizar, also on leaving the edit), Ctrl+Enter in the edit or the button open the lookup
+// (Atualizar, also on leaving the edit), Ctrl+Enter or Ctrl+F in the edit or the button open the lookup
 // dialog on index 1 (the component's IndiceDefault when asked for none). The code and description
 // come from the component's columns PropPesquisar.ColunaPsq1 and ColunaPsq2. With multiple
 // selection the edit holds the chosen codes joined by ",", and the description their count (or

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/funcao/uFuncao.h"
+#include "ui/uFormatoNumerico.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/TNavegadorGrade.h"
 #include "ui/udmInterfaces.h"
@@ -139,7 +140,7 @@ vtq::ui::GridColumn colunaDoCampo(vtq::dataset::ClientDataSet& pDados, const QSt
     c.readOnly = true;
     const FieldType tipo = pDados.fieldByName(pCampo).dataType();
     if (tipo == FieldType::LargeInt || tipo == FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    c.displayText = &TFuncao::TextoDoValor;
+    c.displayText = TFormatoNumerico::TextoDaColuna(c.fieldName);
     return c;
 }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/funcao/uFuncao.h"
+#include "ui/uFormatoNumerico.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
@@ -435,7 +436,7 @@ void TPaginaLogProcessamentos::mostrarLinhas(DataSetGridView* pGrade, ClientData
         c.readOnly = true;
         const FieldType tipo = pDados.field(i).dataType();
         if (tipo == FieldType::LargeInt || tipo == FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        c.displayText = &TFuncao::TextoDoValor;
+        c.displayText = TFormatoNumerico::TextoDaColuna(c.fieldName);
         if (c.fieldName.compare(QLatin1String("SELECIONADO"), Qt::CaseInsensitive) == 0) {
             c.caption = QStringLiteral("Sel.");
             c.editor = GridColumn::Editor::Check;
