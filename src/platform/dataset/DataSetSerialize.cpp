@@ -108,9 +108,12 @@ struct Row {
     QVariantList values;
 };
 
-Row rowOf(const vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
+Json parsed(const QString& jsonObject) {
     const QByteArray text = jsonObject.toUtf8();
-    const Json doc = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    return Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+}
+
+Row rowOf(const vtq::db::OraQuery& emptyQuery, const Json& doc) {
     if (!doc.is_object()) throw std::invalid_argument("dataset insert: the text is no JSON object");
     Row row{tableOf(emptyQuery.sqlText()), {}, {}};
     const QStringList& columns = emptyQuery.columnNames();
@@ -132,7 +135,15 @@ Row rowOf(const vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
 }  // namespace
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
-    const Row row = rowOf(emptyQuery, jsonObject);
+    insertJsonObject(emptyQuery, parsed(jsonObject));
+}
+
+int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, const QStringList& keyColumns) {
+    return updateJsonObject(emptyQuery, parsed(jsonObject), keyColumns);
+}
+
+void insertJsonObject(vtq::db::OraQuery& emptyQuery, const Json& object) {
+    const Row row = rowOf(emptyQuery, object);
     QStringList marks;
     for (qsizetype i = 0; i < row.names.size(); ++i) marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -140,8 +151,8 @@ void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject) 
     emptyQuery.session()->run(sql, row.values, false);
 }
 
-int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, const QStringList& keyColumns) {
-    const Row row = rowOf(emptyQuery, jsonObject);
+int updateJsonObject(vtq::db::OraQuery& emptyQuery, const Json& object, const QStringList& keyColumns) {
+    const Row row = rowOf(emptyQuery, object);
     QStringList sets, where;
     QVariantList values, keys;
     for (qsizetype i = 0; i < row.names.size(); ++i) {

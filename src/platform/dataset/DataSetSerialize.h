@@ -34,5 +34,8 @@ void forEachJsonRow(const vtq::db::OraQuery& query, const std::function<void(con
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject);
 int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, const QStringList& keyColumns);
+// The same from an object already parsed.
+void insertJsonObject(vtq::db::OraQuery& emptyQuery, const nlohmann::ordered_json& object);
+int updateJsonObject(vtq::db::OraQuery& emptyQuery, const nlohmann::ordered_json& object, const QStringList& keyColumns);
 
 }  // namespace vtq::dataset

@@ -149,7 +149,7 @@ OraSession& OraQuery::requireSession() const {
 void OraQuery::open() {
     close();
     OraSession& s = requireSession();
-    ResultSet rs = s.run(sql_, params_, true);
+    ResultSet rs = s.run(sql_, params_, true, RunOptions{prepared_, false});
     columns_ = std::move(rs.columns);
     types_ = std::move(rs.types);
     rows_ = std::move(rs.rows);
@@ -162,7 +162,14 @@ void OraQuery::open() {
 void OraQuery::execSql() {
     close();
     OraSession& s = requireSession();
-    ResultSet rs = s.run(sql_, params_, false);
+    ResultSet rs = s.run(sql_, params_, false, RunOptions{prepared_, false});
+    rowsProcessed_ = rs.rowsAffected;
+}
+
+void OraQuery::execSqlAndCommit() {
+    close();
+    OraSession& s = requireSession();
+    ResultSet rs = s.run(sql_, params_, false, RunOptions{prepared_, true});
     rowsProcessed_ = rs.rowsAffected;
 }
 

@@ -85,8 +85,15 @@ public:
     bool filtered = false;
     QString filter;
 
+    // Statements run once a row are kept prepared on the connection (RunOptions::prepared).
+    void setPrepared(bool p) { prepared_ = p; }
+    bool prepared() const { return prepared_; }
+
     void open();      // throws OraError
     void execSql();   // throws OraError
+    // Executes and commits with the thread's transaction (RunOptions::commit). Throws OraError,
+    // the transaction rolled back.
+    void execSqlAndCommit();
     void close();
     bool isOpen() const { return open_; }
     int rowsProcessed() const { return rowsProcessed_; }
@@ -143,6 +150,7 @@ private:
     int rowsProcessed_ = 0;
     quint64 generation_ = 0;
     int frozen_ = 0;
+    bool prepared_ = false;
 };
 
 // Numbers in SQL, URLs and texts: plain digits, no exponent, no grouping, "." as decimal mark.

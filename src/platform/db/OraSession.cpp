@@ -273,7 +273,23 @@ QVariant pgValue(const PGresult* r, int row, int col) {
 
 }  // namespace
 
-ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool fetchRows) {
+ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool fetchRows, const RunOptions& options) {
+    if (options.commit) {
+        ResultSet rs;
+        try {
+            rs = run(sql, params, fetchRows, RunOptions{options.prepared, false});
+        } catch (const OraError& e) {
+            if (!e.connectionLost()) {
+                try {
+                    rollback();
+                } catch (const OraError&) {
+                }
+            }
+            throw;
+        }
+        commit();
+        return rs;
+    }
     for (int i = 0; i < params.size(); ++i)
         if (const QString why = refusedValue(params[i]); !why.isEmpty())
             fail(OraError(1460, oraText(1460, QStringLiteral("unimplemented or unreasonable conversion requested")) +

@@ -37,6 +37,16 @@ struct ConnectionSettings {
     int connectTimeoutSeconds = 10;
 };
 
+// How run() treats one statement.
+struct RunOptions {
+    // Kept prepared on this thread's connection and reused by its text (the stand-in's statements
+    // that run once a row).
+    bool prepared = false;
+    // Committed with the thread's transaction as it succeeds; when no transaction is open, the
+    // statement is its own transaction. A failure rolls the transaction back before it is thrown.
+    bool commit = false;
+};
+
 struct ResultSet {
     QStringList columns;
     std::vector<QMetaType> types;   // per column: qint64/double, bool, QDateTime (a reading) or QString
@@ -67,7 +77,7 @@ public:
     void disconnectThisThread();
 
     // Runs one statement with positional values ('?'). Throws OraError.
-    ResultSet run(const QString& sql, const QVariantList& params, bool fetchRows);
+    ResultSet run(const QString& sql, const QVariantList& params, bool fetchRows, const RunOptions& options = {});
 
     void commit();
     void rollback();
