@@ -323,6 +323,8 @@ CREATE TABLE PCPEDC (
   MOTIVOCANC     varchar(200),
   CONSTRAINT "PK_PCPEDC" PRIMARY KEY (NUMPED)
 );
+-- The ERP looks its orders up by the sales rep's number as well.
+CREATE INDEX PCPEDC_IDX_NUMPEDRCA ON PCPEDC (NUMPEDRCA);
 
 -- ---------------------------------------------------------------- the ERP order import
 

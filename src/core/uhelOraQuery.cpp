@@ -147,10 +147,8 @@ bool THelOraQuery::ExecutarSQL(QString* pFalha) {
     if (pFalha) pFalha->clear();
     OraSession* s = q_.session();
     try {
-        q_.execSql();
-        const bool result = q_.rowsProcessed() > 0;
-        s->commit();
-        return result;
+        q_.execSqlAndCommit();
+        return q_.rowsProcessed() > 0;
     } catch (const std::exception& e) {
         anotarFalha(pFalha, e);
         try {

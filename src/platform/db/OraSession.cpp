@@ -79,6 +79,9 @@ struct OraSession::Conn {
     bool postgres = false;
     bool inTx = false;      // a statement has run since the transaction began
     bool dead = false;      // lost: replaced by a new connection at the next use
+    // Statements kept prepared on this connection: translated text -> name.
+    QHash<QByteArray, QByteArray> prepared;
+    quint64 preparedSeq = 0;
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
 
     ~Conn() {
@@ -274,7 +277,7 @@ QVariant pgValue(const PGresult* r, int row, int col) {
 }  // namespace
 
 ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool fetchRows, const RunOptions& options) {
-    if (options.commit) {
+    if (options.commit && !isPostgres()) {
         ResultSet rs;
         try {
             rs = run(sql, params, fetchRows, RunOptions{options.prepared, false});
@@ -295,7 +298,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
             fail(OraError(1460, oraText(1460, QStringLiteral("unimplemented or unreasonable conversion requested")) +
                                     QStringLiteral("\nbound value %1: %2").arg(i + 1).arg(why)));
     Conn& c = conn();
-    if (c.postgres) return runPostgres(c, sql, params, fetchRows);
+    if (c.postgres) return runPostgres(c, sql, params, fetchRows, options);
 
     QSqlDatabase db = c.db();
     auto failWith = [&](const QSqlError& e) { fail(fromDriverError(e, ErrorPhase::Statement)); };
@@ -331,7 +334,48 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     return rs;
 }
 
-ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows) {
+namespace {
+
+// One step of a statement's round trip.
+struct PgStep {
+    enum Kind { Command, Prepare, Statement } kind;
+    const char* text;   // a command's text; the statement's own for Prepare and Statement
+};
+
+// A statement's result: its rows (when asked for) with their columns, or the rows it touched.
+ResultSet toResultSet(const PGresult* r, bool fetchRows) {
+    ResultSet rs;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        const int cols = PQnfields(r), rows = PQntuples(r);
+        if (fetchRows) {
+            for (int i = 0; i < cols; ++i) {
+                rs.columns << columnName(QString::fromUtf8(PQfname(r, i)));
+                rs.types.push_back(pgType(PQftype(r, i)));
+            }
+            rs.rows.reserve(size_t(rows));
+            for (int row = 0; row < rows; ++row) {
+                QVector<QVariant> v(cols);
+                for (int i = 0; i < cols; ++i) v[i] = pgValue(r, row, i);
+                rs.rows.push_back(std::move(v));
+            }
+        }
+        rs.rowsAffected = rows;
+    } else {
+        rs.rowsAffected = QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt();
+    }
+    return rs;
+}
+
+bool retryablePrepared(const PGresult* r) {
+    // The prepared statement is gone (DEALLOCATE, DISCARD) or its plan no longer fits the table.
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && (qstrcmp(state, "26000") == 0 || qstrcmp(state, "0A000") == 0);
+}
+
+}  // namespace
+
+ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows,
+                                  const RunOptions& options) {
     QByteArray text;
     try {
         text = translated(sql).toUtf8();
@@ -339,35 +383,6 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         fail(e);
     }
     PGconn* pg = pgHandle(c.db());
-    // Statement-level atomicity: every statement after the transaction's first runs under a
-    // savepoint, released when it succeeds (else each one would hold a subtransaction, and its
-    // lock, until the end of the transaction). The first one needs none: undoing it is a rollback.
-    bool guarded = false;
-    auto failWith = [&](const PGresult* r) {
-        const bool lost = !pg || PQstatus(pg) == CONNECTION_BAD;
-        const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        QString text = r ? QString::fromUtf8(PQresultErrorMessage(r)) : QString();
-        if (text.isEmpty() && pg) text = QString::fromUtf8(PQerrorMessage(pg));
-        OraError err = fromPostgres(ErrorPhase::Statement, state, text, lost);
-        if (!err.connectionLost()) {
-            if (guarded) PgResult{PQexec(pg, "ROLLBACK TO SAVEPOINT vtq_stmt; RELEASE SAVEPOINT vtq_stmt")};
-            else if (c.inTx) {
-                PgResult{PQexec(pg, "ROLLBACK")};
-                c.inTx = false;
-            }
-        }
-        fail(err);
-    };
-    if (!pg) failWith(nullptr);
-    if (!c.inTx) {
-        PgResult b{PQexec(pg, "BEGIN")};
-        if (!b.ok()) failWith(b.r);
-        c.inTx = true;
-    } else {
-        PgResult sp{PQexec(pg, "SAVEPOINT vtq_stmt")};
-        if (!sp.ok()) failWith(sp.r);
-        guarded = true;
-    }
     std::vector<QByteArray> values(size_t(params.size()));
     std::vector<const char*> ptrs(size_t(params.size()));
     for (size_t i = 0; i < values.size(); ++i) {
@@ -375,32 +390,118 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         values[i] = pgText(params[int(i)], isNull);
         ptrs[i] = isNull ? nullptr : values[i].constData();
     }
-    PgResult r{PQexecParams(pg, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)};
-    if (!r.ok()) failWith(r.r);
-    if (guarded) {
-        PgResult rel{PQexec(pg, "RELEASE SAVEPOINT vtq_stmt")};
-        if (!rel.ok()) failWith(rel.r);
-    }
-    ResultSet rs;
-    if (PQresultStatus(r.r) == PGRES_TUPLES_OK) {
-        const int cols = PQnfields(r.r), rows = PQntuples(r.r);
-        if (fetchRows) {
-            for (int i = 0; i < cols; ++i) {
-                rs.columns << columnName(QString::fromUtf8(PQfname(r.r, i)));
-                rs.types.push_back(pgType(PQftype(r.r, i)));
-            }
-            rs.rows.reserve(size_t(rows));
-            for (int row = 0; row < rows; ++row) {
-                QVector<QVariant> v(cols);
-                for (int i = 0; i < cols; ++i) v[i] = pgValue(r.r, row, i);
-                rs.rows.push_back(std::move(v));
+    auto lostNow = [&] { return !pg || PQstatus(pg) == CONNECTION_BAD; };
+    auto errorOf = [&](const PGresult* r) {
+        const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        QString msg = r ? QString::fromUtf8(PQresultErrorMessage(r)) : QString();
+        if (msg.isEmpty() && pg) msg = QString::fromUtf8(PQerrorMessage(pg));
+        return fromPostgres(ErrorPhase::Statement, state, msg, lostNow());
+    };
+    if (!pg) fail(errorOf(nullptr));
+
+    for (bool retried = false;; retried = true) {
+        // Statement-level atomicity: every statement after the transaction's first runs under a
+        // savepoint, released when it succeeds (else each one would hold a subtransaction, and its
+        // lock, until the end of the transaction). The first one needs none: undoing it is a
+        // rollback; one committed at once with no transaction open is a transaction of its own.
+        // What brackets the statement goes in the same round trip.
+        const bool first = !c.inTx;
+        QByteArray name;
+        bool prepare = false;
+        if (options.prepared) {
+            auto it = c.prepared.find(text);
+            if (it != c.prepared.end()) name = *it;
+            else {
+                name = "vtq_p" + QByteArray::number(++c.preparedSeq);
+                prepare = true;
             }
         }
-        rs.rowsAffected = rows;
-    } else {
-        rs.rowsAffected = QByteArray(PQcmdTuples(r.r)).toInt();
+        std::vector<PgStep> steps;
+        if (first && !options.commit) steps.push_back({PgStep::Command, "BEGIN"});
+        if (!first) steps.push_back({PgStep::Command, "SAVEPOINT vtq_stmt"});
+        if (prepare) steps.push_back({PgStep::Prepare, nullptr});
+        const size_t stmt = steps.size();
+        steps.push_back({PgStep::Statement, nullptr});
+        if (!first) steps.push_back({PgStep::Command, "RELEASE SAVEPOINT vtq_stmt"});
+        if (!first && options.commit) steps.push_back({PgStep::Command, "COMMIT"});
+
+        auto send = [&](const PgStep& st) {
+            switch (st.kind) {
+            case PgStep::Command: return PQsendQueryParams(pg, st.text, 0, nullptr, nullptr, nullptr, nullptr, 0);
+            case PgStep::Prepare: return PQsendPrepare(pg, name.constData(), text.constData(), int(ptrs.size()), nullptr);
+            case PgStep::Statement:
+                return name.isEmpty() ? PQsendQueryParams(pg, text.constData(), int(ptrs.size()), nullptr, ptrs.data(),
+                                                          nullptr, nullptr, 0)
+                                      : PQsendQueryPrepared(pg, name.constData(), int(ptrs.size()), ptrs.data(), nullptr,
+                                                            nullptr, 0);
+            }
+            return 0;
+        };
+        std::vector<PgResult> res(steps.size());
+        if (steps.size() == 1) {
+            res[0].r = name.isEmpty()
+                           ? PQexecParams(pg, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)
+                           : PQexecPrepared(pg, name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
+        } else if (PQenterPipelineMode(pg)) {
+            bool sent = true;
+            for (const PgStep& st : steps) sent = sent && send(st);
+            if (sent && PQpipelineSync(pg)) {
+                // Each step's result, then a null; a step after a failure gives PIPELINE_ABORTED;
+                // the sync's result ends the round trip.
+                size_t at = 0;
+                for (int nulls = 0; nulls <= int(steps.size()) + 1;) {
+                    PGresult* r = PQgetResult(pg);
+                    if (!r) {
+                        if (lostNow()) break;
+                        if (at < res.size() && res[at].r) ++at;
+                        ++nulls;
+                        continue;
+                    }
+                    if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                        PQclear(r);
+                        break;
+                    }
+                    if (at < res.size() && !res[at].r) res[at].r = r;
+                    else PQclear(r);
+                }
+            }
+            PQexitPipelineMode(pg);
+        }
+        size_t failed = steps.size();
+        for (size_t i = 0; i < steps.size() && failed == steps.size(); ++i)
+            if (!res[i].ok()) failed = i;
+        if (failed == steps.size()) {
+            if (prepare) c.prepared.insert(text, name);
+            c.inTx = !options.commit;
+            return toResultSet(res[stmt].r, fetchRows);
+        }
+
+        // The first failure is the error; the steps after it did not run.
+        OraError err = errorOf(res[failed].r);
+        if (!err.connectionLost()) {
+            if (first) {
+                if (!options.commit) PgResult{PQexec(pg, "ROLLBACK")};
+            } else if (steps[failed].text && qstrcmp(steps[failed].text, "SAVEPOINT vtq_stmt") == 0) {
+                PgResult{PQexec(pg, "ROLLBACK")};
+                c.inTx = false;
+            } else if (steps[failed].text && qstrcmp(steps[failed].text, "COMMIT") == 0) {
+                c.inTx = false;   // a failed commit ends the transaction
+            } else {
+                PgResult{PQexec(pg, "ROLLBACK TO SAVEPOINT vtq_stmt; RELEASE SAVEPOINT vtq_stmt")};
+            }
+            if (first && !options.commit) c.inTx = false;
+            const bool gone = failed == stmt && !name.isEmpty() && !prepare && retryablePrepared(res[failed].r);
+            if (gone) c.prepared.remove(text);
+            // Undone to where it started: once more, prepared anew.
+            if (gone && !retried) continue;
+            // A statement committed with its transaction takes the transaction with it.
+            if (options.commit && c.inTx) {
+                PgResult{PQexec(pg, "ROLLBACK")};
+                c.inTx = false;
+            }
+        }
+        fail(err);
     }
-    return rs;
 }
 
 void OraSession::endTransaction(bool commit) {

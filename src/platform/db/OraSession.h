@@ -11,6 +11,8 @@
 // Oracle drivers through the formats each connection fixes, OraBinding.h). A bound value the
 // server would change (text with NUL or a lone surrogate, NaN or an infinity) is refused. A
 // statement failure maps to a lost-connection code only when the connection itself is gone.
+// On the stand-in a statement and what brackets it (BEGIN, the savepoint and its release, a
+// commit asked for with it) go to the server in one round trip.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -39,8 +41,8 @@ struct ConnectionSettings {
 
 // How run() treats one statement.
 struct RunOptions {
-    // Kept prepared on this thread's connection and reused by its text (the stand-in's statements
-    // that run once a row).
+    // Kept prepared on this thread's connection and reused by its text (the statements that run
+    // once a row; on the stand-in, other drivers prepare each time).
     bool prepared = false;
     // Committed with the thread's transaction as it succeeds; when no transaction is open, the
     // statement is its own transaction. A failure rolls the transaction back before it is thrown.
@@ -94,7 +96,8 @@ public:
 
 private:
     Conn& conn();
-    ResultSet runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows);
+    ResultSet runPostgres(Conn& c, const QString& sql, const QVariantList& params, bool fetchRows,
+                          const RunOptions& options);
     void endTransaction(bool commit);
     Conn* findConn() const;
     [[noreturn]] void fail(const OraError& e);

@@ -170,6 +170,79 @@ TEST_F(SessionTest, FailedStatementKeepsEarlierRowLocks) {
     other.rollback();
 }
 
+// A statement kept prepared or committed at once keeps the session's transaction rules: a
+// failure undoes the statement only, unless it was to commit, which takes its transaction with it.
+TEST_F(SessionTest, PreparedAndCommittedAtOnceKeepTransactionRules) {
+    struct Case {
+        bool prepared, earlierOpen, commit, fails;
+    };
+    std::vector<Case> cases;
+    for (bool p : {false, true})
+        for (bool e : {false, true})
+            for (bool c : {false, true})
+                for (bool f : {false, true}) cases.push_back({p, e, c, f});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "prepared " << k.prepared << ", earlier change open " << k.earlierOpen
+                                        << ", commit " << k.commit << ", fails " << k.fails);
+        vtq::test::exec("DELETE FROM T_SESS");
+        Hooked h;
+        OraQuery ins(&h.s, "ins", "INSERT INTO T_SESS (ID, TXT) VALUES (?, ?)");
+        ins.setPrepared(k.prepared);
+        ins.setParams({100, "aquecimento"});   // a second run uses the kept statement
+        ins.execSqlAndCommit();
+        vtq::test::exec("DELETE FROM T_SESS");
+        if (k.earlierOpen) {
+            OraQuery earlier(&h.s, "earlier", "INSERT INTO T_SESS (ID, TXT) VALUES (1, 'antes')");
+            earlier.execSql();
+        }
+        ins.setParams({k.fails ? QVariant() : QVariant(2), "d'água"});
+        if (k.fails) EXPECT_THROW(k.commit ? ins.execSqlAndCommit() : ins.execSql(), OraError);
+        else EXPECT_NO_THROW(k.commit ? ins.execSqlAndCommit() : ins.execSql());
+        const int mine = k.fails ? 0 : 1, before = k.earlierOpen ? 1 : 0;
+        EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS").toInt(),
+                  k.commit && !k.fails ? before + mine : 0) << "committed by the statement";
+        h.s.commit();
+        EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS").toInt(),
+                  k.commit && k.fails ? 0 : before + mine) << "committed in the end";
+        EXPECT_EQ(h.errors.size(), k.fails ? 1 : 0) << h.errors.join('\n').toStdString();
+        // The session goes on, on the same kept statement.
+        ins.setParams({3, "depois"});
+        EXPECT_NO_THROW(ins.execSqlAndCommit());
+        EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS WHERE ID = 3").toInt(), 1);
+    }
+}
+
+// A kept statement the server dropped, or whose plan no longer fits its table, is prepared again
+// without a failure reaching the caller, inside a transaction or out of one.
+TEST_F(SessionTest, KeptStatementIsPreparedAgainWhenTheServerLostIt) {
+    vtq::test::exec("INSERT INTO T_SESS (ID, TXT) VALUES (1, 'um')");
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+        vtq::test::exec("ALTER TABLE T_SESS DROP COLUMN IF EXISTS EXTRA");
+        Hooked h;
+        OraQuery sel(&h.s, "sel", "SELECT * FROM T_SESS WHERE ID = ?");
+        sel.setPrepared(true);
+        sel.setParams({1});
+        sel.open();
+        h.s.commit();
+        OraQuery drop(&h.s, "drop", "DEALLOCATE ALL");
+        drop.execSqlAndCommit();
+        OraQuery earlier(&h.s, "earlier", "UPDATE T_SESS SET TXT = 'uno' WHERE ID = 1");
+        if (inTransaction) earlier.execSql();
+        ASSERT_NO_THROW(sel.open()) << OraSession::lastErrorText().toStdString();
+        EXPECT_EQ(sel.recordCount(), 1);
+        h.s.commit();
+        vtq::test::exec("ALTER TABLE T_SESS ADD COLUMN EXTRA numeric(3)");
+        if (inTransaction) earlier.execSql();
+        ASSERT_NO_THROW(sel.open()) << OraSession::lastErrorText().toStdString();
+        EXPECT_TRUE(sel.columnNames().contains("EXTRA")) << sel.columnNames().join(',').toStdString();
+        h.s.commit();
+        EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join('\n').toStdString();
+        EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_SESS WHERE TXT = 'uno'").toInt(), inTransaction ? 1 : 0);
+    }
+    vtq::test::exec("ALTER TABLE T_SESS DROP COLUMN IF EXISTS EXTRA");
+}
+
 // Reads end with endReadTransaction and stop holding their table; a change or a row lock keeps
 // its transaction open and uncommitted.
 TEST_F(SessionTest, EndReadTransactionEndsOnlyReads) {
