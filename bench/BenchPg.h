@@ -34,13 +34,22 @@ public:
     // Runs one statement (committed at once unless inside BEGIN); false, with the message
     // printed, on failure. An empty value is NULL.
     bool run(const std::string& sql, const std::vector<std::string>& valores = {}) const {
+        return executar(sql, valores) >= 0;
+    }
+    // The same; the rows it touched (or gave), -1 on failure.
+    long long executar(const std::string& sql, const std::vector<std::string>& valores = {}) const {
         std::vector<const char*> p;
         for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
         PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
-        const bool bom = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!bom) std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
+        long long linhas = -1;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            linhas = PQntuples(r);
+        else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+            linhas = std::atoll(PQcmdTuples(r));
+        else
+            std::fprintf(stderr, "%s: %s", sql.substr(0, 60).c_str(), PQerrorMessage(c_));
         PQclear(r);
-        return bom;
+        return linhas;
     }
     // The first column of the first row as a number; -1 when the statement fails.
     long long contar(const std::string& sql) const {

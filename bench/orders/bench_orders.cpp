@@ -1,9 +1,11 @@
 // Figures of one pass of the order feed against the simulator (no rate limit, no wait after the
 // ERP import): orders imported per second and the cost per order, beside the raw cost of the same
-// calls and statements made directly (libcurl on a kept handle, libpq): the feed read once, and
-// per order the known-order count, the record insert, three fetches of the order, the three
-// deletes and inserts, the flag, the ERP import procedure and the commit, the record update, the
-// acknowledgement and the payment check's count.
+// work written directly with libcurl (a kept handle) and libpq: the statements the engine sends
+// (its savepoints aside) within the same transactions, and the same calls. The feed is read once;
+// per order: the known-order count and the record insert, committed; the claim, the three
+// deletes and inserts, the flag and the ERP import procedure, committed; the record update,
+// committed; the acknowledgement; the payment check's count, in the transaction the next order's
+// record commits. The order is fetched three times, as the engine fetches it.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
 
@@ -101,59 +103,131 @@ private:
     std::string corpo_;
 };
 
-// The same work done directly; the orders imported.
+// "2026-12-15T13:45:10.000Z" as the wall-clock text the engine binds.
+std::string leitura(const Json& pData) {
+    std::string t = pData.get<std::string>().substr(0, 19);
+    t[10] = ' ';
+    return t;
+}
+
+std::string texto(const Json& o, const char* pNome) {
+    const auto it = o.find(pNome);
+    if (it == o.end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// The pass done directly; the orders imported.
 int cru(const Pg& pg, const std::string& base, const std::string& filial, const std::string& rca) {
     Curl http(base);
     http.chamar("GET", "/orders/feeds");
     const Json feed = Json::parse(http.corpo());
+    pg.run("BEGIN");
+    pg.run("SELECT COUNT (*) AS QTREGS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE PROCESSADO IS NULL AND STATUS IS NULL");
+    pg.run(
+        "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE PROCESSADO IS NULL AND STATUS IS NULL ORDER BY "
+        "NUMPEDRCA");
     int importados = 0;
     for (const auto& item : feed) {
         const std::string id = std::to_string(item["id"].get<long long>());
-        pg.run("SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (COALESCE (STATUS, ' ')) <> 'CANCELADO' "
-               "AND NUMPEDRCA = $1", {id});
+        const std::string token = item["token"];
+        pg.run(
+            "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) <> 'CANCELADO' AND "
+            "NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = $1",
+            {id});
+        pg.run("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN, PROCESSADO) VALUES ($1, $2, $3)",
+               {id, token, "N"});
+        pg.run("COMMIT");
+
         pg.run("BEGIN");
-        pg.run("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN) VALUES ($1, $2)", {id, item["token"]});
+        pg.run(
+            "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = $1 AND (PROCESSADO = 'N' OR UPPER "
+            "(NVL (STATUS, ' ')) = 'CANCELADO') FOR UPDATE SKIP LOCKED",
+            {id});
+        pg.run("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL WHERE NUMPEDRCA = $1", {id});
         http.chamar("GET", "/orders/" + id);
         http.chamar("GET", "/orders/" + id);
         const Json o = Json::parse(http.corpo());
+        const Json& comprador = o["buyer"];
+        const Json& entrega = o["shipping"];
         const Json& linha = o["items"][0];
         const Json& pagamento = o["payments"][0];
+        const std::string criado = leitura(o["createdAt"]);
+        const std::string tipoEnvio = linha["shippings"][0]["shippingtype"];
         pg.run("DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = $1", {id});
-        pg.run("INSERT INTO VTQTBL_FILAPEDIDOP_ANYMARKET (NUMPEDRCA, NUMSEQ, METODO, STATUSPAGAMENTO, VLPAGO, NUMPARCELAS) "
-               "VALUES ($1, 1, $2, $3, $4, $5)",
-               {id, pagamento["method"], pagamento["status"], pagamento["value"].dump(), pagamento["installments"].dump()});
+        pg.run(
+            "INSERT INTO VTQTBL_FILAPEDIDOP_ANYMARKET (NUMPEDRCA, NUMSEQ, CODBANDEIRACARTAO, NUMPARCELAS, METODO, "
+            "TIPOPAGAMENTO, STATUSPAGAMENTO, VLPAGO) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+            {id, "1", "", texto(pagamento, "installments"), texto(pagamento, "method"), "", texto(pagamento, "status"),
+             texto(pagamento, "value")});
         pg.run("DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = $1", {id});
-        pg.run("INSERT INTO VTQTBL_FILAPEDIDOI_ANYMARKET (NUMPEDRCA, NUMSEQ, CODPROD, CODAUXILIAR, DESCRICAO, QT, PTABELA, "
-               "PVENDA, VLITEM, CGCCLI, DTABERTURAPEDPALM, TIPOENVIO) VALUES ($1, 1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
-               {id, linha["sku"]["partnerId"], linha["sku"]["ean"], linha["sku"]["title"], linha["amount"].dump(),
-                std::to_string(linha["gross"].get<double>() / linha["amount"].get<double>()), linha["unit"].dump(),
-                linha["total"].dump(), o["buyer"]["documentNumberNormalized"], o["createdAt"],
-                linha["shippings"][0]["shippingtype"]});
+        pg.run(
+            "INSERT INTO VTQTBL_FILAPEDIDOI_ANYMARKET (CODAUXILIAR, CODPROD, DESCRICAO, TIPOENVIO, DTABERTURAPEDPALM, "
+            "CGCCLI, NUMPEDRCA, NUMSEQ, QT, VLDESCONTOITEM, PTABELA, VLITEM, PVENDA) VALUES ($1, $2, $3, $4, $5, $6, "
+            "$7, "
+            "$8, $9, $10, $11, $12, $13)",
+            {texto(linha["sku"], "ean"), texto(linha["sku"], "partnerId"), texto(linha["sku"], "title"), tipoEnvio,
+             criado, texto(comprador, "documentNumberNormalized"), id, "1", texto(linha, "amount"), "0",
+             Json(linha["gross"].get<double>() / linha["amount"].get<double>()).dump(), texto(linha, "total"),
+             texto(linha, "unit")});
         pg.run("DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = $1", {id});
-        pg.run("INSERT INTO VTQTBL_FILAPEDIDOC_ANYMARKET (NUMPEDRCA, CGC, CLIENTE, CODSTATUSPEDIDO, STATUSPEDIDO, VLTOTAL, "
-               "VLATEND, DTABERTURAPEDPALM, ENDERENT, NUMEROENT, MUNICENT, ESTENT, TIPOFRETE, ENVIARXML, NUMPEDCLI) "
-               "VALUES ($1, $2, $3, $4, $4, $5, $5, $6, $7, $8, $9, $10, $11, 'N', $12)",
-               {id, o["buyer"]["documentNumberNormalized"], o["buyer"]["name"], o["status"], o["total"].dump(),
-                o["createdAt"], o["shipping"]["street"], o["shipping"]["number"], o["shipping"]["city"],
-                o["shipping"]["state"], linha["shippings"][0]["shippingtype"], o["marketPlaceNumber"]});
+        // The header's columns as the engine's insert names them, those the answer leaves empty NULL.
+        std::vector<std::string> cabecalho(45);
+        cabecalho[1] = criado;
+        cabecalho[2] = cabecalho[3] = cabecalho[4] = "0";
+        cabecalho[5] = id;
+        cabecalho[7] = texto(o, "marketPlaceNumber");
+        cabecalho[9] = texto(o, "status");
+        cabecalho[10] = texto(o, "total");
+        cabecalho[12] = "N";
+        cabecalho[14] = texto(comprador, "documentNumberNormalized");
+        cabecalho[17] = texto(comprador, "name");
+        cabecalho[20] = texto(entrega, "city");
+        cabecalho[24] = texto(entrega, "number");
+        cabecalho[25] = texto(entrega, "state");
+        cabecalho[26] = texto(entrega, "street");
+        cabecalho[44] = tipoEnvio;
+        pg.run(
+            "INSERT INTO VTQTBL_FILAPEDIDOC_ANYMARKET (ORIGEMPEDIDO, DTABERTURAPEDPALM, VLDESCONTO, VLFRETE, VLATEND, "
+            "NUMPEDRCA, MARKETPLACEID, NUMPEDCLI, STATUSPEDIDO, CODSTATUSPEDIDO, VLTOTAL, STATUSTRANSMISSAO, "
+            "ENVIARXML, "
+            "TELCELENT, CGC, TIPODOCUMENTO, EMAIL, CLIENTE, TELENT, ENDERENTFULL, MUNICENT, COMPLEMENTOENT, PAISENT, "
+            "BAIRROENT, NUMEROENT, ESTENT, ENDERENT, CEPENT, MUNICCOB, COMPLEMENTOCOB, BAIRROCOB, NUMEROCOB, "
+            "PONTOREFER, ESTCOB, ENDERCOB, CEPCOB, ENDERCOMFULL, MUNICCOM, COMPLEMENTOCOM, BAIRROCOM, NUMEROCOM, "
+            "ESTCOM, ENDERCOM, CEPCOM, TIPOFRETE) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
+            "$14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, "
+            "$35, $36, $37, $38, $39, $40, $41, $42, $43, $44, $45)",
+            cabecalho);
         pg.run("UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = $1", {id});
-        pg.run("CALL dudezudivar.importarpedido(1, date_trunc('day', LOCALTIMESTAMP), date_trunc('day', LOCALTIMESTAMP), "
-               "$1, NULL, $2, $3)", {filial, rca, id});
+        pg.run(
+            "CALL DUDEZUDIVAR.IMPORTARPEDIDO(1, TRUNC (LOCALTIMESTAMP(0)), TRUNC (LOCALTIMESTAMP(0)), $1, NULL, $2, "
+            "$3)",
+            {filial, rca, id});
         pg.run("COMMIT");
+
         http.chamar("GET", "/orders/" + id);
         const Json a = Json::parse(http.corpo());
-        pg.run("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = $1, MARKETPLACEID = $2, MARKETPLACENUMBER = $3, "
-               "MARKETPLACE = $4, MARKETPLACESTATUS = $5, DTPEDIDO = $6, CGCCLIENTE = $7, CLIENTE = $8, VLTOTAL = $9, "
-               "CHAVENFE = NULL, PROCESSADO = 'S' WHERE NUMPEDRCA = $10",
-               {a["status"], a.value("marketPlaceId", ""), a["marketPlaceNumber"], a["marketPlace"],
-                a.value("marketPlaceStatus", ""), a["createdAt"], a["buyer"]["documentNumberNormalized"],
-                a["buyer"]["name"], a["total"].dump(), id});
-        importados += http.chamar("PUT", "/orders/feeds/" + id, R"({"token": ")" + item["token"].get<std::string>() + "\"}") == 200;
-        pg.run("SELECT COUNT (*) AS QTREGS FROM PCPEDC, PCCLIENT, VTQTBL_FILAPEDIDOC_ANYMARKET F "
-               "WHERE PCPEDC.CODCLI = PCCLIENT.CODCLI AND PCPEDC.NUMPEDRCA = F.NUMPEDRCA "
-               "AND PCPEDC.DATA >= date_trunc('day', LOCALTIMESTAMP) - interval '5 days' "
-               "AND PCPEDC.OBS2 = 'INTEGRACAO ANYMARKET' AND UPPER (PCPEDC.OBS1) = 'AGUARDANDO PAGAMENTO'");
+        const std::string data = leitura(a["createdAt"]);
+        pg.run("BEGIN");
+        pg.run(
+            "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = $1, MARKETPLACEID = $2, MARKETPLACENUMBER = $3, "
+            "MARKETPLACE = $4, MARKETPLACESTATUS = $5, DTPEDIDO = TO_DATE($6, 'DD/MM/RRRR HH24:MI:SS'), CGCCLIENTE = "
+            "$7, "
+            "CLIENTE = $8, VLTOTAL = $9, CHAVENFE = $10, PROCESSADO = CASE WHEN PROCESSADO = 'N' THEN 'N' ELSE 'S' END "
+            "WHERE NUMPEDRCA = $11",
+            {texto(a, "status"), texto(a, "marketPlaceId"), texto(a, "marketPlaceNumber"), texto(a, "marketPlace"),
+             texto(a, "marketPlaceStatus"),
+             data.substr(8, 2) + "/" + data.substr(5, 2) + "/" + data.substr(0, 4) + data.substr(10),
+             texto(a["buyer"], "documentNumberNormalized"), texto(a["buyer"], "name"), texto(a, "total"), "", id});
+        pg.run("COMMIT");
+        importados += http.chamar("PUT", "/orders/feeds/" + id, R"({"token": ")" + token + "\"}") == 200;
+
+        pg.run("BEGIN");
+        pg.run(
+            "SELECT COUNT (*) AS QTREGS FROM PCPEDC, PCCLIENT, VTQTBL_FILAPEDIDOC_ANYMARKET F WHERE PCPEDC.CODCLI = "
+            "PCCLIENT.CODCLI AND PCPEDC.NUMPEDRCA = F.NUMPEDRCA AND PCPEDC.DATA >= TRUNC (LOCALTIMESTAMP(0)) - 5 AND "
+            "PCPEDC.OBS2 = 'INTEGRACAO ANYMARKET' AND UPPER (PCPEDC.OBS1) = 'AGUARDANDO PAGAMENTO'");
     }
+    pg.run("COMMIT");
     return importados;
 }
 
@@ -169,6 +243,7 @@ struct Passagem {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const int kPedidos = argc > 1 ? std::atoi(argv[1]) : 1000;
 
@@ -230,8 +305,9 @@ int main(int argc, char** argv) {
         m.imprimir("engine (TQueueOrdersFeed):");
         c.imprimir("raw (libcurl kept + libpq):");
         std::printf("  items left in the feed after the engine's pass: %lld\n", restantes);
-        std::printf("  engine / raw cost per order: %.2f (goal <= 2)\n",
-                    m.pedidos && c.pedidos && c.segundos > 0 ? (m.segundos / m.pedidos) / (c.segundos / c.pedidos) : 0.0);
+        std::printf(
+            "  engine / raw cost per order: %.2f (goal: order <= 1.3x raw)\n",
+            m.pedidos && c.pedidos && c.segundos > 0 ? (m.segundos / m.pedidos) / (c.segundos / c.pedidos) : 0.0);
         std::printf("Peak memory (VmHWM): %ld kB\n", vtq::bench::picoMemoriaKb());
 
         delete dmOrdersPay;

@@ -1,9 +1,10 @@
 // Figures of one pass of the prices queue against the simulator (no rate limit): rows per second
-// and cost per row of the engine, beside the raw cost of what a row needs, measured in the same
-// run (one PutSkus call on a kept libcurl handle, the row's DELETE and its log INSERT, each
-// committed, written directly with libpq); then the peak memory of a pass over a large queue;
-// then the six catalogue queues draining at once, one thread each, against a hub limited to 10
-// requests per second for the token: the calls per second they keep together and the 429s.
+// and cost per row of the engine, beside the raw cost of what the engine does for a row, measured
+// in the same run and written directly with libpq and libcurl: the row's removal and its log row
+// marked in flight in one transaction, one PutSkus call on a kept handle, then the log row's
+// outcome, committed. Then the peak memory of a pass over a large queue; then the six catalogue
+// queues draining at once, one thread each, against a hub limited to 10 requests per second for
+// the token: the calls per second they keep together and the calls refused with 429.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator
 // (VTQ_SIM_BIN, set by the build).
@@ -46,8 +47,10 @@ using vtq::bench::Pg;
 using vtq::bench::segundos;
 const std::string kToken = "token-sandbox-demo";
 const char* kCorpo = R"({"price":259.9,"sellPrice":239.9})";
+const std::string kEmVoo = vtq::sync::kDesfechoEmVoo;
 constexpr long long kProduto = 3000000001, kSku = 5000000001;
-
+// The catalogue queues, as the registry names them.
+const char* const kCatalogo[] = {"categories", "brands", "variations", "products", "prices", "stocks"};
 
 // The price queue of `linhas` rows, on a connection of the bench's own.
 void fila(const Pg& pg, int linhas) {
@@ -60,24 +63,27 @@ void fila(const Pg& pg, int linhas) {
     pg.run("ANALYZE VTQTBL_FILAPRECO_ANYMARKET");
 }
 
-// What a row needs, written directly: the rows read once, then per row its DELETE, one PutSkus
-// call on a kept handle and its log INSERT, each statement committed. Rows logged "Ok.".
+// What the engine does for a row, written directly: the rows read once, then per row BEGIN, its
+// DELETE, its log INSERT marked in flight, COMMIT; one PutSkus call on a kept handle; the log
+// row's UPDATE with the outcome, committed. Rows logged "Ok.".
 int cru(const Pg& pg, const std::string& baseUrl) {
     PGresult* linhas = PQexec(pg.get(), "SELECT * FROM VTQTBL_FILAPRECO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA");
     const int n = PQntuples(linhas), colunas = PQnfields(linhas);
     std::string insert = "INSERT INTO VTQTBL_LOGFILAPRECO_ANYMARKET (", marcas;
-    int colProcessamento = -1, colRetorno = -1, colResposta = -1, colFila = -1, colCorpo = -1;
+    int colProcessamento = -1, colRetorno = -1, colFila = -1, colCorpo = -1;
     for (int c = 0; c < colunas; ++c) {
         const std::string nome = PQfname(linhas, c);
         insert += (c ? ", " : "") + nome;
         marcas += (c ? ", $" : "$") + std::to_string(c + 1);
         if (nome == "dtprocessamento") colProcessamento = c;
         if (nome == "retornoapi") colRetorno = c;
-        if (nome == "jsonresponse") colResposta = c;
         if (nome == "codfila") colFila = c;
         if (nome == "jsonpost") colCorpo = c;
     }
     insert += ") VALUES (" + marcas + ")";
+    const std::string desfecho =
+        "UPDATE VTQTBL_LOGFILAPRECO_ANYMARKET SET DTPROCESSAMENTO = $1, RETORNOAPI = $2, "
+        "JSONRESPONSE = $3 WHERE CODFILA = $4";
 
     CURL* h = curl_easy_init();
     curl_slist* cabecalhos = nullptr;
@@ -92,16 +98,23 @@ int cru(const Pg& pg, const std::string& baseUrl) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, guardar);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
 
+    const auto agora = [] {
+        return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
     int aceitas = 0;
     std::vector<std::string> valores(static_cast<std::size_t>(colunas));
-    std::vector<const char*> p(static_cast<std::size_t>(colunas));
     for (int r = 0; r < n; ++r) {
-        const char* fila = PQgetvalue(linhas, r, colFila);
-        PGresult* d = PQexecParams(pg.get(), "DELETE FROM VTQTBL_FILAPRECO_ANYMARKET WHERE CODFILA = $1", 1, nullptr, &fila,
-                                   nullptr, nullptr, 0);
-        const bool removida = PQresultStatus(d) == PGRES_COMMAND_OK && std::string(PQcmdTuples(d)) == "1";
-        PQclear(d);
-        if (!removida) continue;
+        const std::string fila = PQgetvalue(linhas, r, colFila);
+        for (int c = 0; c < colunas; ++c) valores[std::size_t(c)] = PQgetvalue(linhas, r, c);   // NULL as empty
+        valores[std::size_t(colProcessamento)] = agora();
+        valores[std::size_t(colRetorno)] = kEmVoo;
+        pg.run("BEGIN");
+        if (pg.executar("DELETE FROM VTQTBL_FILAPRECO_ANYMARKET WHERE CODFILA = $1", {fila}) != 1) {
+            pg.run("COMMIT");
+            continue;
+        }
+        pg.run(insert, valores);
+        pg.run("COMMIT");
 
         const std::string corpo = PQgetvalue(linhas, r, colCorpo);
         resposta.clear();
@@ -111,18 +124,7 @@ int cru(const Pg& pg, const std::string& baseUrl) {
         if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         aceitas += status == 200;
 
-        for (int c = 0; c < colunas; ++c) {
-            valores[std::size_t(c)] = PQgetvalue(linhas, r, c);
-            p[std::size_t(c)] = PQgetisnull(linhas, r, c) ? nullptr : valores[std::size_t(c)].c_str();
-        }
-        valores[std::size_t(colProcessamento)] =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-        valores[std::size_t(colRetorno)] = status == 200 ? "Ok." : "Recusado";
-        valores[std::size_t(colResposta)] = status == 200 ? "No Content" : resposta;
-        for (int c : {colProcessamento, colRetorno, colResposta}) p[std::size_t(c)] = valores[std::size_t(c)].c_str();
-        PGresult* i = PQexecParams(pg.get(), insert.c_str(), colunas, nullptr, p.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(i) != PGRES_COMMAND_OK) std::fprintf(stderr, "log insert: %s", PQerrorMessage(pg.get()));
-        PQclear(i);
+        pg.run(desfecho, {agora(), status == 200 ? "Ok." : "Recusado", status == 200 ? "No Content" : resposta, fila});
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(h);
@@ -189,6 +191,9 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
     sim.setRateLimit(kToken, 10);
     pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REGEXP_REPLACE(URL, '^http://127.0.0.1:[0-9]+/v2', $1)", {sim.baseUrl()});
     if (!catalogoDemo(pg, 20)) return;
+    // The logs empty: the demo's queue numbers would meet those the price passes logged.
+    for (const char* nome : kCatalogo)
+        pg.run(std::string("DELETE FROM ") + vtq::sync::fila(QString::fromLatin1(nome))->tabelaLog);
 
     dmRotina = new TdmRotina(s);
     dmPlataforma = new TdmPlataforma();
@@ -203,20 +208,23 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
 
     const auto t0 = Clock::now();
     std::vector<std::thread> filas;
-    for (const auto& f : vtq::sync::filas()) filas.emplace_back([&f] { f.passar(); });
+    for (const char* nome : kCatalogo)
+        filas.emplace_back([f = vtq::sync::fila(QString::fromLatin1(nome))] { f->passar(); });
     for (auto& t : filas) t.join();
     const double tempo = segundos(t0);
 
-    const auto diario = sim.journal();
-    std::size_t chamadas = 0, recusas429 = 0;
-    for (const auto& e : diario) {
+    std::size_t chamadas = 0, recusadas = 0;   // a 429 is a refusal, not a call the hub took
+    for (const auto& e : sim.journal()) {
         if (e.key.empty()) continue;
-        ++chamadas;
-        if (e.status == 429) ++recusas429;
+        if (e.status == 429)
+            ++recusadas;
+        else
+            ++chamadas;
     }
     std::printf("\nSix catalogue queues at once, one thread each, hub limited to 10 requests/s for the token\n");
-    std::printf("  %zu calls in %.2f s: %.2f calls/s together (goal >= 9.5), %zu answered 429 (goal 0)\n", chamadas,
-                tempo, tempo > 0 ? double(chamadas) / tempo : 0.0, recusas429);
+    std::printf("  %zu calls in %.2f s: %.2f calls/s together, %zu refused (429)\n", chamadas, tempo,
+                tempo > 0 ? double(chamadas) / tempo : 0.0, recusadas);
+    std::printf("  goal: six queues >= 9.5/s, 0 refused\n");
 
     delete dmStocks;
     dmStocks = nullptr;
@@ -241,6 +249,7 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const int kLinhas = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int kLinhasMemoria = argc > 2 ? std::atoi(argv[2]) : 100000;
@@ -283,15 +292,15 @@ int main(int argc, char** argv) {
         c.segundos = segundos(t0);
         m.imprimir("engine (TQueuePrices):");
         c.imprimir("raw (libcurl kept + libpq):");
-        std::printf("  engine / raw cost per row: %.2f (goal <= 1.5)\n",
+        std::printf("  engine / raw cost per row: %.2f (goal: queue row <= 1.2x raw)\n",
                     m.linhas && c.linhas && c.segundos > 0 ? (m.segundos / m.linhas) / (c.segundos / c.linhas) : 0.0);
 
         std::printf("\nPeak memory (VmHWM) before the large pass: %ld kB\n", picoMemoriaKb());
         fila(pg, kLinhasMemoria);
         const Passagem grande = motor(pg);
         grande.imprimir("engine, large queue:");
-        std::printf("Peak memory (VmHWM) after a pass over %d rows: %ld kB (goal < 300 MB)\n", kLinhasMemoria,
-                    picoMemoriaKb());
+        std::printf("Peak memory (VmHWM) after a pass over %d rows: %ld kB (goal: 100,000 price rows < 120 MB)\n",
+                    kLinhasMemoria, picoMemoriaKb());
 
         delete dmPrices;
         dmPrices = nullptr;

@@ -73,12 +73,11 @@ double arredondarCentavos(double pValor) {
 }
 
 // Inserts each object of pLinhas as one row of the table the empty insert target is shaped
-// like; not committed.
+// like; not committed. The shape is the pass's when one keeps it.
 void inserirLinhas(const OraQuery& pAlvo, const Json& pLinhas) {
-    OraQuery q(pAlvo.session(), pAlvo.name(), pAlvo.designSql());
-    q.open();
-    for (const Json& linha : pLinhas) vtq::dataset::insertJsonObject(q, vtq::json::dumpCompact(linha));
-    q.close();
+    TAlvosInsercao alvos;
+    OraQuery& q = alvos.alvo(pAlvo);
+    for (const Json& linha : pLinhas) vtq::dataset::insertJsonObject(q, linha);
 }
 
 vtq::db::OraSession& sessao() {

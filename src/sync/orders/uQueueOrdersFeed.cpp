@@ -98,19 +98,15 @@ qint32 TQueueOrdersFeed::validar() {
 // The record goes in committed, as pending: from then on every runner sees the order as one to
 // import, and whoever claims it imports it.
 TQueueOrdersFeed::Registro TQueueOrdersFeed::registrar(qint32 pIndex, bool pRegistrarExistente) {
-    const vtq::db::OraQuery& modelo = dmOrders->qryFeedOrdersLog;
-    vtq::db::OraQuery q(modelo.session(), modelo.name(), modelo.designSql());
     try {
         vtq::json::Json registro = vtq::json::toJsonValue(Items()[pIndex]);
         registro["PROCESSADO"] = "N";
-        q.open();
-        vtq::dataset::insertJsonObject(q, vtq::json::dumpCompact(registro));
-        q.close();
-        q.session()->commit();
+        TAlvosInsercao alvos;
+        vtq::dataset::insertJsonObject(alvos.alvo(dmOrders->qryFeedOrdersLog), registro);
+        sessao().commit();
         return Registro::Inserido;
     } catch (const std::exception& e) {
         const QString erro = QString::fromUtf8(e.what());
-        q.close();
         desfazer();
         const bool existe = erro.contains(QLatin1String("PK"));
         if (!existe || pRegistrarExistente)
@@ -228,6 +224,7 @@ void TQueueOrdersFeed::completarRegistros() {
 
 QString TQueueOrdersFeed::sincronizar() {
     QString resultado;
+    const TAlvosInsercao alvos;   // the shapes of the records' and the imports' tables, read once a pass
     try {
         completarRegistros();
         for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) {

@@ -6,6 +6,8 @@ TdmOrders* dmOrders = nullptr;
 
 namespace {
 
+thread_local TAlvosInsercao* tAlvos = nullptr;
+
 using vtq::sync::componenteRotina;
 
 const char* const kIntegracao =
@@ -97,3 +99,23 @@ TdmOrders::TdmOrders()
                                                "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s "
                                                "AND CODFILASTATUS = %s")),
       qryStatusPedRemoverFilaExec(componenteRotina("qryStatusPedRemoverFilaExec")) {}
+
+TAlvosInsercao::TAlvosInsercao() : daThread_(tAlvos == nullptr) {
+    if (daThread_) tAlvos = this;
+}
+
+TAlvosInsercao::~TAlvosInsercao() {
+    if (daThread_) tAlvos = nullptr;
+    for (auto& [modelo, q] : abertos_) q.close();
+}
+
+vtq::db::OraQuery& TAlvosInsercao::alvo(const vtq::db::OraQuery& pModelo) {
+    std::map<const vtq::db::OraQuery*, vtq::db::OraQuery>& abertos = (tAlvos ? tAlvos : this)->abertos_;
+    auto it = abertos.find(&pModelo);
+    if (it == abertos.end()) {
+        vtq::db::OraQuery q(pModelo.session(), pModelo.name(), pModelo.designSql());
+        q.open();
+        it = abertos.emplace(&pModelo, std::move(q)).first;
+    }
+    return it->second;
+}

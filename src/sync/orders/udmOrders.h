@@ -8,6 +8,8 @@
 // record not yet updated from the hub (a later pass updates it); NULL with STATUS
 // kStatusNaoEncontrado the hub answered 404 (the item is only acknowledged); 'S' updated.
 
+#include <map>
+
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
 
@@ -55,3 +57,24 @@ public:
 };
 
 extern TdmOrders* dmOrders;
+
+// The insert targets of a thread's inserts into the order tables, each opened at its first use and
+// kept while the object lives: a table's shape is read once, not once per row. The first object
+// alive on a thread is the thread's, and the later ones there hand out its targets (the feed keeps
+// one for its pass, so an import inside it reads no shape again). Used on its own thread only.
+class TAlvosInsercao {
+public:
+    TAlvosInsercao();
+    ~TAlvosInsercao();
+    TAlvosInsercao(const TAlvosInsercao&) = delete;
+    TAlvosInsercao& operator=(const TAlvosInsercao&) = delete;
+
+    // The open twin of an insert-target component ("SELECT * FROM <table> WHERE 0 = 1"), for
+    // vtq::dataset::insertJsonObject. Throws what opening it throws; a target that failed to open
+    // is opened again at the next use.
+    vtq::db::OraQuery& alvo(const vtq::db::OraQuery& pModelo);
+
+private:
+    std::map<const vtq::db::OraQuery*, vtq::db::OraQuery> abertos_;
+    bool daThread_;
+};

@@ -104,6 +104,49 @@ TEST_F(OrderFeed, AFailedImportLeavesTheItemForALaterPass) {
     }
 }
 
+// An order whose rows do not fit a table fails alone: the orders after it in the same pass are
+// imported whole, on the table shapes the pass read.
+TEST_F(OrderFeed, AnOrderThatDoesNotFitLeavesTheRestOfThePassWhole) {
+    struct Case {
+        const char* name;
+        const char* member;   // a JSON pointer into the order
+        Json value;
+        const char* part;   // where the import failed
+    };
+    const Case cases[] = {
+        {"a payment", "/payments/0/method", std::string(201, 'x'), "Pagto do pedido: "},
+        {"a line", "/items/0/sku/title", std::string(201, 'x'), "Item do pedido: "},
+        {"a header", "/shipping/zipCode", "04101-300-0000", "Cabeçalho do pedido: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Json grande = order(1301);
+        grande[Json::json_pointer(c.member)] = c.value;
+        seedFeed(Json::array({order(1300), grande, order(1302)}));
+
+        EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+
+        EXPECT_EQ(feedIds(), (std::vector<qint64>{1301}));
+        EXPECT_EQ(record(1301)["PROCESSADO"].toString(), "N");
+        const QStringList log = routineLog("TGetOrderId.sincronizar");
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].contains(QString::fromUtf8(c.part))) << log[0].toStdString();
+        for (const qint64 id : {1300, 1302}) {
+            EXPECT_EQ(imported(id), 1) << id;
+            for (const char* tabela :
+                 {"VTQTBL_FILAPEDIDOC_ANYMARKET", "VTQTBL_FILAPEDIDOI_ANYMARKET", "VTQTBL_FILAPEDIDOP_ANYMARKET"})
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPEDRCA = ?").arg(tabela), {id}), 1)
+                    << tabela << " " << id;
+            const QVariantMap h =
+                row("SELECT CLIENTE, TIPOFRETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {id});
+            EXPECT_EQ(h["CLIENTE"].toString(), QString::fromUtf8("José D'Ávila"));
+            EXPECT_EQ(h["TIPOFRETE"].toString(), "Normal");
+            EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S");
+        }
+    }
+}
+
 // A record whose update did not happen (the hub failed the last fetch) is completed by a later
 // pass, even with nothing in the feed; a record the hub does not know says so and is left alone.
 TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
