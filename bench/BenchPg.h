@@ -40,7 +40,8 @@ public:
     long long executar(const std::string& sql, const std::vector<std::string>& valores = {}) const {
         std::vector<const char*> p;
         for (const auto& v : valores) p.push_back(v.empty() ? nullptr : v.c_str());
-        PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        PGresult* r = p.empty() ? PQexec(c_, sql.c_str())
+                                : PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
         long long linhas = -1;
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             linhas = PQntuples(r);

@@ -8,8 +8,8 @@
 # them, and BEGIN, SAVEPOINT, RELEASE, COMMIT, ROLLBACK and the shape reads (WHERE 0 = 1) apart.
 # A queue row is a DELETE from a catalogue or status queue table; an order is a call of the ERP's
 # import procedure (ROW_REGEX and ORDER_REGEX override them, extended regular expressions).
-# The server logs one line per statement, also for statements sent in one pipeline: the figures
-# are statements, an upper bound of the protocol round trips.
+# The server logs one line per statement, also for statements sent in one pipeline; round trips
+# leave out the brackets the session pipelines with their statement.
 set -euo pipefail
 [ $# -ge 1 ] || { sed -n 2,13p "$0" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +47,10 @@ tail -c +"$from" "$log" | awk -v rowre="$ROW_REGEX" -v orderre="$ORDER_REGEX" '
     sql = $0; sub(/^rt [0-9]+ [^ ]+ LOG:  (statement|execute [^:]*): /, "", sql)
     n[pid]++
     u = toupper(sql)
+    bracket = u ~ /^(BEGIN|START TRANSACTION|SAVEPOINT|RELEASE|COMMIT)/
+    # The session sends a statement'"'"'s BEGIN, savepoint, release or commit with it, in one pipeline,
+    # through the extended protocol ("execute"); one sent alone goes by the simple protocol.
+    if (!(bracket && $5 == "execute")) trips[pid]++
     if (u ~ /^(BEGIN|START TRANSACTION)/) k[pid, "BEGIN"]++
     else if (u ~ /^SAVEPOINT/) k[pid, "SAVEPOINT"]++
     else if (u ~ /^RELEASE/) k[pid, "RELEASE"]++
@@ -57,18 +61,19 @@ tail -c +"$from" "$log" | awk -v rowre="$ROW_REGEX" -v orderre="$ORDER_REGEX" '
     if (tolower(sql) ~ tolower(orderre)) orders[pid]++
   }
   END {
-    printf "%-8s %-28s %-7s %6s %10s %7s %7s %9s %7s %7s %8s %6s\n", "session", "database", "per", "units",
-           "statements", "per", "BEGIN", "SAVEPOINT", "RELEASE", "COMMIT", "ROLLBACK", "shape"
+    printf "%-8s %-28s %-7s %6s %10s %7s %7s %7s %9s %7s %7s %8s %6s\n", "session", "database", "per", "units",
+           "statements", "per", "trips", "BEGIN", "SAVEPOINT", "RELEASE", "COMMIT", "ROLLBACK", "shape"
     for (pid in n) {
       unit = ""; u = 0
       if (orders[pid] > 0) { unit = "order"; u = orders[pid] }
       else if (rows[pid] > 0) { unit = "row"; u = rows[pid] }
       if (u == 0) { other += n[pid]; continue }
-      printf "%-8s %-28s %-7s %6d %10d %7.1f %7.1f %9.1f %7.1f %7.1f %8.1f %6.1f\n", pid, db[pid], unit, u, n[pid],
-             n[pid] / u, k[pid, "BEGIN"] / u, k[pid, "SAVEPOINT"] / u, k[pid, "RELEASE"] / u, k[pid, "COMMIT"] / u,
+      printf "%-8s %-28s %-7s %6d %10d %7.1f %7.1f %7.1f %9.1f %7.1f %7.1f %8.1f %6.1f\n", pid, db[pid], unit, u, n[pid],
+             n[pid] / u, trips[pid] / u, k[pid, "BEGIN"] / u, k[pid, "SAVEPOINT"] / u, k[pid, "RELEASE"] / u, k[pid, "COMMIT"] / u,
              k[pid, "ROLLBACK"] / u, k[pid, "shape"] / u
     }
     printf "statements of sessions with neither: %d\n", other
-    print "(statements as the server logs them, one line each also when pipelined: an upper bound of round trips)"
+    print "(statements as the server logs them, one line each also when pipelined; trips: round trips, the"
+    print " BEGIN, SAVEPOINT, RELEASE and COMMIT sent in a statement'"'"'s pipeline not counted)"
   }'
 exit "$rc"
