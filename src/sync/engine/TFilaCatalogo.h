@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -347,16 +348,18 @@ protected:
     // Removal where the queue's key (an order, a product) is shared by several rows: the group's
     // first row takes every row of the group that this pass read, each by its own key
     // (pRemover), so rows queued after the read stay for the next pass; the group's other rows
-    // then count as removed by this pass. The row class carries `std::optional<bool> retirada`.
-    template <class MesmoGrupo, class Remover>
-    bool retirarGrupo(TItems& pLinha, MesmoGrupo pMesmoGrupo, Remover pRemover) {
+    // then count as removed by this pass. pChave gives a row's group key (equal keys, one group).
+    // The row class carries `std::optional<bool> retirada`.
+    template <class Chave, class Remover>
+    bool retirarGrupo(TItems& pLinha, Chave pChave, Remover pRemover) {
         if (!pLinha.retirada) {
-            for (TItems& outra : Items()) {
-                if (outra.retirada || !pMesmoGrupo(outra, pLinha)) continue;
-                outra.retirada = false;   // tried, even when the removal throws
-                naTransacao_.push_back(&outra);
-                outra.retirada = pRemover(outra);
-                if (*outra.retirada) marcar(outra);
+            const auto chave = pChave(pLinha);
+            for (TItems* outra : grupo(pChave, chave)) {
+                if (outra->retirada || !(pChave(*outra) == chave)) continue;
+                outra->retirada = false;   // tried, even when the removal throws
+                naTransacao_.push_back(outra);
+                outra->retirada = pRemover(*outra);
+                if (*outra->retirada) marcar(*outra);
             }
         }
         return pLinha.retirada.value_or(false);
@@ -385,6 +388,18 @@ protected:
     }
 
 private:
+    // The rows of the pass whose group key hashes as pChave's, in their order; the rows are
+    // hashed once per pass.
+    template <class Chave, class Valor>
+    const std::vector<TItems*>& grupo(Chave pChave, const Valor& pValor) {
+        if (agrupadas_ != Items().Count()) {
+            grupos_.clear();
+            for (TItems& l : Items()) grupos_[std::hash<Valor>{}(pChave(l))].push_back(&l);
+            agrupadas_ = Items().Count();
+        }
+        return grupos_[std::hash<Valor>{}(pValor)];
+    }
+
     // The removal and the row's mark in flight, committed together (retirarGrupo marks the rows of
     // its group as it removes them). A removal that fails undoes every removal and mark of it.
     bool retirarEMarcar(TItems& pLinha) {
@@ -447,6 +462,8 @@ private:
     ObterComandos comandos_;
     std::unordered_set<const TItems*> marcadas_;   // rows whose log row is their mark in flight
     std::vector<TItems*> naTransacao_;             // removed or marked in the open removal
+    std::unordered_map<std::size_t, std::vector<TItems*>> grupos_;   // by the hash of the group key
+    qsizetype agrupadas_ = 0;                                        // the rows grupos_ holds
     QStringList* falhas_ = nullptr;                // set while the removal's transaction is open
 };
 
