@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -23,8 +24,17 @@ Json toJson(const QVariant& v) {
     case QMetaType::Int: return v.toInt();
     case QMetaType::Double: return v.toDouble();
     case QMetaType::Bool: return v.toBool();
-    case QMetaType::QDateTime:
-        return vtq::vcl::wallClockText(v.toDateTime(), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    case QMetaType::QDateTime: {
+        const QDateTime r = vtq::vcl::toWallClock(v.toDateTime());
+        if (!r.isValid()) return std::string();
+        const QDate d = r.date();
+        const QTime t = r.time();
+        if (d.year() < 0 || d.year() > 9999) return r.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                      t.minute(), t.second(), t.msec());
+        return std::string(text);
+    }
     default: return v.toString().toStdString();
     }
 }
@@ -99,40 +109,117 @@ QString toJsonArray(const vtq::db::OraQuery& query) {
     return QString::fromStdString(rows.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-namespace {
+Json jsonValue(const QVariant& value) {
+    return toJson(value);
+}
 
-// The members of a JSON object that name columns of the empty query, each once, with their bound values.
-struct Row {
-    QString table;
-    QStringList names;
-    QVariantList values;
-};
+void forEachRow(const vtq::db::OraQuery& query,
+                const std::function<void(const QStringList& columns, const QVector<QVariant>& row)>& each) {
+    vtq::db::OraSession* session = query.session();
+    if (!session) throw vtq::db::OraError(0, QStringLiteral("dataset rows: no session"));
+    vtq::db::ResultSet rs =
+        session->run(query.sqlText(), query.params(), true, vtq::db::RunOptions{query.prepared(), false});
+    for (QVector<QVariant>& row : rs.rows) {
+        each(rs.columns, row);
+        row = QVector<QVariant>();
+    }
+}
+
+RowWriter::RowWriter(const vtq::db::OraQuery& emptyQuery, const QStringList& members, const QStringList& keyColumns,
+                     bool prepared)
+    : session_(emptyQuery.session()), prepared_(prepared), keys_(keyColumns) {
+    const QString table = tableOf(emptyQuery.sqlText());
+    // Members of one name collapse as in a JSON object: the first one's place, the last one's value.
+    QStringList distinct;
+    std::vector<qsizetype> from;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const qsizetype j = distinct.indexOf(members[i]);
+        if (j >= 0) {
+            from[size_t(j)] = i;
+            continue;
+        }
+        distinct << members[i];
+        from.push_back(i);
+    }
+    const QStringList& columns = emptyQuery.columnNames();
+    const auto& types = emptyQuery.columnTypes();
+    for (qsizetype j = 0; j < distinct.size(); ++j) {
+        const qsizetype c = columns.indexOf(distinct[j].toUpper());
+        if (c < 0 || names_.contains(columns[c])) continue;
+        names_ << columns[c];
+        types_.push_back(size_t(c) < types.size() ? types[size_t(c)] : QMetaType::fromType<QString>());
+        filled_.push_back(from[size_t(j)]);
+    }
+    if (names_.isEmpty())
+        throw std::invalid_argument("dataset insert: no member matches a column of " + table.toStdString());
+    if (!session_) throw vtq::db::OraError(0, QStringLiteral("dataset insert: no session"));
+
+    QStringList marks, sets, where;
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        marks << QStringLiteral("?");
+        if (keyColumns.contains(names_[i], Qt::CaseInsensitive)) continue;
+        sets << names_[i] + QStringLiteral(" = ?");
+        setAt_.push_back(i);
+    }
+    for (const QString& key : keyColumns) {
+        const qsizetype i = names_.indexOf(key.toUpper());
+        keyAt_.push_back(i);
+        if (i >= 0) where << names_[i] + QStringLiteral(" = ?");
+    }
+    insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, names_.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+}
+
+QVariant RowWriter::bind(std::size_t i, const Json& value) const {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return QVariant(types_[i]);
+    return boundValue(value, types_[i], names_[qsizetype(i)]);
+}
+
+void RowWriter::insert(const QVariantList& values, bool commit) const {
+    session_->run(insertSql_, values, false, vtq::db::RunOptions{prepared_, commit});
+}
+
+int RowWriter::update(const QVariantList& values, bool commit) const {
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (qsizetype k = 0; k < keys_.size(); ++k) {
+        const qsizetype i = keyAt_[size_t(k)];
+        if (i < 0 || values[i].isNull())
+            throw std::invalid_argument(
+                QStringLiteral("dataset update: the row has no value for its key %1").arg(keys_[k]).toStdString());
+    }
+    if (setAt_.empty()) throw std::invalid_argument("dataset update: no member besides the key");
+    for (const qsizetype i : setAt_) bound << values[i];
+    for (const qsizetype i : keyAt_) bound << values[i];
+    return session_->run(updateSql_, bound, false, vtq::db::RunOptions{prepared_, commit}).rowsAffected;
+}
+
+namespace {
 
 Json parsed(const QString& jsonObject) {
     const QByteArray text = jsonObject.toUtf8();
     return Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
 }
 
-Row rowOf(const vtq::db::OraQuery& emptyQuery, const Json& doc) {
+// The writer of one object's shape, with the object's values bound.
+RowWriter writerOf(const vtq::db::OraQuery& emptyQuery, const Json& doc, const QStringList& keyColumns,
+                   QVariantList& values) {
     if (!doc.is_object()) throw std::invalid_argument("dataset insert: the text is no JSON object");
-    Row row{tableOf(emptyQuery.sqlText()), {}, {}};
-    const QStringList& columns = emptyQuery.columnNames();
-    const auto& types = emptyQuery.columnTypes();
+    QStringList members;
+    std::vector<const Json*> given;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const QString member = QString::fromStdString(it.key());
-        const qsizetype c = columns.indexOf(member.toUpper());
-        if (c < 0 || row.names.contains(columns[c])) continue;
-        row.names << columns[c];
-        const QMetaType type = size_t(c) < types.size() ? types[size_t(c)] : QMetaType::fromType<QString>();
-        row.values << boundValue(it.value(), type, columns[c]);
+        members << QString::fromStdString(it.key());
+        given.push_back(&it.value());
     }
-    if (row.names.isEmpty())
-        throw std::invalid_argument("dataset insert: no member matches a column of " + row.table.toStdString());
-    if (!emptyQuery.session()) throw vtq::db::OraError(0, QStringLiteral("dataset insert: no session"));
-    return row;
+    RowWriter writer(emptyQuery, members, keyColumns, false);
+    for (std::size_t i = 0; i < writer.filled().size(); ++i)
+        values << writer.bind(i, *given[size_t(writer.filled()[i])]);
+    return writer;
 }
 
-}  // namespace
+}   // namespace
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject) {
     insertJsonObject(emptyQuery, parsed(jsonObject));
@@ -143,34 +230,13 @@ int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, c
 }
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const Json& object) {
-    const Row row = rowOf(emptyQuery, object);
-    QStringList marks;
-    for (qsizetype i = 0; i < row.names.size(); ++i) marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(row.table, row.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    emptyQuery.session()->run(sql, row.values, false);
+    QVariantList values;
+    writerOf(emptyQuery, object, {}, values).insert(values);
 }
 
 int updateJsonObject(vtq::db::OraQuery& emptyQuery, const Json& object, const QStringList& keyColumns) {
-    const Row row = rowOf(emptyQuery, object);
-    QStringList sets, where;
-    QVariantList values, keys;
-    for (qsizetype i = 0; i < row.names.size(); ++i) {
-        if (keyColumns.contains(row.names[i], Qt::CaseInsensitive)) continue;
-        sets << row.names[i] + QStringLiteral(" = ?");
-        values << row.values[i];
-    }
-    for (const QString& key : keyColumns) {
-        const qsizetype i = row.names.indexOf(key.toUpper());
-        if (i < 0 || row.values[i].isNull())
-            throw std::invalid_argument(QStringLiteral("dataset update: the row has no value for its key %1").arg(key).toStdString());
-        where << row.names[i] + QStringLiteral(" = ?");
-        keys << row.values[i];
-    }
-    if (sets.isEmpty()) throw std::invalid_argument("dataset update: no member besides the key");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(row.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-    return emptyQuery.session()->run(sql, values + keys, false).rowsAffected;
+    QVariantList values;
+    return writerOf(emptyQuery, object, keyColumns, values).update(values);
 }
 
 }  // namespace vtq::dataset

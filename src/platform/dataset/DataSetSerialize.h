@@ -18,6 +18,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -31,6 +33,46 @@ QString lowerCamel(const QString& column);
 QString toJsonArray(const vtq::db::OraQuery& query);
 // The same objects one row at a time, in order, without the text of them all.
 void forEachJsonRow(const vtq::db::OraQuery& query, const std::function<void(const nlohmann::ordered_json&)>& each);
+
+// A column value as the rows to JSON write it.
+nlohmann::ordered_json jsonValue(const QVariant& value);
+// Runs the query's text with its bound values and gives its rows one at a time, in order; each
+// row is freed once given, so the result and what the caller builds from it are not held whole
+// side by side. Throws vtq::db::OraError.
+void forEachRow(const vtq::db::OraQuery& query,
+                const std::function<void(const QStringList& columns, const QVector<QVariant>& row)>& each);
+
+// The insert and the update of objects of one shape (their member names, in order) into the
+// table of an empty query, the statement texts built once. A member fills the column of its name
+// as a JSON object's member does (the first of a name keeps its place, the last gives the value);
+// values are bound as above, a number that is not finite as NULL (JSON text has none).
+class RowWriter {
+public:
+    // prepared: the statements are kept prepared on the connection (vtq::db::RunOptions). Throws
+    // std::invalid_argument when no member names a column, vtq::db::OraError without a session.
+    RowWriter(const vtq::db::OraQuery& emptyQuery, const QStringList& members, const QStringList& keyColumns,
+              bool prepared);
+    // The members that fill a column, as indexes into `members`, in the statements' order.
+    const std::vector<qsizetype>& filled() const { return filled_; }
+    // The bound value of the i-th filled member. Throws std::invalid_argument.
+    QVariant bind(std::size_t i, const nlohmann::ordered_json& value) const;
+    // `values`: bound values of filled(), in order; `commit`: vtq::db::RunOptions::commit.
+    void insert(const QVariantList& values, bool commit = false) const;
+    // The rows changed. Throws std::invalid_argument for a key without a value, or no other member.
+    int update(const QVariantList& values, bool commit = false) const;
+
+private:
+    vtq::db::OraSession* session_;
+    bool prepared_;
+    QStringList names_;
+    std::vector<QMetaType> types_;
+    std::vector<qsizetype> filled_;
+    QStringList keys_;
+    std::vector<qsizetype> keyAt_;   // per key column, its place among names_ (-1: none)
+    std::vector<qsizetype> setAt_;   // the places of the other columns
+    QString insertSql_;
+    QString updateSql_;
+};
 
 void insertJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject);
 int updateJsonObject(vtq::db::OraQuery& emptyQuery, const QString& jsonObject, const QStringList& keyColumns);

@@ -105,10 +105,55 @@ QString TMotorFila::ler(const TComandosFila& c) const {
     return json;
 }
 
-void TMotorFila::lerLinhas(const TComandosFila& c, const std::function<void(const vtq::json::Json&)>& pLinha) const {
-    vtq::db::OraQuery q = copia(*c.fila);
-    if (hel(q).Abrir(false)) vtq::dataset::forEachJsonRow(q, pLinha);
-    q.close();
+void TMotorFila::lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& pClasse,
+                           const std::function<void*()>& pNova, vtq::json::SkippedMembers& pIgnorados) const {
+    const vtq::db::OraQuery q = copia(*c.fila);
+    if (q.sqlLineCount() == 0) return;
+    // Per column, the member its JSON name fills (a name given twice: its first place, the last value).
+    struct Alvo {
+        const vtq::json::MemberInfo* membro;
+        int coluna;
+        vtq::json::Reading leitura;
+    };
+    std::vector<Alvo> alvos;
+    vtq::json::SkippedMembers daLinha;
+    std::size_t n = 0;
+    bool lendo = false;
+    try {
+        vtq::dataset::forEachRow(q, [&](const QStringList& colunas, const QVector<QVariant>& linha) {
+            lendo = true;
+            if (n == 0) {
+                QStringList nomes;
+                for (int k = 0; k < colunas.size(); ++k) {
+                    const QString nome = vtq::dataset::lowerCamel(colunas[k]);
+                    if (nomes.contains(nome)) {
+                        for (Alvo& a : alvos)
+                            if (a.leitura.path == nome.toStdString()) a.coluna = k;
+                        continue;
+                    }
+                    nomes << nome;
+                    const std::string chave = nome.toStdString();
+                    if (const vtq::json::MemberInfo* m = pClasse.target(chave))
+                        alvos.push_back({m, k, {&daLinha, chave, 2}});
+                }
+            }
+            void* objeto = pNova();
+            for (const Alvo& a : alvos) {
+                const QVariant& valor = linha[a.coluna];
+                if (!valor.isNull()) a.membro->read(objeto, vtq::dataset::jsonValue(valor), a.leitura);
+            }
+            if (!daLinha.empty()) {
+                const QString onde = QStringLiteral("Items[%1].").arg(n);
+                for (vtq::json::SkippedMember& m : daLinha)
+                    pIgnorados.push_back({onde + m.member, std::move(m.reason)});
+                daLinha.clear();
+            }
+            ++n;
+            lendo = false;
+        });
+    } catch (const std::exception&) {
+        if (lendo) throw;   // a queue that cannot be read gives no rows
+    }
 }
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
@@ -163,9 +208,44 @@ void TMotorFila::emTransacao(const TComandosFila& c, const std::function<void()>
     }
 }
 
-bool TMotorFila::marcarEmVoo(const TComandosFila& c, const QString& pLinhaJson) const {
+struct TMotorFila::TEscritaLog {
+    const vtq::json::ClassInfo* classe;
+    vtq::dataset::RowWriter escrita;
+    std::vector<const vtq::json::MemberInfo*> membros;   // per column the statements fill
+
+    // The bound values of one row object.
+    QVariantList valores(const void* pLinha) const {
+        QVariantList v;
+        v.reserve(qsizetype(membros.size()));
+        for (std::size_t i = 0; i < membros.size(); ++i) v << escrita.bind(i, membros[i]->write(pLinha));
+        return v;
+    }
+};
+
+const TMotorFila::TEscritaLog& TMotorFila::escritaLog(const TComandosFila& c,
+                                                      const vtq::json::ClassInfo& pClasse) const {
+    if (!escritaLog_ || escritaLog_->classe != &pClasse) {
+        // The members the row's JSON object has, by the names it writes them under.
+        QStringList nomes;
+        std::vector<const vtq::json::MemberInfo*> escritos;
+        for (const auto& m : pClasse.members())
+            if (m->marshalled) {
+                nomes << m->writtenName();
+                escritos.push_back(m.get());
+            }
+        vtq::dataset::RowWriter escrita(logVazio(c), nomes, c.chaveLog, true);
+        std::vector<const vtq::json::MemberInfo*> membros;
+        for (const qsizetype i : escrita.filled()) membros.push_back(escritos[size_t(i)]);
+        escritaLog_ =
+            std::make_shared<const TEscritaLog>(TEscritaLog{&pClasse, std::move(escrita), std::move(membros)});
+    }
+    return *escritaLog_;
+}
+
+bool TMotorFila::marcarEmVoo(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const void* pLinha) const {
     try {
-        vtq::dataset::insertJsonObject(logVazio(c), pLinhaJson);
+        const TEscritaLog& e = escritaLog(c, pClasse);
+        e.escrita.insert(e.valores(pLinha));
         return true;
     } catch (const vtq::db::OraError& e) {
         if (e.connectionLost()) throw;   // the removal cannot commit either
@@ -174,16 +254,29 @@ bool TMotorFila::marcarEmVoo(const TComandosFila& c, const QString& pLinhaJson) 
     return false;
 }
 
-void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const { gravarLog(c, pLinhaJson, false); }
-
-void TMotorFila::gravarLog(const TComandosFila& c, const QString& pLinhaJson, bool pMarcada) const {
-    for (int tentativa = 1;; ++tentativa) {
+void TMotorFila::inserirLog(const TComandosFila& c, const QString& pLinhaJson) const {
+    gravarComRetentativa(c, [&] {
         vtq::db::OraQuery& q = logVazio(c);
-        vtq::db::OraSession& sessao = *q.session();
+        vtq::dataset::insertJsonObject(q, pLinhaJson);
+        q.session()->commit();
+    });
+}
+
+void TMotorFila::gravarLog(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const void* pLinha,
+                           bool pMarcada) const {
+    gravarComRetentativa(c, [&] {
+        const TEscritaLog& e = escritaLog(c, pClasse);
+        const QVariantList valores = e.valores(pLinha);
+        // Each statement commits as it runs: alone, it is its own transaction.
+        if (!pMarcada || e.escrita.update(valores, true) == 0) e.escrita.insert(valores, true);
+    });
+}
+
+void TMotorFila::gravarComRetentativa(const TComandosFila& c, const std::function<void()>& pEscrita) const {
+    vtq::db::OraSession& sessao = *c.logVazio->session();
+    for (int tentativa = 1;; ++tentativa) {
         try {
-            if (!pMarcada || vtq::dataset::updateJsonObject(q, pLinhaJson, c.chaveLog) == 0)
-                vtq::dataset::insertJsonObject(q, pLinhaJson);
-            sessao.commit();
+            pEscrita();
             return;
         } catch (const vtq::db::OraError& e) {
             try {

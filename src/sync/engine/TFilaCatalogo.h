@@ -32,7 +32,9 @@
 #include <QVariantList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -134,9 +136,11 @@ public:
 
     qint32 contar(const TComandosFila& c) const;
     QString ler(const TComandosFila& c) const;
-    // The waiting rows one at a time, each the object ler() writes for it; none when the queue
-    // cannot be read.
-    void lerLinhas(const TComandosFila& c, const std::function<void(const vtq::json::Json&)>& pLinha) const;
+    // The waiting rows one at a time, each read into the next object pNova gives (an object of
+    // pClasse) as from the object ler() writes for it, each result row freed once read; members
+    // not stored go to pIgnorados ("Items[<n>].<member>"). None when the queue cannot be read.
+    void lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const std::function<void*()>& pNova,
+                   vtq::json::SkippedMembers& pIgnorados) const;
     // Fills a template of the data module and runs it on a twin, committed; true when rows were
     // touched, false when none was. A failure is rolled back and thrown, for the step to log; a
     // statement that met a lost connection runs once more on a new one first.
@@ -146,17 +150,20 @@ public:
     // Inserts one row (the JSON object of the row class) into the log table; commits. Throws.
     // The log table's shape is read at the first insert and kept for the pass.
     void inserirLog(const TComandosFila& c, const QString& pLinhaJson) const;
-    // Writes a row's outcome: over its mark in flight (by the log key) when pMarcada, inserting it
-    // when the mark is gone; otherwise as inserirLog. Commits; a failure is rolled back and thrown,
-    // after one more try on a new connection when it met a lost one.
-    void gravarLog(const TComandosFila& c, const QString& pLinhaJson, bool pMarcada) const;
+    // Writes a row's outcome, the row object pLinha of pClasse (its members as its JSON object
+    // names them fill the log table's columns): over its mark in flight (by the log key) when
+    // pMarcada, inserting it when the mark is gone; otherwise inserted. Commits; a failure is
+    // rolled back and thrown, after one more try on a new connection when it met a lost one. The
+    // statements are built at the pass's first log row and kept prepared.
+    void gravarLog(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const void* pLinha,
+                   bool pMarcada) const;
     // Runs pCorpo as one transaction of the queue's session: executar() does not commit meanwhile;
     // everything commits when pCorpo returns, nothing when it (or the commit) throws. Nothing may
     // write the routine log inside it (that commits the session).
     void emTransacao(const TComandosFila& c, const std::function<void()>& pCorpo) const;
-    // Inside emTransacao: inserts a row's mark in flight; false, with only the insert undone, when
-    // the log table refuses it.
-    bool marcarEmVoo(const TComandosFila& c, const QString& pLinhaJson) const;
+    // Inside emTransacao: inserts a row's mark in flight (the row object, as gravarLog writes it);
+    // false, with only the insert undone, when the log table refuses it.
+    bool marcarEmVoo(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const void* pLinha) const;
     // One marketplace call as every queue makes it.
     TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,
                        const QString& pContentType = QStringLiteral("application/json")) const;
@@ -198,12 +205,18 @@ public:
     static bool preencherModelo(const QString& pModelo, const QStringList& pValores, QString& pSaida, QString& pErro);
 
 private:
+    struct TEscritaLog;   // the log row's statements and the members that fill them
+
     void preparar(const TComandosFila& c) const;
     vtq::db::OraQuery& logVazio(const TComandosFila& c) const;
+    const TEscritaLog& escritaLog(const TComandosFila& c, const vtq::json::ClassInfo& pClasse) const;
+    // Runs one log write and commits it; rolled back on failure, once more when it met a lost connection.
+    void gravarComRetentativa(const TComandosFila& c, const std::function<void()>& pEscrita) const;
 
     QString classe_;
     QHash<QString, QString> nomes_;
     mutable std::optional<vtq::db::OraQuery> logVazio_;
+    mutable std::shared_ptr<const TEscritaLog> escritaLog_;
     mutable bool emTransacao_ = false;
 };
 
@@ -214,11 +227,7 @@ template <class TItems>
 void carregarLinhas(const TMotorFila& pMotor, const TComandosFila& c, TObjectList<TItems>& pItems) {
     try {
         vtq::json::SkippedMembers ignorados;
-        const vtq::json::Reading leitura{&ignorados, "Items", 0};
-        std::size_t n = 0;
-        pMotor.lerLinhas(c, [&](const vtq::json::Json& linha) {
-            vtq::json::readObject(TItems::jsonClass(), &pItems.Add(), linha, leitura.element(n++));
-        });
+        pMotor.lerLinhas(c, TItems::jsonClass(), [&]() -> void* { return &pItems.Add(); }, ignorados);
         if (!ignorados.empty()) {
             QStringList texto;
             for (const auto& m : ignorados) texto << m.text();
@@ -322,33 +331,35 @@ protected:
     // flight). A primary-key failure removes the queue row once more; every failure keeps the row
     // in the routine log.
     virtual void gerarLog(TItems& pLinha) {
-        const QString json = vtq::json::toJson(pLinha);
         const bool marcada = marcadas_.count(&pLinha) > 0;
         if (!marcada)
             motor_.passo(nomePasso(pLinha, QStringLiteral("gerarLog")), [&] { liberarChaveDoLog(pLinha); });
         try {
-            motor_.gravarLog(comandos(), json, marcada);
+            motor_.gravarLog(comandos(), TItems::jsonClass(), &pLinha, marcada);
         } catch (const std::exception& e) {
             const QString erro = QString::fromUtf8(e.what());
             if (erro.contains(QLatin1String("PK")))
                 motor_.passo(nomePasso(pLinha, QStringLiteral("retirarDaFila")), [&] { retirarDaFila(pLinha); });
-            motor_.registrar(nomePasso(pLinha, QStringLiteral("gerarLog")), erro + QStringLiteral("\nLinha: ") + json);
+            motor_.registrar(nomePasso(pLinha, QStringLiteral("gerarLog")),
+                             erro + QStringLiteral("\nLinha: ") + vtq::json::toJson(pLinha));
         }
     }
 
     // Removal where the queue's key (an order, a product) is shared by several rows: the group's
     // first row takes every row of the group that this pass read, each by its own key
     // (pRemover), so rows queued after the read stay for the next pass; the group's other rows
-    // then count as removed by this pass. The row class carries `std::optional<bool> retirada`.
-    template <class MesmoGrupo, class Remover>
-    bool retirarGrupo(TItems& pLinha, MesmoGrupo pMesmoGrupo, Remover pRemover) {
+    // then count as removed by this pass. pChave gives a row's group key (equal keys, one group).
+    // The row class carries `std::optional<bool> retirada`.
+    template <class Chave, class Remover>
+    bool retirarGrupo(TItems& pLinha, Chave pChave, Remover pRemover) {
         if (!pLinha.retirada) {
-            for (TItems& outra : Items()) {
-                if (outra.retirada || !pMesmoGrupo(outra, pLinha)) continue;
-                outra.retirada = false;   // tried, even when the removal throws
-                naTransacao_.push_back(&outra);
-                outra.retirada = pRemover(outra);
-                if (*outra.retirada) marcar(outra);
+            const auto chave = pChave(pLinha);
+            for (TItems* outra : grupo(pChave, chave)) {
+                if (outra->retirada || !(pChave(*outra) == chave)) continue;
+                outra->retirada = false;   // tried, even when the removal throws
+                naTransacao_.push_back(outra);
+                outra->retirada = pRemover(*outra);
+                if (*outra->retirada) marcar(*outra);
             }
         }
         return pLinha.retirada.value_or(false);
@@ -377,6 +388,18 @@ protected:
     }
 
 private:
+    // The rows of the pass whose group key hashes as pChave's, in their order; the rows are
+    // hashed once per pass.
+    template <class Chave, class Valor>
+    const std::vector<TItems*>& grupo(Chave pChave, const Valor& pValor) {
+        if (agrupadas_ != Items().Count()) {
+            grupos_.clear();
+            for (TItems& l : Items()) grupos_[std::hash<Valor>{}(pChave(l))].push_back(&l);
+            agrupadas_ = Items().Count();
+        }
+        return grupos_[std::hash<Valor>{}(pValor)];
+    }
+
     // The removal and the row's mark in flight, committed together (retirarGrupo marks the rows of
     // its group as it removes them). A removal that fails undoes every removal and mark of it.
     bool retirarEMarcar(TItems& pLinha) {
@@ -419,10 +442,17 @@ private:
         if constexpr (requires { pLinha.FRetornoapi; }) desfecho = &pLinha.FRetornoapi;
         else if constexpr (requires { pLinha.FObsprocessamento; }) desfecho = &pLinha.FObsprocessamento;
         QString antes;
-        if (desfecho) antes = std::exchange(*desfecho, QString::fromUtf8(kDesfechoEmVoo));
-        const QString json = vtq::json::toJson(pLinha);
+        static const QString emVoo = QString::fromUtf8(kDesfechoEmVoo);
+        if (desfecho) antes = std::exchange(*desfecho, emVoo);
+        bool marcada = false;
+        try {
+            marcada = motor_.marcarEmVoo(comandos(), TItems::jsonClass(), &pLinha);
+        } catch (...) {
+            if (desfecho) *desfecho = antes;
+            throw;
+        }
         if (desfecho) *desfecho = antes;
-        if (motor_.marcarEmVoo(comandos(), json)) {
+        if (marcada) {
             marcadas_.insert(&pLinha);
             naTransacao_.push_back(&pLinha);
         }
@@ -432,6 +462,8 @@ private:
     ObterComandos comandos_;
     std::unordered_set<const TItems*> marcadas_;   // rows whose log row is their mark in flight
     std::vector<TItems*> naTransacao_;             // removed or marked in the open removal
+    std::unordered_map<std::size_t, std::vector<TItems*>> grupos_;   // by the hash of the group key
+    qsizetype agrupadas_ = 0;                                        // the rows grupos_ holds
     QStringList* falhas_ = nullptr;                // set while the removal's transaction is open
 };
 

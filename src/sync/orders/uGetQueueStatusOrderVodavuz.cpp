@@ -65,7 +65,7 @@ vtq::sync::TComandosFila TGetQueueStatusOrderVodavuz::comandosStatus() {
 bool TGetQueueStatusOrderVodavuz::retirarDaFila(TItems& pLinha) {
     // The order's first row takes all of the order's rows this pass read, each by its key.
     return retirarGrupo(
-        pLinha, [](const TItems& a, const TItems& b) { return a.FNumpedrca == b.FNumpedrca; },
+        pLinha, [](const TItems& l) { return l.FNumpedrca; },
         [this](const TItems& outra) {
             return motor().executar(dmOrders->qryStatusPedRemoverFila,
                                     {QVariant(outra.FNumpedrca), QVariant(outra.FCodfilastatus)});

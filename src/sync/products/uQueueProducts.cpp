@@ -74,7 +74,7 @@ bool TQueueProducts::retirarDaFila(TItems& pLinha) {
     pLinha.FDtprocessamento = vtq::vcl::wallClockNow();
     // The product's first row takes all of the product's rows this pass read, each by its key.
     return retirarGrupo(
-        pLinha, [](const TItems& a, const TItems& b) { return a.FCodprod == b.FCodprod; },
+        pLinha, [](const TItems& l) { return l.FCodprod; },
         [this](const TItems& outra) {
             return motor().executar(dmProducts->qryProdutoRemoverFila,
                                     {QVariant(outra.FCodprod), QVariant(outra.FCodauxiliar), QVariant(outra.FDtinclusao)});

@@ -82,4 +82,21 @@ TEST_F(QueueNumbers, ARowPast32BitsLeavesItsQueueAndIsLoggedUnderItsNumber) {
     }
 }
 
+// A number past its member's range (NIVEL is 32 bits) leaves that member as it was: the reading
+// names it under "obter" and the row, and the rows after it, go on to their log.
+TEST_F(QueueNumbers, ANumberPastItsMemberIsNamedAndTheRowGoesOn) {
+    const Fila& f = filas().front();
+    const std::pair<int, qint64> linhas[] = {{1, 5}, {2, 3000000000LL}, {3, 5}};
+    for (const auto& [codfila, nivel] : linhas) {
+        QVariantMap linha = f.colunas;
+        linha["CODFILA"] = codfila;
+        linha["NIVEL"] = nivel;
+        insert(f.fila, linha);
+    }
+    EXPECT_EQ(f.passar(), "Ok.");
+    EXPECT_EQ(routineLog(QStringLiteral("TQueueCategories.obter")),
+              QStringList{"TQueueCategories.obter: Items[1].nivel: expected a 32-bit whole number, got 3000000000"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f.log)), 3);
+}
+
 }  // namespace
