@@ -222,6 +222,9 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     resp.status = status;
+    long enviados = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &enviados);
+    resp.enviada = enviados > 0;
     resp.falha = classificar(rc);
     if (rc != CURLE_OK) resp.detalhe = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
     if (coleta.excedeu || rc == CURLE_FILESIZE_EXCEEDED) {

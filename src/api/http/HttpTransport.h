@@ -34,6 +34,7 @@ struct HttpResponse {
     std::string reason;       // reason phrase of the final status line
     std::string body;         // empty when the answer was longer than the settings allow
     std::string retryAfter;   // Retry-After of the final answer, as sent
+    bool enviada = false;     // the request (or some of it) left, so the peer may have counted it
 };
 
 HttpResponse executar(const HttpRequest& request, const HttpSettings& settings);

@@ -108,6 +108,9 @@ public:
         vtq::test::exec(sqlPar, {204, "ParPost", par + "/v2/x", "POST", "token-par"});
         vtq::test::exec(sqlPar, {206, "ParAdiado", par + "/v2/x", "GET", "token-par-adiado"});
         vtq::test::exec(sqlPar, {205, "ParTokenQuebrado", par + "/v2/x", "GET", "token-par\r\nX-Injetado: 1"});
+        vtq::test::exec(sqlPar, {207, "ParJanelaSemServidor", "http://127.0.0.1:1/v2/x", "GET", "token-janela-1"});
+        vtq::test::exec(sqlPar, {208, "ParJanelaLivre", par + "/v2/x", "GET", "token-janela-1"});
+        vtq::test::exec(sqlPar, {209, "ParJanelaCortada", par + "/v2/x", "GET", "token-janela-2"});
         gModulos = std::make_unique<vtq::test::RoutineModules>();
     }
 
@@ -499,7 +502,39 @@ TEST_F(Requesitar, NoCallEndsAs429UnderTheHubsRateLimit)
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t)
         for (int st : status[t]) EXPECT_NE(st, 429) << "thread " << t;
-    EXPECT_GE(gSim->journal("PutSkus").size(), std::size_t(kThreads * kCalls));
+    // Not even a refusal that was sent again.
+    const auto recebidas = gSim->journal("PutSkus");
+    EXPECT_EQ(recebidas.size(), std::size_t(kThreads * kCalls));
+    for (const auto& e : recebidas) EXPECT_NE(e.status, 429);
+}
+
+TEST_F(Requesitar, ARequestThatNeverLeftTakesNoPlaceInTheWindow) {
+    // One call a second, and the user-interface thread waits 300 ms at most: the call after one
+    // that counts is not sent.
+    auto s = rapido();
+    s.requestsPerSecond = 1;
+    s.maxUiWaitMs = 300;
+    vtq::api::setHttpSettings(s);
+    struct Caso {
+        const char* nome;
+        QString falha, depois;   // keys of one token
+        bool depoisEnviada;
+    };
+    const Caso casos[] = {
+        {"no server to connect to", "ParJanelaSemServidor", "ParJanelaLivre", true},
+        {"connection closed unanswered", "ParJanelaCortada", "ParJanelaCortada", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gPar->responder([](int, const PedidoRecebido&) { return false; });
+        const TRetornoApi falha = chamar(c.falha);
+        EXPECT_EQ(falha.codretorno, 0);
+        EXPECT_FALSE(falha.erroretorno.contains("nada foi enviado")) << falha.erroretorno.toStdString();
+        gPar->responder(respostaOk);
+        const TRetornoApi depois = chamar(c.depois);
+        EXPECT_EQ(depois.codretorno, c.depoisEnviada ? 200 : 0) << depois.erroretorno.toStdString();
+        EXPECT_EQ(gPar->pedidos().size(), c.depoisEnviada ? 1u : 0u);
+    }
 }
 
 TEST_F(Requesitar, A429IsSentAgainAfterItsRetryAfter)
@@ -546,8 +581,8 @@ TEST_F(Requesitar, WaitsOnTheUserInterfaceThreadKeepItsEventsFlowing)
     s.maxUiWaitMs = 1500;
     s.maxRetries429 = 5;
 
-    // Paced calls.
-    s.requestsPerSecond = 4;
+    // Paced calls: the third leaves a window after the first one's end.
+    s.requestsPerSecond = 2;
     vtq::api::setHttpSettings(s);
     for (int n = 0; n < 3; ++n) EXPECT_EQ(chamar("ParGet").codretorno, 200);
     EXPECT_GT(batidas, 0);
