@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -260,14 +260,12 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
                             .arg(motivoFalha(resp.falha), pURI, QString::fromUtf8(resp.detalhe));
         return;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(QByteArrayView(resp.body.data(), static_cast<qsizetype>(resp.body.size())));
-    if (utf8.hasError()) {
+    if (resp.utf8Invalido) {
         r.erroretorno = QStringLiteral("Resposta de \"%1\" (status %2) não é texto UTF-8 válido; corpo descartado")
                             .arg(pURI).arg(resp.status);
         return;
     }
-    r.jsonretorno = std::move(texto);
+    r.jsonretorno = std::move(resp.texto);
 }
 
 void TdmApiNetHTTP::guardarEstado(const EstadoChamada& e)

@@ -7,6 +7,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -408,6 +410,62 @@ TEST_F(Requesitar, AnAnswerLongerThanTheLimitIsRefused)
     // The handle serves the next call as usual.
     gPar->responder(respostaOk);
     EXPECT_EQ(chamar("ParGet").codretorno, 200);
+}
+
+TEST_F(Requesitar, TheBodyIsDecodedWhateverPiecesItArrivesIn) {
+    const std::string texto = "{\"nome\":\"Pão de Açúcar € 😀\"}";
+    std::string longo;   // past the room a small first piece would give
+    while (longo.size() < 300000) longo += texto;
+    // Sent a few bytes at a time, so that pieces end inside a character; without a length the
+    // close ends the body.
+    const auto aosPoucos = [](const std::string& cabeca, const std::string& corpo) {
+        return [cabeca, corpo](int fd, const PedidoRecebido&) {
+            if (!ParLoopback::enviar(fd, cabeca)) return false;
+            for (std::size_t i = 0; i < corpo.size(); i += 3) {
+                if (!ParLoopback::enviar(fd, corpo.substr(i, 3))) return false;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return cabeca.find("Content-Length") != std::string::npos;
+        };
+    };
+    const auto emChunks = [](const std::string& corpo) {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (std::size_t i = 0; i < corpo.size(); i += 4093) {
+            const std::string parte = corpo.substr(i, 4093);
+            char tamanho[16];
+            std::snprintf(tamanho, sizeof tamanho, "%zx\r\n", parte.size());
+            r += tamanho + parte + "\r\n";
+        }
+        return r + "0\r\n\r\n";
+    };
+    const std::string cabecaCom = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(texto.size()) + "\r\n\r\n";
+    const std::string cabecaSem = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const std::string invalido = "{\"nome\":\"Marca \xC3\x28\xFF inv\xE1lida\"}";
+    struct Caso {
+        const char* nome;
+        ParLoopback::Resposta resposta;
+        std::string esperado;   // the body; empty: refused as not UTF-8
+    };
+    const Caso casos[] = {
+        {"length announced, a few bytes at a time", aosPoucos(cabecaCom, texto), texto},
+        {"no length, up to the close", aosPoucos(cabecaSem, texto), texto},
+        {"chunked, no length, long",
+         [&](int fd, const PedidoRecebido&) { return ParLoopback::enviar(fd, emChunks(longo)); }, longo},
+        {"not UTF-8",
+         [&](int fd, const PedidoRecebido&) {
+             return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", invalido));
+         },
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TdmApiNetHTTP::liberarConexao();
+        gPar->responder(c.resposta);
+        const TRetornoApi r = chamar("ParGet");
+        EXPECT_EQ(r.codretorno, 200);
+        EXPECT_EQ(r.jsonretorno, QString::fromStdString(c.esperado));
+        EXPECT_EQ(r.erroretorno.contains("UTF-8"), c.esperado.empty()) << r.erroretorno.toStdString();
+    }
 }
 
 TEST_F(Requesitar, AStaleKeptConnectionCostsAnIdempotentCallOneResendAtMost)
