@@ -42,8 +42,8 @@ std::optional<TokenPacer::Vez> TokenPacer::reservarVez(const std::string& chave,
     std::lock_guard lock(mutex_);
     const auto agora = Clock::now();
     auto& t = tokens_[chave];
-    // Ends a window ago hold nobody back any more.
-    while (!t.lugares.empty() && t.lugares.front().fim && *t.lugares.front().fim + j.duracao <= agora)
+    // Ends a window ago hold nobody back any more (a call without a window prunes nothing).
+    while (j.chamadas && !t.lugares.empty() && t.lugares.front().fim && *t.lugares.front().fim + j.duracao <= agora)
         t.lugares.pop_front();
     const auto vez = vezDe(t, t.lugares.size(), j);
     if ((vez ? *vez : agora + j.duracao) > prazo) return std::nullopt;

@@ -73,14 +73,23 @@ TEST(TokenPacer, OnlyACallThatLeftHoldsTheNextOnesBack) {
     // A window of one call a second; the next reservation may wait 100 ms at most.
     struct Caso {
         const char* nome;
-        void (*depois)(std::optional<TokenPacer::Vez>&);
+        void (*depois)(std::optional<TokenPacer::Vez>&, const std::string& chave);
         bool proximaReservada;
     };
+    using V = std::optional<TokenPacer::Vez>;
     const Caso casos[] = {
-        {"answered", [](std::optional<TokenPacer::Vez>& v) { v->terminar(); }, false},
-        {"still under way", [](std::optional<TokenPacer::Vez>&) {}, false},
-        {"freed before sending", [](std::optional<TokenPacer::Vez>& v) { v->liberar(); }, true},
-        {"dropped unsent", [](std::optional<TokenPacer::Vez>& v) { v.reset(); }, true},
+        {"answered", [](V& v, const std::string&) { v->terminar(); }, false},
+        {"still under way", [](V&, const std::string&) {}, false},
+        {"freed before sending", [](V& v, const std::string&) { v->liberar(); }, true},
+        {"dropped unsent", [](V& v, const std::string&) { v.reset(); }, true},
+        {"answered, then a call without a window",
+         [](V& v, const std::string& chave) {
+             v->terminar();
+             auto livre = TokenPacer::instancia().reservarVez(chave, 0);
+             ASSERT_TRUE(livre && livre->aguardar());
+             livre->terminar();
+         },
+         false},
     };
     auto& pacer = TokenPacer::instancia();
     for (const auto& c : casos) {
@@ -88,7 +97,7 @@ TEST(TokenPacer, OnlyACallThatLeftHoldsTheNextOnesBack) {
         const std::string chave = novaChave();
         auto primeira = pacer.reservarVez(chave, 1);
         ASSERT_TRUE(primeira && primeira->aguardar());
-        c.depois(primeira);
+        c.depois(primeira, chave);
         auto proxima = pacer.reservarVez(chave, 1, Clock::now() + milliseconds(100));
         EXPECT_EQ(proxima.has_value(), c.proximaReservada);
         if (proxima) {
