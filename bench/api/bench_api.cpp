@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -157,12 +158,15 @@ int main(int argc, char** argv)
         vtq::api::setHttpSettings(cfg);
         constexpr int kThreads = 9, kPorThread = 12;
         std::atomic<int> ok{0}, terminouEm429{0}, outras{0};
+        std::vector<double> maisLenta(kThreads, 0);   // per thread, its wait for the turn included
         const auto t0 = Clock::now();
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&] {
+            threads.emplace_back([&, t] {
                 for (int i = 0; i < kPorThread; ++i) {
+                    const auto inicio = Clock::now();
                     const int st = dmApiNetHTTP->requesitar("GetBrands", {""}, {""}, {}).codretorno;
+                    maisLenta[t] = std::max(maisLenta[t], segundos(inicio));
                     (st == 200 ? ok : st == 429 ? terminouEm429 : outras)++;
                 }
             });
@@ -178,6 +182,8 @@ int main(int argc, char** argv)
             "  achieved: %.2f calls/s (%d answered in %.2f s: %d with 200, %d other), refused: %d "
             "(%d of them the call's last answer)\n",
             chamadas / dt, chamadas, dt, ok.load(), outras.load(), recusadas, terminouEm429.load());
+        std::printf("  slowest call, its wait for the turn included: %.3f s\n",
+                    *std::max_element(maisLenta.begin(), maisLenta.end()));
         std::printf("  goal: >= 9.8/s for nine threads, 0 refused\n");
         sim.setRateLimit(kToken, 0);
 
