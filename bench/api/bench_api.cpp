@@ -1,6 +1,6 @@
 // Figures of the marketplace client against the simulator on loopback: calls per second over HTTP
 // and HTTPS with the kept handle and with a fresh one per call, nine threads under the hub's
-// rate limit, and large or broken answer bodies with the peak memory.
+// rate limit, and large or broken answer bodies with the memory a call takes.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) for the endpoint
 // table, and the simulator (VTQ_SIM_BIN, set by the build).
@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +34,23 @@ namespace {
 using vtq::bench::picoMemoriaKb;
 using Clock = std::chrono::steady_clock;
 const std::string kToken = "token-sandbox-demo";
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB; -1 when unreadable.
+long statusKb(const char* campo) {
+    std::ifstream f("/proc/self/status");
+    const std::string prefixo = std::string(campo) + ":";
+    for (std::string linha; std::getline(f, linha);)
+        if (linha.rfind(prefixo, 0) == 0) return std::atol(linha.c_str() + prefixo.size());
+    return -1;
+}
+
+// The peak (VmHWM) starts again from the memory in use now.
+bool reiniciarPico() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return static_cast<bool>(f);
+}
 
 double segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
 
@@ -66,6 +86,7 @@ Medida putSkus(int n, bool manterHandle, const QStringList& params, const QStrin
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // what was printed survives a crash
     QCoreApplication app(argc, argv);
     const int kChamadas = argc > 1 ? std::atoi(argv[1]) : 5000;
 
@@ -136,25 +157,34 @@ int main(int argc, char** argv)
         cfg = vtq::api::HttpSettings{};
         vtq::api::setHttpSettings(cfg);
         constexpr int kThreads = 9, kPorThread = 12;
-        std::atomic<int> ok{0}, recusadas{0}, outras{0};
+        std::atomic<int> ok{0}, terminouEm429{0}, outras{0};
+        std::vector<double> maisLenta(kThreads, 0);   // per thread, its wait for the turn included
         const auto t0 = Clock::now();
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&] {
+            threads.emplace_back([&, t] {
                 for (int i = 0; i < kPorThread; ++i) {
+                    const auto inicio = Clock::now();
                     const int st = dmApiNetHTTP->requesitar("GetBrands", {""}, {""}, {}).codretorno;
-                    (st == 200 ? ok : st == 429 ? recusadas : outras)++;
+                    maisLenta[t] = std::max(maisLenta[t], segundos(inicio));
+                    (st == 200 ? ok : st == 429 ? terminouEm429 : outras)++;
                 }
             });
         for (auto& th : threads) th.join();
         const double dt = segundos(t0);
-        int recusadasNoSimulador = 0;
-        for (const auto& e : sim.journal()) recusadasNoSimulador += e.status == 429;
-        std::printf("\nNine threads, %d calls, simulator limited to 10 req/s per token, pacing at %.1f/s\n",
-                    kThreads * kPorThread, cfg.requestsPerSecond);
-        std::printf("  achieved: %.2f calls/s (goal >= 9.5), %d answered 200, %d ended as 429, %d other; "
-                    "429 answered by the simulator (and sent again): %d\n",
-                    (kThreads * kPorThread) / dt, ok.load(), recusadas.load(), outras.load(), recusadasNoSimulador);
+        // A call refused with 429 is no call: only the answered ones count.
+        int recusadas = 0;
+        for (const auto& e : sim.journal()) recusadas += e.status == 429;
+        const int chamadas = ok + outras;
+        std::printf("\nNine threads, %d each, simulator limited to 10 req/s per token, requests_per_second=%g\n",
+                    kPorThread, cfg.requestsPerSecond);
+        std::printf(
+            "  achieved: %.2f calls/s (%d answered in %.2f s: %d with 200, %d other), refused: %d "
+            "(%d of them the call's last answer)\n",
+            chamadas / dt, chamadas, dt, ok.load(), outras.load(), recusadas, terminouEm429.load());
+        std::printf("  slowest call, its wait for the turn included: %.3f s\n",
+                    *std::max_element(maisLenta.begin(), maisLenta.end()));
+        std::printf("  goal: >= 9.8/s for nine threads, 0 refused\n");
         sim.setRateLimit(kToken, 0);
 
         // Large and broken bodies.
@@ -172,10 +202,21 @@ int main(int argc, char** argv)
             const std::size_t bytes = grande.size();
             grande.clear();
             grande.shrink_to_fit();
+            // The fixture's memory goes back to the system, so the call cannot reuse it unseen.
+            malloc_trim(0);
+            const bool reiniciado = reiniciarPico();
+            const long antesKb = statusKb("VmRSS");
             const auto t1 = Clock::now();
             const TRetornoApi r = dmApiNetHTTP->requesitar("GetBrands", {""}, {""}, {});
-            std::printf("  20 MB body: status %d, %lld characters from %zu bytes in %.3f s; peak memory %ld kB\n",
-                        r.codretorno, static_cast<long long>(r.jsonretorno.size()), bytes, segundos(t1), picoMemoriaKb());
+            const double dt1 = segundos(t1);
+            const long picoKb = statusKb("VmHWM");
+            const long daChamadaKb = picoKb - antesKb;
+            std::printf("  20 MB body: status %d, %lld characters from %zu bytes in %.3f s\n", r.codretorno,
+                        static_cast<long long>(r.jsonretorno.size()), bytes, dt1);
+            std::printf("  the call's own peak: %ld kB (VmHWM %ld kB after, VmRSS %ld kB before%s) = %.2fx the body\n",
+                        daChamadaKb, picoKb, antesKb, reiniciado ? "" : "; the peak could not be reset",
+                        daChamadaKb * 1024.0 / static_cast<double>(bytes));
+            std::printf("  goal: 20 MB call <= 2.5x body\n");
         }
         {
             const TRetornoApi r = dmApiNetHTTP->requesitar("BenchUtf8Invalido", {""}, {""}, {});

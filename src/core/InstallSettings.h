@@ -21,7 +21,7 @@ struct InstallSettings {
     int httpConnectTimeoutMs = 10000;
     int httpTransferTimeoutMs = 60000;
     QString httpCaBundle;
-    double httpRequestsPerSecond = 9.5;
+    double httpRequestsPerSecond = 10;
     int httpMaxBodyMb = 64;   // answers longer than this fail the call
     int esperaIntegracaoMs = 3000;   // pause after the ERP's order import block
     QString empresa = QStringLiteral("Customização");   // [instalacao] empresa

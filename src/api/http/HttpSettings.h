@@ -15,8 +15,8 @@ struct HttpSettings {
     long long maxBodyBytes = 64LL << 20;
 
     // The hub limits each token to 10 requests per second and answers 429 beyond it. Calls of all
-    // threads that share a token are paced under this rate (0 or less: no pacing).
-    double requestsPerSecond = 9.5;
+    // threads that share a token keep to a window of this many calls a second (0 or less: none).
+    double requestsPerSecond = 10;
     int maxRetries429 = 5;           // resends of a call answered 429
     int maxRetryWaitMs = 10000;      // cap on one Retry-After wait
     int defaultRetryWaitMs = 1000;   // wait when a 429 carries no usable Retry-After

@@ -1,7 +1,9 @@
 #include "api/http/HttpTransport.h"
 
+#include <QStringDecoder>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -44,7 +46,11 @@ thread_local HandleDaThread tHandle;
 
 struct Coleta {
     HttpResponse* resposta;
-    std::size_t limite;        // longest body kept
+    CURL* handle;
+    std::size_t limite;   // longest body kept
+    std::size_t recebidos = 0;
+    qsizetype escritos = 0;   // characters decoded into resposta->texto
+    QStringDecoder utf8{QStringDecoder::Utf8};
     bool excedeu = false;
 };
 
@@ -92,15 +98,35 @@ size_t aoCabecalho(char* dados, size_t tamanho, size_t n, void* userdata)
     return tamanho * n;
 }
 
+// Room for `precisa` characters in the decoded text: at the first bytes the whole announced
+// length at once, so a large answer is neither copied nor held twice.
+void garantirEspaco(Coleta& c, qsizetype precisa) {
+    QString& texto = c.resposta->texto;
+    if (precisa <= texto.size()) return;
+    qsizetype alvo = std::max(precisa, texto.size() * 2);
+    curl_off_t anunciado = -1;
+    if (c.escritos == 0 && curl_easy_getinfo(c.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &anunciado) == CURLE_OK &&
+        anunciado > 0) {
+        // A UTF-8 byte gives at most one UTF-16 unit; a few more for the decoder's carry.
+        alvo = std::max(precisa, static_cast<qsizetype>(std::min<curl_off_t>(anunciado, c.limite)) + 8);
+    }
+    texto.reserve(alvo);
+    texto.resize(alvo);   // not filled: the decoder writes into it
+}
+
 size_t aoCorpo(char* dados, size_t tamanho, size_t n, void* userdata)
 {
     auto* c = static_cast<Coleta*>(userdata);
     const std::size_t len = tamanho * n;
-    if (len > c->limite - c->resposta->body.size()) {
+    if (len > c->limite - c->recebidos) {
         c->excedeu = true;
         return 0;   // a short count makes libcurl end the transfer
     }
-    c->resposta->body.append(dados, len);
+    c->recebidos += len;
+    const QByteArrayView bytes(dados, static_cast<qsizetype>(len));
+    garantirEspaco(*c, c->escritos + c->utf8.requiredSpace(bytes.size()));
+    QChar* inicio = c->resposta->texto.data();
+    c->escritos = c->utf8.appendToBuffer(inicio + c->escritos, bytes) - inicio;
     return len;
 }
 
@@ -162,7 +188,7 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_reset(h);
 
     char erro[CURL_ERROR_SIZE] = {0};
-    Coleta coleta{&resp, limiteCorpo(cfg)};
+    Coleta coleta{&resp, h, limiteCorpo(cfg)};
     curl_slist* cabecalhos = nullptr;
     curl_mime* form = nullptr;
 
@@ -222,14 +248,20 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     resp.status = status;
+    long enviados = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &enviados);
+    resp.enviada = enviados > 0;
     resp.falha = classificar(rc);
     if (rc != CURLE_OK) resp.detalhe = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
     if (coleta.excedeu || rc == CURLE_FILESIZE_EXCEEDED) {
         resp.falha = Falha::RespostaGrande;
         resp.detalhe = "more than " + std::to_string(coleta.limite) + " bytes";
-        resp.body.clear();
-        resp.body.shrink_to_fit();
     }
+    resp.utf8Invalido = coleta.utf8.hasError();
+    if (resp.falha != Falha::Nenhuma || resp.utf8Invalido)
+        resp.texto = QString();   // its memory goes at once
+    else
+        resp.texto.truncate(coleta.escritos);
 
     // Nothing of this call may stay in the handle: the next one sets its own options.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);

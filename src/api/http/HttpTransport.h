@@ -1,6 +1,8 @@
 #pragma once
 // One HTTP exchange over libcurl on the calling thread's easy handle, which is kept between calls
-// so that connections (and TLS sessions) are reused.
+// so that connections (and TLS sessions) are reused. The answer's body comes decoded from UTF-8.
+
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -32,8 +34,12 @@ struct HttpResponse {
     std::string detalhe;      // libcurl's description of the failure
     long status = 0;          // 0 when no status line arrived
     std::string reason;       // reason phrase of the final status line
-    std::string body;         // empty when the answer was longer than the settings allow
+    // The body decoded from UTF-8 as it arrives, into room for the length the answer announced;
+    // empty when the call failed or the body is not UTF-8.
+    QString texto;
+    bool utf8Invalido = false;
     std::string retryAfter;   // Retry-After of the final answer, as sent
+    bool enviada = false;     // the request (or some of it) left, so the peer may have counted it
 };
 
 HttpResponse executar(const HttpRequest& request, const HttpSettings& settings);

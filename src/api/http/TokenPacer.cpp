@@ -4,37 +4,125 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 #include <thread>
+#include <utility>
 
 namespace vtq::api::detail {
 
-std::optional<TokenPacer::Clock::time_point> TokenPacer::reservarVez(const std::string& chave, double porSegundo,
-                                                                     Clock::time_point prazo)
-{
-    const auto intervalo = porSegundo > 0
-        ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / porSegundo))
-        : Clock::duration::zero();
+namespace {
+// How often the user-interface thread looks again while its turn waits for another call's end.
+constexpr std::chrono::milliseconds kPassoTela{10};
+}   // namespace
+
+TokenPacer::Janela TokenPacer::janelaDe(double porSegundo) {
+    if (!(porSegundo > 0)) return {};
+    const double chamadas = std::max(1.0, std::floor(std::min(porSegundo, 1e6)));
+    return {
+        static_cast<std::size_t>(chamadas),
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(chamadas / porSegundo)) + kMargem};
+}
+
+std::optional<TokenPacer::Clock::time_point> TokenPacer::vezDe(const Token& t, std::size_t posicao, const Janela& j) {
+    auto vez = t.adiadoAte;
+    if (j.chamadas == 0) return vez;
+    // Every call at least N places before this one has ended a window ago; the latest end counts.
+    for (std::size_t i = 0; i + j.chamadas <= posicao; ++i) {
+        if (!t.lugares[i].fim) return std::nullopt;
+        vez = std::max(vez, *t.lugares[i].fim + j.duracao);
+    }
+    return vez;
+}
+
+std::optional<TokenPacer::Vez> TokenPacer::reservarVez(const std::string& chave, double porSegundo,
+                                                       Clock::time_point prazo) {
+    const Janela j = janelaDe(porSegundo);
     std::lock_guard lock(mutex_);
     const auto agora = Clock::now();
-    auto& proxima = proxima_[chave];
-    const auto vez = proxima > agora ? proxima : agora;
-    if (vez > prazo) return std::nullopt;
-    proxima = vez + intervalo;
-    return vez;
+    auto& t = tokens_[chave];
+    // Ends a window ago hold nobody back any more (a call without a window prunes nothing).
+    while (j.chamadas && !t.lugares.empty() && t.lugares.front().fim && *t.lugares.front().fim + j.duracao <= agora)
+        t.lugares.pop_front();
+    const auto vez = vezDe(t, t.lugares.size(), j);
+    if ((vez ? *vez : agora + j.duracao) > prazo) return std::nullopt;
+    if (j.chamadas == 0) return Vez(*this, chave, 0, j);
+    t.lugares.push_back({++ultimoId_, std::nullopt});
+    return Vez(*this, chave, ultimoId_, j);
 }
 
 void TokenPacer::adiar(const std::string& chave, std::chrono::milliseconds espera)
 {
     std::lock_guard lock(mutex_);
-    const auto ate = Clock::now() + espera;
-    auto& proxima = proxima_[chave];
-    if (proxima < ate) proxima = ate;
+    auto& ate = tokens_[chave].adiadoAte;
+    ate = std::max(ate, Clock::now() + espera);
+}
+
+void TokenPacer::soltar(const std::string& chave, std::uint64_t id, std::optional<Clock::time_point> fim) {
+    {
+        std::lock_guard lock(mutex_);
+        auto& lugares = tokens_[chave].lugares;
+        const auto it = std::find_if(lugares.begin(), lugares.end(), [id](const Lugar& l) { return l.id == id; });
+        if (it != lugares.end()) {
+            if (fim)
+                it->fim = fim;
+            else
+                lugares.erase(it);
+        }
+    }
+    mudou_.notify_all();
 }
 
 TokenPacer& TokenPacer::instancia()
 {
     static TokenPacer pacer;
     return pacer;
+}
+
+TokenPacer::Vez::Vez(TokenPacer& pacer, std::string chave, std::uint64_t id, Janela janela)
+    : pacer_(&pacer), chave_(std::move(chave)), id_(id), janela_(janela) {}
+
+TokenPacer::Vez::Vez(Vez&& outra) noexcept
+    : pacer_(outra.pacer_), chave_(std::move(outra.chave_)), id_(std::exchange(outra.id_, 0)), janela_(outra.janela_) {}
+
+TokenPacer::Vez::~Vez() {
+    liberar();
+}
+
+bool TokenPacer::Vez::aguardar(Clock::time_point prazo) {
+    const bool tela = naThreadDaTela();
+    std::unique_lock lock(pacer_->mutex_);
+    for (;;) {
+        const Token& t = pacer_->tokens_[chave_];
+        std::size_t posicao = 0;
+        while (posicao < t.lugares.size() && t.lugares[posicao].id != id_) ++posicao;
+        const auto vez = vezDe(t, posicao, janela_);
+        const auto agora = Clock::now();
+        if (vez && *vez <= agora) return true;
+        if ((vez ? *vez : agora + janela_.duracao) > prazo) {
+            lock.unlock();
+            liberar();
+            return false;
+        }
+        if (tela) {
+            lock.unlock();
+            esperarAte(vez ? *vez : std::min(agora + kPassoTela, prazo));
+            lock.lock();
+        } else if (vez) {
+            pacer_->mudou_.wait_until(lock, *vez);
+        } else {
+            pacer_->mudou_.wait(lock);
+        }
+    }
+}
+
+void TokenPacer::Vez::terminar() {
+    if (id_) pacer_->soltar(chave_, std::exchange(id_, 0), Clock::now());
+}
+
+void TokenPacer::Vez::liberar() {
+    if (id_) pacer_->soltar(chave_, std::exchange(id_, 0), std::nullopt);
 }
 
 bool naThreadDaTela()

@@ -1,9 +1,13 @@
 #pragma once
-// Paces the calls of every thread that share an authentication token under a rate, and holds them
-// all back after the hub answered 429 for that token. Waits on the user-interface thread process
-// its events, so the screen stays painted; other threads sleep.
+// Keeps the calls of every thread that share an authentication token within the hub's window of
+// N calls a second: a call leaves no sooner than the window (and a small margin) after the end of
+// the call N places before it under that token, and after the wait a 429 asked for. Waits on the
+// user-interface thread process its events, so the screen stays painted; other threads sleep.
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,11 +18,17 @@ namespace vtq::api::detail {
 class TokenPacer {
 public:
     using Clock = std::chrono::steady_clock;
+    // Added to the window: the hub counts from the arrival of a call, which we only know by its end.
+    static constexpr std::chrono::milliseconds kMargem{30};
 
-    // Reserves the caller's next turn under `chave` at `porSegundo` calls a second and returns
-    // its time; when the turn would come after `prazo`, nothing is reserved.
-    std::optional<Clock::time_point> reservarVez(const std::string& chave, double porSegundo,
-                                                 Clock::time_point prazo = Clock::time_point::max());
+    class Vez;
+
+    // Reserves the caller's place under `chave` in a window of `porSegundo` calls a second (a
+    // fraction keeps its whole calls over a longer window, 4.5 is 4 in 0.89 s; 0 or less: no
+    // window, only adiar holds the call back). When its turn would come after `prazo`, nothing is
+    // reserved.
+    std::optional<Vez> reservarVez(const std::string& chave, double porSegundo,
+                                   Clock::time_point prazo = Clock::time_point::max());
 
     // No call under `chave` starts before `espera` from now.
     void adiar(const std::string& chave, std::chrono::milliseconds espera);
@@ -26,8 +36,55 @@ public:
     static TokenPacer& instancia();
 
 private:
+    struct Lugar {
+        std::uint64_t id;
+        std::optional<Clock::time_point> fim;   // none while the call waits or is under way
+    };
+    struct Token {
+        std::deque<Lugar> lugares;   // in the order of reservation; freed places leave it
+        Clock::time_point adiadoAte{};
+    };
+    struct Janela {
+        std::size_t chamadas = 0;   // 0: no window
+        Clock::duration duracao{};
+    };
+
+    static Janela janelaDe(double porSegundo);
+    // Turn of the place at `posicao` (or of a new one at the end); none while a call it waits
+    // for has not ended.
+    static std::optional<Clock::time_point> vezDe(const Token& t, std::size_t posicao, const Janela& j);
+    void soltar(const std::string& chave, std::uint64_t id, std::optional<Clock::time_point> fim);
+
     std::mutex mutex_;
-    std::unordered_map<std::string, Clock::time_point> proxima_;
+    std::condition_variable mudou_;
+    std::unordered_map<std::string, Token> tokens_;
+    std::uint64_t ultimoId_ = 0;
+};
+
+// A place under a token, from its reservation to the end of its call. A place that is dropped
+// before its call ended is freed, as if it had never been reserved.
+class TokenPacer::Vez {
+public:
+    Vez(Vez&& outra) noexcept;
+    Vez& operator=(Vez&&) = delete;
+    ~Vez();
+
+    // Returns at the place's turn, true; false, with the place freed, when the turn would come
+    // after `prazo`.
+    bool aguardar(Clock::time_point prazo = Clock::time_point::max());
+    // The call was answered or failed after it was sent: the window counts from now.
+    void terminar();
+    // The call was not sent: the calls after it take its place.
+    void liberar();
+
+private:
+    friend class TokenPacer;
+    Vez(TokenPacer& pacer, std::string chave, std::uint64_t id, Janela janela);
+
+    TokenPacer* pacer_;
+    std::string chave_;
+    std::uint64_t id_;   // 0: no place (no window, or already ended or freed)
+    Janela janela_;
 };
 
 // True on the thread of QCoreApplication's instance, the user-interface thread.

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -222,8 +222,9 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
         return;
     }
 
-    // Pace every thread's calls under this token; a 429 is sent again after its Retry-After.
-    // On the user-interface thread the waits of one call stay within maxUiWaitMs.
+    // Keep every thread's calls under this token within the hub's window; a 429 is sent again
+    // after its Retry-After. On the user-interface thread the waits of one call stay within
+    // maxUiWaitMs.
     auto& pacer = detail::TokenPacer::instancia();
     const std::string chave = (e.tokenType + QLatin1Char('\n') + token).toStdString();
     const auto prazo = detail::naThreadDaTela()
@@ -231,15 +232,20 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
         : detail::TokenPacer::Clock::time_point::max();
     detail::HttpResponse resp;
     for (int tentativa = 0;; ++tentativa) {
-        const auto vez = pacer.reservarVez(chave, cfg.requestsPerSecond, prazo);
+        auto vez = pacer.reservarVez(chave, cfg.requestsPerSecond, prazo);
+        if (vez && !vez->aguardar(prazo)) vez.reset();
         if (!vez && tentativa > 0) break;   // the last 429 is the answer
         if (!vez) {
             r.erroretorno = QStringLiteral("Limite de requisições do token: a vez de \"%1\" passa de %2 ms de espera na tela; nada foi enviado")
                                 .arg(pURI).arg(cfg.maxUiWaitMs);
             return;
         }
-        detail::esperarAte(*vez);
         resp = detail::executar(req, cfg);
+        // A request that never left is no call of the window.
+        if (resp.enviada)
+            vez->terminar();
+        else
+            vez->liberar();
         if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
         pacer.adiar(chave, std::chrono::milliseconds(detail::esperaApos429(resp.retryAfter, cfg)));
     }
@@ -254,14 +260,12 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
                             .arg(motivoFalha(resp.falha), pURI, QString::fromUtf8(resp.detalhe));
         return;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(QByteArrayView(resp.body.data(), static_cast<qsizetype>(resp.body.size())));
-    if (utf8.hasError()) {
+    if (resp.utf8Invalido) {
         r.erroretorno = QStringLiteral("Resposta de \"%1\" (status %2) não é texto UTF-8 válido; corpo descartado")
                             .arg(pURI).arg(resp.status);
         return;
     }
-    r.jsonretorno = std::move(texto);
+    r.jsonretorno = std::move(resp.texto);
 }
 
 void TdmApiNetHTTP::guardarEstado(const EstadoChamada& e)

@@ -7,6 +7,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +110,9 @@ public:
         vtq::test::exec(sqlPar, {204, "ParPost", par + "/v2/x", "POST", "token-par"});
         vtq::test::exec(sqlPar, {206, "ParAdiado", par + "/v2/x", "GET", "token-par-adiado"});
         vtq::test::exec(sqlPar, {205, "ParTokenQuebrado", par + "/v2/x", "GET", "token-par\r\nX-Injetado: 1"});
+        vtq::test::exec(sqlPar, {207, "ParJanelaSemServidor", "http://127.0.0.1:1/v2/x", "GET", "token-janela-1"});
+        vtq::test::exec(sqlPar, {208, "ParJanelaLivre", par + "/v2/x", "GET", "token-janela-1"});
+        vtq::test::exec(sqlPar, {209, "ParJanelaCortada", par + "/v2/x", "GET", "token-janela-2"});
         gModulos = std::make_unique<vtq::test::RoutineModules>();
     }
 
@@ -407,6 +412,62 @@ TEST_F(Requesitar, AnAnswerLongerThanTheLimitIsRefused)
     EXPECT_EQ(chamar("ParGet").codretorno, 200);
 }
 
+TEST_F(Requesitar, TheBodyIsDecodedWhateverPiecesItArrivesIn) {
+    const std::string texto = "{\"nome\":\"Pão de Açúcar € 😀\"}";
+    std::string longo;   // past the room a small first piece would give
+    while (longo.size() < 300000) longo += texto;
+    // Sent a few bytes at a time, so that pieces end inside a character; without a length the
+    // close ends the body.
+    const auto aosPoucos = [](const std::string& cabeca, const std::string& corpo) {
+        return [cabeca, corpo](int fd, const PedidoRecebido&) {
+            if (!ParLoopback::enviar(fd, cabeca)) return false;
+            for (std::size_t i = 0; i < corpo.size(); i += 3) {
+                if (!ParLoopback::enviar(fd, corpo.substr(i, 3))) return false;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return cabeca.find("Content-Length") != std::string::npos;
+        };
+    };
+    const auto emChunks = [](const std::string& corpo) {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (std::size_t i = 0; i < corpo.size(); i += 4093) {
+            const std::string parte = corpo.substr(i, 4093);
+            char tamanho[16];
+            std::snprintf(tamanho, sizeof tamanho, "%zx\r\n", parte.size());
+            r += tamanho + parte + "\r\n";
+        }
+        return r + "0\r\n\r\n";
+    };
+    const std::string cabecaCom = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(texto.size()) + "\r\n\r\n";
+    const std::string cabecaSem = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const std::string invalido = "{\"nome\":\"Marca \xC3\x28\xFF inv\xE1lida\"}";
+    struct Caso {
+        const char* nome;
+        ParLoopback::Resposta resposta;
+        std::string esperado;   // the body; empty: refused as not UTF-8
+    };
+    const Caso casos[] = {
+        {"length announced, a few bytes at a time", aosPoucos(cabecaCom, texto), texto},
+        {"no length, up to the close", aosPoucos(cabecaSem, texto), texto},
+        {"chunked, no length, long",
+         [&](int fd, const PedidoRecebido&) { return ParLoopback::enviar(fd, emChunks(longo)); }, longo},
+        {"not UTF-8",
+         [&](int fd, const PedidoRecebido&) {
+             return ParLoopback::enviar(fd, ParLoopback::resposta(200, "OK", invalido));
+         },
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TdmApiNetHTTP::liberarConexao();
+        gPar->responder(c.resposta);
+        const TRetornoApi r = chamar("ParGet");
+        EXPECT_EQ(r.codretorno, 200);
+        EXPECT_EQ(r.jsonretorno, QString::fromStdString(c.esperado));
+        EXPECT_EQ(r.erroretorno.contains("UTF-8"), c.esperado.empty()) << r.erroretorno.toStdString();
+    }
+}
+
 TEST_F(Requesitar, AStaleKeptConnectionCostsAnIdempotentCallOneResendAtMost)
 {
     struct Caso {
@@ -499,7 +560,39 @@ TEST_F(Requesitar, NoCallEndsAs429UnderTheHubsRateLimit)
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t)
         for (int st : status[t]) EXPECT_NE(st, 429) << "thread " << t;
-    EXPECT_GE(gSim->journal("PutSkus").size(), std::size_t(kThreads * kCalls));
+    // Not even a refusal that was sent again.
+    const auto recebidas = gSim->journal("PutSkus");
+    EXPECT_EQ(recebidas.size(), std::size_t(kThreads * kCalls));
+    for (const auto& e : recebidas) EXPECT_NE(e.status, 429);
+}
+
+TEST_F(Requesitar, ARequestThatNeverLeftTakesNoPlaceInTheWindow) {
+    // One call a second, and the user-interface thread waits 300 ms at most: the call after one
+    // that counts is not sent.
+    auto s = rapido();
+    s.requestsPerSecond = 1;
+    s.maxUiWaitMs = 300;
+    vtq::api::setHttpSettings(s);
+    struct Caso {
+        const char* nome;
+        QString falha, depois;   // keys of one token
+        bool depoisEnviada;
+    };
+    const Caso casos[] = {
+        {"no server to connect to", "ParJanelaSemServidor", "ParJanelaLivre", true},
+        {"connection closed unanswered", "ParJanelaCortada", "ParJanelaCortada", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gPar->responder([](int, const PedidoRecebido&) { return false; });
+        const TRetornoApi falha = chamar(c.falha);
+        EXPECT_EQ(falha.codretorno, 0);
+        EXPECT_FALSE(falha.erroretorno.contains("nada foi enviado")) << falha.erroretorno.toStdString();
+        gPar->responder(respostaOk);
+        const TRetornoApi depois = chamar(c.depois);
+        EXPECT_EQ(depois.codretorno, c.depoisEnviada ? 200 : 0) << depois.erroretorno.toStdString();
+        EXPECT_EQ(gPar->pedidos().size(), c.depoisEnviada ? 1u : 0u);
+    }
 }
 
 TEST_F(Requesitar, A429IsSentAgainAfterItsRetryAfter)
@@ -546,8 +639,8 @@ TEST_F(Requesitar, WaitsOnTheUserInterfaceThreadKeepItsEventsFlowing)
     s.maxUiWaitMs = 1500;
     s.maxRetries429 = 5;
 
-    // Paced calls.
-    s.requestsPerSecond = 4;
+    // Paced calls: the third leaves a window after the first one's end.
+    s.requestsPerSecond = 2;
     vtq::api::setHttpSettings(s);
     for (int n = 0; n < 3; ++n) EXPECT_EQ(chamar("ParGet").codretorno, 200);
     EXPECT_GT(batidas, 0);
