@@ -104,6 +104,7 @@ public:
         return *items_.back();
     }
     void Clear() { items_.clear(); }
+    void Delete(qsizetype i) { items_.erase(items_.begin() + checked(i)); }
 
     iterator begin() { return iterator(items_.begin()); }
     iterator end() { return iterator(items_.end()); }

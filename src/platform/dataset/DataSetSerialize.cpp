@@ -117,12 +117,9 @@ void forEachRow(const vtq::db::OraQuery& query,
                 const std::function<void(const QStringList& columns, const QVector<QVariant>& row)>& each) {
     vtq::db::OraSession* session = query.session();
     if (!session) throw vtq::db::OraError(0, QStringLiteral("dataset rows: no session"));
-    vtq::db::ResultSet rs =
-        session->run(query.sqlText(), query.params(), true, vtq::db::RunOptions{query.prepared(), false});
-    for (QVector<QVariant>& row : rs.rows) {
-        each(rs.columns, row);
-        row = QVector<QVariant>();
-    }
+    vtq::db::RunOptions options{query.prepared(), false};
+    options.eachRow = [&](const QStringList& columns, QVector<QVariant>&& row) { each(columns, row); };
+    session->run(query.sqlText(), query.params(), true, options);
 }
 
 RowWriter::RowWriter(const vtq::db::OraQuery& emptyQuery, const QStringList& members, const QStringList& keyColumns,

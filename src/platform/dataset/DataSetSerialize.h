@@ -36,9 +36,10 @@ void forEachJsonRow(const vtq::db::OraQuery& query, const std::function<void(con
 
 // A column value as the rows to JSON write it.
 nlohmann::ordered_json jsonValue(const QVariant& value);
-// Runs the query's text with its bound values and gives its rows one at a time, in order; each
-// row is freed once given, so the result and what the caller builds from it are not held whole
-// side by side. Throws vtq::db::OraError.
+// Runs the query's text with its bound values and gives its rows one at a time, in order, as they
+// arrive; each row is freed once given, so the result and what the caller builds from it are not
+// held whole side by side. A failure after some rows is thrown after them (the caller drops what
+// it took). Throws vtq::db::OraError.
 void forEachRow(const vtq::db::OraQuery& query,
                 const std::function<void(const QStringList& columns, const QVector<QVariant>& row)>& each);
 

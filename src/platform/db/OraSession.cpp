@@ -9,6 +9,7 @@
 #include <QThread>
 #include <libpq-fe.h>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -280,7 +281,9 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     if (options.commit && !isPostgres()) {
         ResultSet rs;
         try {
-            rs = run(sql, params, fetchRows, RunOptions{options.prepared, false});
+            RunOptions alone = options;
+            alone.commit = false;
+            rs = run(sql, params, fetchRows, alone);
         } catch (const OraError& e) {
             if (!e.connectionLost()) {
                 try {
@@ -324,11 +327,16 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
             rs.columns << columnName(rec.fieldName(i));
             rs.types.push_back(fromDriverType(rec.field(i).metaType()));
         }
+        int n = 0;
         while (q.next()) {
             QVector<QVariant> row(rec.count());
             for (int i = 0; i < rec.count(); ++i) row[i] = fromDriverValue(q.value(i));
-            rs.rows.push_back(std::move(row));
+            ++n;
+            if (options.eachRow) options.eachRow(rs.columns, std::move(row));
+            else rs.rows.push_back(std::move(row));
         }
+        rs.rowsAffected = n;
+        return rs;
     }
     rs.rowsAffected = q.isSelect() ? int(rs.rows.size()) : q.numRowsAffected();
     return rs;
@@ -342,28 +350,48 @@ struct PgStep {
     const char* text;   // a command's text; the statement's own for Prepare and Statement
 };
 
-// A statement's result: its rows (when asked for) with their columns, or the rows it touched.
-ResultSet toResultSet(const PGresult* r, bool fetchRows) {
-    ResultSet rs;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        const int cols = PQnfields(r), rows = PQntuples(r);
-        if (fetchRows) {
-            for (int i = 0; i < cols; ++i) {
-                rs.columns << columnName(QString::fromUtf8(PQfname(r, i)));
-                rs.types.push_back(pgType(PQftype(r, i)));
-            }
-            rs.rows.reserve(size_t(rows));
-            for (int row = 0; row < rows; ++row) {
-                QVector<QVariant> v(cols);
-                for (int i = 0; i < cols; ++i) v[i] = pgValue(r, row, i);
-                rs.rows.push_back(std::move(v));
-            }
+// Appends a query result's rows (or hands them to `each`), and its columns when they are not
+// known yet.
+using RowSink = std::function<void(const QStringList&, QVector<QVariant>&&)>;
+void addRows(ResultSet& rs, const PGresult* r, const RowSink& each, std::exception_ptr& failed) {
+    const int cols = PQnfields(r), rows = PQntuples(r);
+    if (rs.columns.isEmpty()) {
+        for (int i = 0; i < cols; ++i) {
+            rs.columns << columnName(QString::fromUtf8(PQfname(r, i)));
+            rs.types.push_back(pgType(PQftype(r, i)));
         }
-        rs.rowsAffected = rows;
+    }
+    for (int row = 0; row < rows; ++row) {
+        QVector<QVariant> v(cols);
+        for (int i = 0; i < cols; ++i) v[i] = pgValue(r, row, i);
+        if (!each) {
+            rs.rows.push_back(std::move(v));
+            continue;
+        }
+        ++rs.rowsAffected;
+        if (failed) continue;
+        try {
+            each(rs.columns, std::move(v));
+        } catch (...) {   // thrown once the connection is done with the statement
+            failed = std::current_exception();
+        }
+    }
+}
+
+// The statement's last result completes its set: the rows (when asked for) with their columns,
+// or the rows it touched.
+void finishResultSet(ResultSet& rs, const PGresult* r, bool fetchRows, const RowSink& each,
+                     std::exception_ptr& failed) {
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        if (!fetchRows) {
+            rs.rowsAffected = PQntuples(r);
+            return;
+        }
+        addRows(rs, r, each, failed);
+        if (!each) rs.rowsAffected = int(rs.rows.size());
     } else {
         rs.rowsAffected = QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt();
     }
-    return rs;
 }
 
 bool retryablePrepared(const PGresult* r) {
@@ -437,43 +465,60 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
             }
             return 0;
         };
+        // A query's rows come one result each (single-row mode), each turned into its row and
+        // freed, so that a large result is never held twice.
         std::vector<PgResult> res(steps.size());
-        if (steps.size() == 1) {
-            res[0].r = name.isEmpty()
-                           ? PQexecParams(pg, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)
-                           : PQexecPrepared(pg, name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
-        } else if (PQenterPipelineMode(pg)) {
-            bool sent = true;
-            for (const PgStep& st : steps) sent = sent && send(st);
-            if (sent && PQpipelineSync(pg)) {
-                // Each step's result, then a null; a step after a failure gives PIPELINE_ABORTED;
-                // the sync's result ends the round trip.
-                size_t at = 0;
-                for (int nulls = 0; nulls <= int(steps.size()) + 1;) {
-                    PGresult* r = PQgetResult(pg);
-                    if (!r) {
-                        if (lostNow()) break;
-                        if (at < res.size() && res[at].r) ++at;
-                        ++nulls;
-                        continue;
+        ResultSet rs;
+        std::exception_ptr sinkFailed;
+        const bool piped = steps.size() > 1;
+        bool sent = !piped || PQenterPipelineMode(pg);
+        for (const PgStep& st : steps) sent = sent && send(st);
+        if (piped) sent = sent && PQpipelineSync(pg);
+        if (sent) {
+            // Each step's result, then a null; a step after a failure gives PIPELINE_ABORTED; the
+            // sync's result ends the round trip.
+            size_t at = 0;
+            bool single = false;
+            auto arm = [&] {
+                if (at == stmt && fetchRows && !single) single = PQsetSingleRowMode(pg) == 1;
+            };
+            arm();
+            for (int nulls = 0; nulls <= int(steps.size()) + 1;) {
+                PGresult* r = PQgetResult(pg);
+                if (!r) {
+                    if (lostNow()) break;
+                    if (at < res.size() && res[at].r) {
+                        ++at;
+                        arm();
                     }
-                    if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                        PQclear(r);
-                        break;
-                    }
-                    if (at < res.size() && !res[at].r) res[at].r = r;
-                    else PQclear(r);
+                    ++nulls;
+                    if (!piped && at >= res.size()) break;
+                    continue;
                 }
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_PIPELINE_SYNC) {
+                    PQclear(r);
+                    break;
+                }
+                if (st == PGRES_SINGLE_TUPLE) {
+                    if (at == stmt) addRows(rs, r, options.eachRow, sinkFailed);
+                    PQclear(r);
+                    continue;
+                }
+                if (at < res.size() && !res[at].r) res[at].r = r;
+                else PQclear(r);
             }
-            PQexitPipelineMode(pg);
         }
+        if (piped) PQexitPipelineMode(pg);
         size_t failed = steps.size();
         for (size_t i = 0; i < steps.size() && failed == steps.size(); ++i)
             if (!res[i].ok()) failed = i;
         if (failed == steps.size()) {
             if (prepare) c.prepared.insert(text, name);
             c.inTx = !options.commit;
-            return toResultSet(res[stmt].r, fetchRows);
+            finishResultSet(rs, res[stmt].r, fetchRows, options.eachRow, sinkFailed);
+            if (sinkFailed) std::rethrow_exception(sinkFailed);
+            return rs;
         }
 
         // The first failure is the error; the steps after it did not run.

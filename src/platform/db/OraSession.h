@@ -41,12 +41,17 @@ struct ConnectionSettings {
 
 // How run() treats one statement.
 struct RunOptions {
+    RunOptions(bool keepPrepared = false, bool commitAtOnce = false) : prepared(keepPrepared), commit(commitAtOnce) {}
     // Kept prepared on this thread's connection and reused by its text (the statements that run
     // once a row; on the stand-in, other drivers prepare each time).
     bool prepared = false;
     // Committed with the thread's transaction as it succeeds; when no transaction is open, the
     // statement is its own transaction. A failure rolls the transaction back before it is thrown.
     bool commit = false;
+    // When set, a query's rows are handed here one by one as they arrive and not kept in the
+    // result. A failure after some rows is thrown after them: the caller drops what it took. What
+    // the receiver throws is thrown once the statement is over, the transaction as it left it.
+    std::function<void(const QStringList& columns, QVector<QVariant>&& row)> eachRow;
 };
 
 struct ResultSet {

@@ -105,10 +105,10 @@ QString TMotorFila::ler(const TComandosFila& c) const {
     return json;
 }
 
-void TMotorFila::lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& pClasse,
+bool TMotorFila::lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& pClasse,
                            const std::function<void*()>& pNova, vtq::json::SkippedMembers& pIgnorados) const {
     const vtq::db::OraQuery q = copia(*c.fila);
-    if (q.sqlLineCount() == 0) return;
+    if (q.sqlLineCount() == 0) return true;
     // Per column, the member its JSON name fills (a name given twice: its first place, the last value).
     struct Alvo {
         const vtq::json::MemberInfo* membro;
@@ -152,8 +152,10 @@ void TMotorFila::lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& p
             lendo = false;
         });
     } catch (const std::exception&) {
-        if (lendo) throw;   // a queue that cannot be read gives no rows
+        if (lendo) throw;
+        return false;   // a queue that cannot be read gives no rows
     }
+    return true;
 }
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {

@@ -138,8 +138,9 @@ public:
     QString ler(const TComandosFila& c) const;
     // The waiting rows one at a time, each read into the next object pNova gives (an object of
     // pClasse) as from the object ler() writes for it, each result row freed once read; members
-    // not stored go to pIgnorados ("Items[<n>].<member>"). None when the queue cannot be read.
-    void lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const std::function<void*()>& pNova,
+    // not stored go to pIgnorados ("Items[<n>].<member>"). False when the queue cannot be read:
+    // the objects it gave, if any, are to be dropped.
+    bool lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const std::function<void*()>& pNova,
                    vtq::json::SkippedMembers& pIgnorados) const;
     // Fills a template of the data module and runs it on a twin, committed; true when rows were
     // touched, false when none was. A failure is rolled back and thrown, for the step to log; a
@@ -227,7 +228,11 @@ template <class TItems>
 void carregarLinhas(const TMotorFila& pMotor, const TComandosFila& c, TObjectList<TItems>& pItems) {
     try {
         vtq::json::SkippedMembers ignorados;
-        pMotor.lerLinhas(c, TItems::jsonClass(), [&]() -> void* { return &pItems.Add(); }, ignorados);
+        const qsizetype antes = pItems.Count();
+        if (!pMotor.lerLinhas(c, TItems::jsonClass(), [&]() -> void* { return &pItems.Add(); }, ignorados)) {
+            while (pItems.Count() > antes) pItems.Delete(pItems.Count() - 1);   // a queue read in part gives none
+            ignorados.clear();
+        }
         if (!ignorados.empty()) {
             QStringList texto;
             for (const auto& m : ignorados) texto << m.text();

@@ -212,6 +212,41 @@ TEST_F(SessionTest, PreparedAndCommittedAtOnceKeepTransactionRules) {
     }
 }
 
+// Rows handed over as they arrive: a failure after some of them is thrown after them, and what
+// the receiver throws comes out once the statement is over; the session goes on either way.
+TEST_F(SessionTest, RowsHandedOverAsTheyArrive) {
+    for (int id = 1; id <= 5; ++id) vtq::test::exec("INSERT INTO T_SESS (ID, TXT) VALUES (?, 'ç')", {id});
+    Hooked h;
+    QList<int> got;
+    bool refuseFourth = false;
+    vtq::db::RunOptions each;
+    each.eachRow = [&](const QStringList& columns, QVector<QVariant>&& row) {
+        EXPECT_EQ(columns, QStringList({"ID", "Q"}));
+        got << row[0].toInt();
+        if (refuseFourth && row[0].toInt() == 4) throw std::runtime_error("recebedor");
+    };
+    const QString sql = "SELECT ID, 10 / (ID - ?) AS Q FROM (SELECT ID FROM T_SESS ORDER BY ID OFFSET 0) S";
+    EXPECT_EQ(h.s.run(sql, {0}, true, each).rowsAffected, 5);
+    EXPECT_EQ(got, QList<int>({1, 2, 3, 4, 5}));
+    got.clear();
+    EXPECT_THROW(h.s.run(sql, {4}, true, each), OraError);   // division by zero at the fourth row
+    EXPECT_EQ(got, QList<int>({1, 2, 3}));
+    got.clear();
+    OraQuery later(&h.s, "later", "UPDATE T_SESS SET TXT = 'depois' WHERE ID = 1");
+    EXPECT_NO_THROW(later.execSql());   // in a transaction: the receiver's failure comes out of it
+    refuseFourth = true;
+    try {
+        h.s.run(sql, {0}, true, each);
+        ADD_FAILURE() << "the receiver's failure was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "recebedor");
+    }
+    EXPECT_EQ(got, QList<int>({1, 2, 3, 4})) << "nothing more handed over after the receiver failed";
+    h.s.commit();
+    EXPECT_EQ(vtq::test::scalar("SELECT TXT FROM T_SESS WHERE ID = 1").toString(), "depois");
+    EXPECT_EQ(h.errors.size(), 1) << h.errors.join('\n').toStdString();
+}
+
 // A kept statement the server dropped, or whose plan no longer fits its table, is prepared again
 // without a failure reaching the caller, inside a transaction or out of one.
 TEST_F(SessionTest, KeptStatementIsPreparedAgainWhenTheServerLostIt) {
