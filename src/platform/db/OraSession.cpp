@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlField>
@@ -83,6 +84,8 @@ struct OraSession::Conn {
     // Statements kept prepared on this connection: translated text -> name.
     QHash<QByteArray, QByteArray> prepared;
     quint64 preparedSeq = 0;
+    // Texts run once on this connection: a text met again is kept prepared from then on.
+    QSet<QByteArray> seen;
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
 
     ~Conn() {
@@ -394,6 +397,10 @@ void finishResultSet(ResultSet& rs, const PGresult* r, bool fetchRows, const Row
     }
 }
 
+// How many statements a connection keeps prepared, and how many texts run once it remembers.
+constexpr qsizetype kKeptStatements = 256;
+constexpr qsizetype kSeenTexts = 4096;
+
 bool retryablePrepared(const PGresult* r) {
     // The prepared statement is gone (DEALLOCATE, DISCARD) or its plan no longer fits the table.
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -436,7 +443,18 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         const bool first = !c.inTx;
         QByteArray name;
         bool prepare = false;
-        if (options.prepared) {
+        // Kept prepared when asked, or from a text's second run: the server then neither parses
+        // nor plans it again. Bounded: past the bound the kept statements are all dropped at once.
+        if (!options.prepared && !c.prepared.contains(text) && !c.seen.contains(text)) {
+            if (c.seen.size() >= kSeenTexts) c.seen.clear();
+            c.seen.insert(text);
+        } else {
+            if (c.prepared.size() >= kKeptStatements && !c.prepared.contains(text)) {
+                QByteArray drop;   // this session's own only, in one round trip
+                for (const QByteArray& kept : std::as_const(c.prepared)) drop += "DEALLOCATE " + kept + ';';
+                PgResult{PQexec(pg, drop.constData())};
+                c.prepared.clear();
+            }
             auto it = c.prepared.find(text);
             if (it != c.prepared.end()) name = *it;
             else {

@@ -12,7 +12,8 @@
 // server would change (text with NUL or a lone surrogate, NaN or an infinity) is refused. A
 // statement failure maps to a lost-connection code only when the connection itself is gone.
 // On the stand-in a statement and what brackets it (BEGIN, the savepoint and its release, a
-// commit asked for with it) go to the server in one round trip.
+// commit asked for with it) go to the server in one round trip, and a statement text run again on
+// a connection is kept prepared there.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -42,8 +43,8 @@ struct ConnectionSettings {
 // How run() treats one statement.
 struct RunOptions {
     RunOptions(bool keepPrepared = false, bool commitAtOnce = false) : prepared(keepPrepared), commit(commitAtOnce) {}
-    // Kept prepared on this thread's connection and reused by its text (the statements that run
-    // once a row; on the stand-in, other drivers prepare each time).
+    // Kept prepared on this thread's connection from its first run and reused by its text (the
+    // statements that run once a row; on the stand-in, other drivers prepare each time).
     bool prepared = false;
     // Committed with the thread's transaction as it succeeds; when no transaction is open, the
     // statement is its own transaction. A failure rolls the transaction back before it is thrown.

@@ -247,6 +247,33 @@ TEST_F(SessionTest, RowsHandedOverAsTheyArrive) {
     EXPECT_EQ(h.errors.size(), 1) << h.errors.join('\n').toStdString();
 }
 
+// A text run again on a connection is kept prepared there, and the kept ones stay bounded.
+TEST_F(SessionTest, TextsRunAgainAreKeptPreparedWithinABound) {
+    Hooked h;
+    auto kept = [&](const QString& like) {
+        OraQuery q(&h.s, "kept", "SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE 'vtq_p%' AND statement LIKE ?");
+        q.setParams({like});
+        q.open();
+        return q.fields()[0].asInteger();
+    };
+    for (int run = 1; run <= 3; ++run) {
+        OraQuery q(&h.s, "q", "SELECT ? + 1 AS N FROM DUAL");
+        q.setParams({run});
+        q.open();
+        EXPECT_EQ(q.fields()[0].asInteger(), run + 1);
+        EXPECT_EQ(kept("%+ 1 AS N%"), run == 1 ? 0 : 1) << "run " << run;
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; ++i) {
+            OraQuery q(&h.s, "q", QStringLiteral("SELECT %1 AS N FROM DUAL").arg(i));
+            q.open();
+            ASSERT_EQ(q.fields()[0].asInteger(), i);
+        }
+    EXPECT_LE(kept("%"), 300);
+    h.s.commit();
+    EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join('\n').toStdString();
+}
+
 // A kept statement the server dropped, or whose plan no longer fits its table, is prepared again
 // without a failure reaching the caller, inside a transaction or out of one.
 TEST_F(SessionTest, KeptStatementIsPreparedAgainWhenTheServerLostIt) {
