@@ -19,7 +19,7 @@
 #include "platform/os/SpecialFolders.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/vcl/Diagnostics.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/Encerramento.h"
 #include "ui/DialogMessageService.h"
 #include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/kit/ufrmPesquisar.h"

@@ -13,7 +13,7 @@
 #include "core/udmPlataforma.h"
 #include "platform/os/TerminationSignals.h"
 #include "sync/Filas.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/Encerramento.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 #include "sync/support/OrderScenario.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "sync/brands/udmBrands.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmBrands* dmBrands = nullptr;
 

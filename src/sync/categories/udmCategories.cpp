@@ -1,6 +1,6 @@
 #include "sync/categories/udmCategories.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmCategories* dmCategories = nullptr;
 

@@ -11,7 +11,7 @@
 #include "core/udmRotina.h"
 #include "platform/dataset/DataSetSerialize.h"
 #include "platform/db/OraError.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/udmOrders.h"
 

@@ -19,7 +19,7 @@
 #include <QString>
 
 #include "api/json/Pkg.Json.DTO.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 namespace uQueueOrdersFeed {
 

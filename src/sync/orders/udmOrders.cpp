@@ -1,6 +1,6 @@
 #include "sync/orders/udmOrders.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmOrders* dmOrders = nullptr;
 

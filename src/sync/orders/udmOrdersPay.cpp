@@ -1,6 +1,6 @@
 #include "sync/orders/udmOrdersPay.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmOrdersPay* dmOrdersPay = nullptr;
 

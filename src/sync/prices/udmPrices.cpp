@@ -1,6 +1,6 @@
 #include "sync/prices/udmPrices.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmPrices* dmPrices = nullptr;
 

@@ -1,6 +1,6 @@
 #include "sync/products/udmProducts.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmProducts* dmProducts = nullptr;
 

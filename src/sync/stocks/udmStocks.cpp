@@ -1,6 +1,6 @@
 #include "sync/stocks/udmStocks.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmStocks* dmStocks = nullptr;
 

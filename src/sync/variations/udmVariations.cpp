@@ -1,6 +1,6 @@
 #include "sync/variations/udmVariations.h"
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 TdmVariations* dmVariations = nullptr;
 

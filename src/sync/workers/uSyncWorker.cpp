@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "core/udmRotina.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/Encerramento.h"
 
 namespace vtq::sync {
 

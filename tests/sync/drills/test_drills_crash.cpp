@@ -12,7 +12,7 @@
 
 #include "core/udmRotina.h"
 #include "platform/vcl/WallClock.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 #include "sync/support/QueueScenario.h"
 
 namespace {

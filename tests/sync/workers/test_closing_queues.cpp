@@ -6,7 +6,7 @@
 #include "platform/vcl/WallClock.h"
 #include "support/TestDatabase.h"
 #include "sync/categories/uQueueCategories.h"
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/Encerramento.h"
 #include "sync/orders/uGetQueueStatusOrderVodavuz.h"
 #include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/orders/uQueueStatusOrderPayment.h"

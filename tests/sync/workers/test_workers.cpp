@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/Encerramento.h"
 #include "sync/workers/RelogioVirtual.h"
 #include "sync/workers/uSyncWorker.h"
 

@@ -1,4 +1,4 @@
-#include "sync/engine/TFilaCatalogo.h"
+#include "sync/engine/TMotorFila.h"
 
 #include <stdexcept>
 
@@ -10,8 +10,6 @@
 namespace vtq::sync {
 
 namespace {
-
-thread_local const std::atomic<bool>* tEncerramento = nullptr;
 
 // A query of the pass's own with the component's session, name and text.
 vtq::db::OraQuery copia(const vtq::db::OraQuery& pComponente, const QString& pSufixo = {}) {
@@ -42,12 +40,6 @@ qsizetype diretiva(const QString& p, qsizetype i) {
 }
 
 }  // namespace
-
-bool encerramentoSolicitado() { return (tEncerramento && tEncerramento->load()) || encerramentoDaRotina(); }
-
-bool encerramentoDaRotina() { return TdmRotina::encerramentoEmCurso(); }
-
-void instalarEncerramento(const std::atomic<bool>* pFlag) { tEncerramento = pFlag; }
 
 void TMotorFila::preparar(const TComandosFila& c) const {
     if (!c.preparo) return;
