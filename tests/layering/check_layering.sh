@@ -21,12 +21,20 @@ rules=(
   "sync:ui/ app/"
   "ui:app/"
 )
+# Inside sync/: the engine knows no queue, and a queue's folder no other queue's (only workers/
+# and Filas wire them together).
+entities="brands categories orders prices products stocks variations"
+for e in engine $entities; do
+  others=""
+  for o in $entities; do [ "$o" = "$e" ] || others="$others sync/$o/"; done
+  rules+=("sync/$e:$others sync/workers/ sync/Filas")
+done
 for rule in "${rules[@]}"; do
   dir=${rule%%:*}
   [ -d "$src/$dir" ] || continue
   for prefix in ${rule#*:}; do
     while IFS= read -r hit; do
-      [ -n "$hit" ] && breach "$hit includes $prefix, a layer above $dir/"
+      [ -n "$hit" ] && breach "$hit includes $prefix, which $dir/ may not see"
     done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$prefix" "$src/$dir" --include='*.h' --include='*.cpp' | sed "s|^$src/||")
   done
 done
