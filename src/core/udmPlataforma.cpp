@@ -33,8 +33,7 @@ TdmPlataforma::TdmPlataforma()
       qryPlataforma(&dmRotina->dbLogin, QStringLiteral("qryPlataforma"),
                     QStringLiteral("SELECT * FROM VTQTBL_APIURL_ANYMARKET WHERE ATIVO = 'S'")),
       qryAuth(&dmRotina->dbLogin, QStringLiteral("qryAuth"),
-              QStringLiteral("SELECT * FROM VTQTBL_APIAUTH_ANYMARKET WHERE ATIVO = 'S'")),
-      qryAuthExec(&dmRotina->dbLogin, QStringLiteral("qryAuthExec")) {
+              QStringLiteral("SELECT * FROM VTQTBL_APIAUTH_ANYMARKET WHERE ATIVO = 'S'")) {
     DataModuleCreate();
 }
 

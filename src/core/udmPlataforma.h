@@ -40,7 +40,7 @@ private:
     vtq::db::OraQuery qryApiConfig, qryApiConfigExec;
     vtq::db::OraQuery qryRotinaConfig, qryRotinaConfigExec;
     vtq::db::OraQuery qryPlataforma;
-    vtq::db::OraQuery qryAuth, qryAuthExec;
+    vtq::db::OraQuery qryAuth;
     std::shared_ptr<const std::vector<TEndpointRow>> cdsPlataforma;
 };
 

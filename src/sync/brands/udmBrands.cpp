@@ -16,8 +16,6 @@ TdmBrands::TdmBrands()
           componenteRotina("qryMarcaFilaLogEmpty", "SELECT * FROM VTQTBL_LOGFILAMARCA_ANYMARKET WHERE 0 = 1")),
       qryMarcaRemoverFila(
           componenteRotina("qryMarcaRemoverFila", "DELETE FROM VTQTBL_FILAMARCA_ANYMARKET WHERE CODFILA = %s")),
-      qryMarcaRemoverFilaExec(componenteRotina("qryMarcaRemoverFilaExec")),
       qryMarcaUpdateId(componenteRotina("qryMarcaUpdateId", "UPDATE PCMARCA SET IDANYMARKET = %s WHERE CODMARCA = %s")),
-      qryMarcaUpdateIdExec(componenteRotina("qryMarcaUpdateIdExec")),
       qryMarcaFilaLog(componenteRotina(
           "qryMarcaFilaLog", "SELECT * FROM VTQTBL_LOGFILAMARCA_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA DESC")) {}

@@ -12,8 +12,8 @@ public:
     vtq::db::OraQuery qryMarcaFilaValid;
     vtq::db::OraQuery qryMarcaFila;
     vtq::db::OraQuery qryMarcaFilaLogEmpty;
-    vtq::db::OraQuery qryMarcaRemoverFila, qryMarcaRemoverFilaExec;
-    vtq::db::OraQuery qryMarcaUpdateId, qryMarcaUpdateIdExec;
+    vtq::db::OraQuery qryMarcaRemoverFila;
+    vtq::db::OraQuery qryMarcaUpdateId;
     vtq::db::OraQuery qryMarcaFilaLog;
 };
 

@@ -10,17 +10,12 @@ TdmCategories::TdmCategories()
       qryCategoriaFila(vtq::sync::componenteRotina("qryCategoriaFila", "SELECT * FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA")),
       qryCategoriaFilaLogEmpty(vtq::sync::componenteRotina("qryCategoriaFilaLogEmpty", "SELECT * FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE 0 = 1")),
       qryCategoriaRemoverFila(vtq::sync::componenteRotina("qryCategoriaRemoverFila", "DELETE FROM VTQTBL_FILACATEGORIA_ANYMARKET WHERE CODFILA = %s")),
-      qryCategoriaRemoverFilaExec(vtq::sync::componenteRotina("qryCategoriaRemoverFilaExec")),
       qryDeptoUpdateId(vtq::sync::componenteRotina("qryDeptoUpdateId", "UPDATE PCDEPTO SET IDANYMARKET = %s WHERE CODEPTO = %s")),
-      qryDeptoUpdateIdExec(vtq::sync::componenteRotina("qryDeptoUpdateIdExec")),
       qrySecUpdateId(vtq::sync::componenteRotina("qrySecUpdateId", "UPDATE PCSECAO SET IDANYMARKET = %s WHERE CODEPTO = %s AND CODSEC = %s")),
-      qrySecUpdateIdExec(vtq::sync::componenteRotina("qrySecUpdateIdExec")),
       qryCatUpdateId(vtq::sync::componenteRotina("qryCatUpdateId",
                               "UPDATE PCCATEGORIA SET IDANYMARKET = %s WHERE CODSEC = %s AND CODCATEGORIA = %s")),
-      qryCatUpdateIdExec(vtq::sync::componenteRotina("qryCatUpdateIdExec")),
       qrySubCatUpdateId(vtq::sync::componenteRotina("qrySubCatUpdateId",
                                  "UPDATE PCSUBCATEGORIA SET IDANYMARKET = %s WHERE CODSEC = %s AND CODCATEGORIA = %s AND "
                                  "CODSUBCATEGORIA = %s")),
-      qrySubCatUpdateIdExec(vtq::sync::componenteRotina("qrySubCatUpdateIdExec")),
       qryCategoriaFilaLog(vtq::sync::componenteRotina("qryCategoriaFilaLog",
                                    "SELECT * FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA DESC")) {}

@@ -12,11 +12,11 @@ public:
     vtq::db::OraQuery qryCategoriaFilaValid;
     vtq::db::OraQuery qryCategoriaFila;
     vtq::db::OraQuery qryCategoriaFilaLogEmpty;
-    vtq::db::OraQuery qryCategoriaRemoverFila, qryCategoriaRemoverFilaExec;
-    vtq::db::OraQuery qryDeptoUpdateId, qryDeptoUpdateIdExec;
-    vtq::db::OraQuery qrySecUpdateId, qrySecUpdateIdExec;
-    vtq::db::OraQuery qryCatUpdateId, qryCatUpdateIdExec;
-    vtq::db::OraQuery qrySubCatUpdateId, qrySubCatUpdateIdExec;
+    vtq::db::OraQuery qryCategoriaRemoverFila;
+    vtq::db::OraQuery qryDeptoUpdateId;
+    vtq::db::OraQuery qrySecUpdateId;
+    vtq::db::OraQuery qryCatUpdateId;
+    vtq::db::OraQuery qrySubCatUpdateId;
     vtq::db::OraQuery qryCategoriaFilaLog;
 };
 

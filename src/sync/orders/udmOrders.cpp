@@ -45,26 +45,20 @@ TdmOrders::TdmOrders()
     : TDataModule(QStringLiteral("TdmOrders")),
       qryUpStatusFeedOrders(componenteRotina("qryUpStatusFeedOrders",
                                              "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = %s WHERE NUMPEDRCA = %s")),
-      qryUpStatusFeedOrdersExec(componenteRotina("qryUpStatusFeedOrdersExec")),
       qryExcluirPagtoImpPed(componenteRotina("qryExcluirPagtoImpPed",
                                              "DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryExcluirPagtoImpPedExec(componenteRotina("qryExcluirPagtoImpPedExec")),
       qryExcluirItemImpPed(componenteRotina("qryExcluirItemImpPed",
                                             "DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryExcluirItemImpPedExec(componenteRotina("qryExcluirItemImpPedExec")),
       qryExcluirCabImpPed(componenteRotina("qryExcluirCabImpPed",
                                            "DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryExcluirCabImpPedExec(componenteRotina("qryExcluirCabImpPedExec")),
       qryIntegrarPedido(componenteRotina("qryIntegrarPedido",
                                          "UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = %s")),
       qryIntegrarPedidoExec(componenteRotina("qryIntegrarPedidoExec")),
       qryIntegracao(componenteRotina("qryIntegracao", kIntegracao)),
       qryIntegracaoFull(componenteRotina("qryIntegracaoFull", "BEGIN\n  DUDEZUDIVAR.IMPORTARPEDIDO;\nEND;")),
       qryUpDadosFeedOrders(componenteRotina("qryUpDadosFeedOrders", kUpDadosFeedOrders)),
-      qryUpDadosFeedOrdersExec(componenteRotina("qryUpDadosFeedOrdersExec")),
       qryDelFeedOrdersWint(componenteRotina("qryDelFeedOrdersWint",
                                             "DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryDelFeedOrdersWintExec(componenteRotina("qryDelFeedOrdersWintExec")),
       qryFilaPedido(componenteRotina("qryFilaPedido", "SELECT * FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE 0 = 1")),
       qryFilaPedidoItem(componenteRotina("qryFilaPedidoItem", "SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE 0 = 1")),
       qryFilaPedidoPagto(componenteRotina("qryFilaPedidoPagto", "SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE 0 = 1")),
@@ -76,11 +70,9 @@ TdmOrders::TdmOrders()
                                          "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s AND "
                                          "(PROCESSADO = 'N' OR UPPER (NVL (STATUS, ' ')) = 'CANCELADO') "
                                          "FOR UPDATE SKIP LOCKED")),
-      qryReservarPedidoExec(componenteRotina("qryReservarPedidoExec")),
       qryMarcarImportado(componenteRotina("qryMarcarImportado",
                                           "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL "
                                           "WHERE NUMPEDRCA = %s")),
-      qryMarcarImportadoExec(componenteRotina("qryMarcarImportadoExec")),
       qryFeedOrdersIncompletos(componenteRotina("qryFeedOrdersIncompletos",
                                                 "SELECT NUMPEDRCA" VTQ_FEED_INCOMPLETOS " ORDER BY NUMPEDRCA")),
       qryFeedOrdersIncompletosValid(componenteRotina("qryFeedOrdersIncompletosValid",
@@ -97,8 +89,7 @@ TdmOrders::TdmOrders()
           "qryFilaStatusPedidoLog", comColunas("SELECT ", " FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET WHERE 0 = 1").constData())),
       qryStatusPedRemoverFila(componenteRotina("qryStatusPedRemoverFila",
                                                "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s "
-                                               "AND CODFILASTATUS = %s")),
-      qryStatusPedRemoverFilaExec(componenteRotina("qryStatusPedRemoverFilaExec")) {}
+                                               "AND CODFILASTATUS = %s")) {}
 
 TAlvosInsercao::TAlvosInsercao() : daThread_(tAlvos == nullptr) {
     if (daThread_) tAlvos = this;

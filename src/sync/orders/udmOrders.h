@@ -23,25 +23,25 @@ public:
     TdmOrders();   // after dmRotina
 
     // Order import into the import tables, and the feed record's update.
-    vtq::db::OraQuery qryUpStatusFeedOrders, qryUpStatusFeedOrdersExec;
-    vtq::db::OraQuery qryExcluirPagtoImpPed, qryExcluirPagtoImpPedExec;
-    vtq::db::OraQuery qryExcluirItemImpPed, qryExcluirItemImpPedExec;
-    vtq::db::OraQuery qryExcluirCabImpPed, qryExcluirCabImpPedExec;
+    vtq::db::OraQuery qryUpStatusFeedOrders;
+    vtq::db::OraQuery qryExcluirPagtoImpPed;
+    vtq::db::OraQuery qryExcluirItemImpPed;
+    vtq::db::OraQuery qryExcluirCabImpPed;
     vtq::db::OraQuery qryIntegrarPedido, qryIntegrarPedidoExec;
     vtq::db::OraQuery qryIntegracao;       // the ERP import block: branch, representative, order
     vtq::db::OraQuery qryIntegracaoFull;   // the same procedure without arguments; not run
-    vtq::db::OraQuery qryUpDadosFeedOrders, qryUpDadosFeedOrdersExec;
-    vtq::db::OraQuery qryDelFeedOrdersWint, qryDelFeedOrdersWintExec;
+    vtq::db::OraQuery qryUpDadosFeedOrders;
+    vtq::db::OraQuery qryDelFeedOrdersWint;
     vtq::db::OraQuery qryFilaPedido, qryFilaPedidoItem, qryFilaPedidoPagto;   // insert targets
 
     // Order feed.
     vtq::db::OraQuery qryConsultarPedido, qryConsultarPedidoExec;   // known and not pending
     // The claim of a pending (or cancelled) record: its row lock, taken without waiting; no row
     // when another runner holds it or the record is no longer to import.
-    vtq::db::OraQuery qryReservarPedido, qryReservarPedidoExec;
+    vtq::db::OraQuery qryReservarPedido;
     // Committed with the import: the record is imported and waits for its update (no longer
     // pending, nor read as cancelled).
-    vtq::db::OraQuery qryMarcarImportado, qryMarcarImportadoExec;
+    vtq::db::OraQuery qryMarcarImportado;
     // Records whose update did not happen, and their number.
     vtq::db::OraQuery qryFeedOrdersIncompletos, qryFeedOrdersIncompletosValid;
     vtq::db::OraQuery qryFeedOrdersLog;    // insert target of the feed record
@@ -53,7 +53,7 @@ public:
     vtq::db::OraQuery qryFilaStatusPedido;
     vtq::db::OraQuery qryFilaStatusPedidoLog;
     // One row of an order by its key: rows of the order queued after a pass read the queue stay.
-    vtq::db::OraQuery qryStatusPedRemoverFila, qryStatusPedRemoverFilaExec;
+    vtq::db::OraQuery qryStatusPedRemoverFila;
 };
 
 extern TdmOrders* dmOrders;

@@ -29,17 +29,13 @@ TdmOrdersPay::TdmOrdersPay()
                                                    "SELECT COUNT (*) AS QTREGS" VTQ_CANDIDATOS)),
       qryBloqPedido(componenteRotina("qryBloqPedido",
                                      "UPDATE PCPEDC SET POSICAO = 'B', OBS1 = 'Aguardando Pagamento'" VTQ_DESTA_INTEGRACAO)),
-      qryBloqPedidoExec(componenteRotina("qryBloqPedidoExec")),
       qryAtualizaPayPed(componenteRotina("qryAtualizaPayPed",
                                          "UPDATE PCPEDC SET POSICAO = 'L', OBS1 = 'Pagamento Aprovado'" VTQ_DESTA_INTEGRACAO)),
-      qryAtualizaPayPedExec(componenteRotina("qryAtualizaPayPedExec")),
       qryCancPayPed(componenteRotina("qryCancPayPed",
                                      "UPDATE PCPEDC SET OBS1 = 'Pagamento Recusado'" VTQ_DESTA_INTEGRACAO)),
-      qryCancPayPedExec(componenteRotina("qryCancPayPedExec")),
       qryNumpedPayPed(componenteRotina("qryNumpedPayPed",
                                        "SELECT NUMPED FROM PCPEDC" VTQ_DESTA_INTEGRACAO
                                        " AND UPPER (OBS1) = 'AGUARDANDO PAGAMENTO' FOR UPDATE SKIP LOCKED")),
-      qryNumpedPayPedExec(componenteRotina("qryNumpedPayPedExec")),
       qryFilaStatusPayPedidoLog(componenteRotina(
           "qryFilaStatusPayPedidoLog",
           "SELECT CLIENTE, DATA, NUMPEDCLI, NUMPEDRCA, OBS1, POSICAO, VLATEND, DTPROCESSAMENTO "

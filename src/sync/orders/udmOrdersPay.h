@@ -12,12 +12,12 @@ public:
 
     vtq::db::OraQuery qryFilaStatusPayPedido;
     vtq::db::OraQuery qryFilaStatusPayPedidoValid;
-    vtq::db::OraQuery qryBloqPedido, qryBloqPedidoExec;
-    vtq::db::OraQuery qryAtualizaPayPed, qryAtualizaPayPedExec;
-    vtq::db::OraQuery qryCancPayPed, qryCancPayPedExec;
+    vtq::db::OraQuery qryBloqPedido;
+    vtq::db::OraQuery qryAtualizaPayPed;
+    vtq::db::OraQuery qryCancPayPed;
     // The ERP order number of an order of this integration that still waits for payment, its row
     // locked for the caller's transaction; no row when another session holds it locked.
-    vtq::db::OraQuery qryNumpedPayPed, qryNumpedPayPedExec;
+    vtq::db::OraQuery qryNumpedPayPed;
     vtq::db::OraQuery qryFilaStatusPayPedidoLog;
 };
 

@@ -10,6 +10,5 @@ TdmPrices::TdmPrices()
       qryPrecoFila(vtq::sync::componenteRotina("qryPrecoFila", "SELECT * FROM VTQTBL_FILAPRECO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA")),
       qryPrecoFilaLogEmpty(vtq::sync::componenteRotina("qryPrecoFilaLogEmpty", "SELECT * FROM VTQTBL_LOGFILAPRECO_ANYMARKET WHERE 0 = 1")),
       qryPrecoRemoverFila(vtq::sync::componenteRotina("qryPrecoRemoverFila", "DELETE FROM VTQTBL_FILAPRECO_ANYMARKET WHERE CODFILA = %s")),
-      qryPrecoRemoverFilaExec(vtq::sync::componenteRotina("qryPrecoRemoverFilaExec")),
       qryPrecoFilaLog(vtq::sync::componenteRotina("qryPrecoFilaLog",
                                "SELECT * FROM VTQTBL_LOGFILAPRECO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA DESC")) {}

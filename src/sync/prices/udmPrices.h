@@ -12,7 +12,7 @@ public:
     vtq::db::OraQuery qryPrecoFilaValid;
     vtq::db::OraQuery qryPrecoFila;
     vtq::db::OraQuery qryPrecoFilaLogEmpty;
-    vtq::db::OraQuery qryPrecoRemoverFila, qryPrecoRemoverFilaExec;
+    vtq::db::OraQuery qryPrecoRemoverFila;
     vtq::db::OraQuery qryPrecoFilaLog;
 };
 

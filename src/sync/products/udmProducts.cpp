@@ -16,27 +16,20 @@ TdmProducts::TdmProducts()
       qryProdutoRemoverFila(vtq::sync::componenteRotina("qryProdutoRemoverFila",
                                      "DELETE FROM VTQTBL_FILAPRODUTO_ANYMARKET WHERE CODPROD = %s AND CODAUXILIAR = %s "
                                      "AND DTINCLUSAO = %s")),
-      qryProdutoRemoverFilaExec(vtq::sync::componenteRotina("qryProdutoRemoverFilaExec")),
       qryConsultaProdPai(vtq::sync::componenteRotina("qryConsultaProdPai",
                                   "SELECT IDANYMARKET FROM PCEMBALAGEM WHERE CODFILIAL = %s AND CODPROD = %s AND "
                                   "IDANYMARKET <> 0 AND ROWNUM = 1")),
-      qryConsultaProdPaiExec(vtq::sync::componenteRotina("qryConsultaProdPaiExec")),
       qryProdutoUpdateId(vtq::sync::componenteRotina("qryProdutoUpdateId", "UPDATE PCPRODUT SET IDANYMARKET = %s WHERE CODPROD = %s")),
-      qryProdutoUpdateIdExec(vtq::sync::componenteRotina("qryProdutoUpdateIdExec")),
       qryEmbalagemUpdateId(vtq::sync::componenteRotina("qryEmbalagemUpdateId",
                                     "UPDATE PCEMBALAGEM SET IDANYMARKET = %s, IDSKUANYMARKET = %s, CODPRODANYMARKET = %s "
                                     "WHERE CODFILIAL = %s AND CODAUXILIAR = %s")),
-      qryEmbalagemUpdateIdExec(vtq::sync::componenteRotina("qryEmbalagemUpdateIdExec")),
       qryProdutoUpdateEst(vtq::sync::componenteRotina("qryProdutoUpdateEst",
                                    "UPDATE PCEST SET GERARFILAHOMOLOGACAO = 'S' WHERE CODFILIAL = %s AND CODPROD = %s")),
-      qryProdutoUpdateEstExec(vtq::sync::componenteRotina("qryProdutoUpdateEstExec")),
       qryProdutoFilaLog(vtq::sync::componenteRotina("qryProdutoFilaLog", "SELECT * FROM VTQTBL_LOGFILAPRODUTO_ANYMARKET WHERE 0 = 0")),
       qrySearchProducts(vtq::sync::componenteRotina("qrySearchProducts",
                                  "/***CONSULTA SEARCH PRODUCTS*************/       SELECT * FROM "
                                  "VTQTBL_SEARCHPRODUCT_ANY WHERE PRODUCTID = %s")),
-      qrySearchProductsExec(vtq::sync::componenteRotina("qrySearchProductsExec")),
       qrySearchSKU(vtq::sync::componenteRotina("qrySearchSKU", "SELECT * FROM VTQTBL_SEARCHSKU_ANY WHERE SKUID = %s")),
-      qrySearchSKUExec(vtq::sync::componenteRotina("qrySearchSKUExec")),
       qrySearchSKUVariations(vtq::sync::componenteRotina("qrySearchSKUVariations",
                                       "SELECT * FROM VTQTBL_SEARCHSKU_VARIATION_ANY WHERE SKUID = %s AND VARIATIONID = %s")),
       qrySearchSKUCharacteristics(vtq::sync::componenteRotina("qrySearchSKUCharacteristics",

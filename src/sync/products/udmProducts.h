@@ -15,15 +15,15 @@ public:
     vtq::db::OraQuery qryProdutoFilaValid;
     vtq::db::OraQuery qryProdutoFila;
     vtq::db::OraQuery qryProdutoFilaLogEmpty;
-    vtq::db::OraQuery qryProdutoRemoverFila, qryProdutoRemoverFilaExec;
-    vtq::db::OraQuery qryConsultaProdPai, qryConsultaProdPaiExec;
-    vtq::db::OraQuery qryProdutoUpdateId, qryProdutoUpdateIdExec;
-    vtq::db::OraQuery qryEmbalagemUpdateId, qryEmbalagemUpdateIdExec;
-    vtq::db::OraQuery qryProdutoUpdateEst, qryProdutoUpdateEstExec;
+    vtq::db::OraQuery qryProdutoRemoverFila;
+    vtq::db::OraQuery qryConsultaProdPai;
+    vtq::db::OraQuery qryProdutoUpdateId;
+    vtq::db::OraQuery qryEmbalagemUpdateId;
+    vtq::db::OraQuery qryProdutoUpdateEst;
     vtq::db::OraQuery qryProdutoFilaLog;
     // Lookups of the product-search tables by id; no pass runs them.
-    vtq::db::OraQuery qrySearchProducts, qrySearchProductsExec;
-    vtq::db::OraQuery qrySearchSKU, qrySearchSKUExec;
+    vtq::db::OraQuery qrySearchProducts;
+    vtq::db::OraQuery qrySearchSKU;
     vtq::db::OraQuery qrySearchSKUVariations;
     vtq::db::OraQuery qrySearchSKUCharacteristics;
 };

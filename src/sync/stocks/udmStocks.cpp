@@ -10,8 +10,6 @@ TdmStocks::TdmStocks()
       qryEstoqueFila(vtq::sync::componenteRotina("qryEstoqueFila", "SELECT * FROM VTQTBL_FILAESTOQUE_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA")),
       qryEstoqueFilaLogEmpty(vtq::sync::componenteRotina("qryEstoqueFilaLogEmpty", "SELECT * FROM VTQTBL_LOGFILAESTOQUE_ANYMARKET WHERE 0 = 1")),
       qryEstoqueRemoverFila(vtq::sync::componenteRotina("qryEstoqueRemoverFila", "DELETE FROM VTQTBL_FILAESTOQUE_ANYMARKET WHERE CODFILA = %s")),
-      qryEstoqueRemoverFilaExec(vtq::sync::componenteRotina("qryEstoqueRemoverFilaExec")),
       qryEstoqueRemoverLog(vtq::sync::componenteRotina("qryEstoqueRemoverLog", "DELETE FROM VTQTBL_LOGFILAESTOQUE_ANYMARKET WHERE CODFILA = %s")),
-      qryEstoqueRemoverLogExec(vtq::sync::componenteRotina("qryEstoqueRemoverLogExec")),
       qryEstoqueFilaLog(vtq::sync::componenteRotina("qryEstoqueFilaLog",
                                  "SELECT * FROM VTQTBL_LOGFILAESTOQUE_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA DESC")) {}

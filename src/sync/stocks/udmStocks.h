@@ -12,8 +12,8 @@ public:
     vtq::db::OraQuery qryEstoqueFilaValid;
     vtq::db::OraQuery qryEstoqueFila;
     vtq::db::OraQuery qryEstoqueFilaLogEmpty;
-    vtq::db::OraQuery qryEstoqueRemoverFila, qryEstoqueRemoverFilaExec;
-    vtq::db::OraQuery qryEstoqueRemoverLog, qryEstoqueRemoverLogExec;
+    vtq::db::OraQuery qryEstoqueRemoverFila;
+    vtq::db::OraQuery qryEstoqueRemoverLog;
     vtq::db::OraQuery qryEstoqueFilaLog;
 };
 

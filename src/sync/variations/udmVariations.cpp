@@ -16,16 +16,13 @@ TdmVariations::TdmVariations()
           componenteRotina("qryVariacaoFilaLogEmpty", "SELECT * FROM VTQTBL_LOGFILAVARIACAO_ANYMARKET WHERE 0 = 1")),
       qryVariacaoRemoverFila(
           componenteRotina("qryVariacaoRemoverFila", "DELETE FROM VTQTBL_FILAVARIACAO_ANYMARKET WHERE CODFILA = %s")),
-      qryVariacaoRemoverFilaExec(componenteRotina("qryVariacaoRemoverFilaExec")),
       qryVariacaoGradeUpdateId(
           componenteRotina("qryVariacaoGradeUpdateId",
                            "UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = NVL (%s, IDTIPOVARIACAOANYMARKET), "
                            "IDVALORVARIACAOANYMARKET = NVL (%s, IDVALORVARIACAOANYMARKET) WHERE CODGRADE = %s")),
-      qryVariacaoGradeUpdateIdExec(componenteRotina("qryVariacaoGradeUpdateIdExec")),
       qryVariacaoCorUpdateId(
           componenteRotina("qryVariacaoCorUpdateId",
                            "UPDATE PCCOR SET IDTIPOVARIACAOANYMARKET = NVL (%s, IDTIPOVARIACAOANYMARKET), "
                            "IDVALORVARIACAOANYMARKET = NVL (%s, IDVALORVARIACAOANYMARKET) WHERE CODCOR = %s")),
-      qryVariacaoCorUpdateIdExec(componenteRotina("qryVariacaoCorUpdateIdExec")),
       qryVariacaoFilaLog(componenteRotina(
           "qryVariacaoFilaLog", "SELECT * FROM VTQTBL_LOGFILAVARIACAO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA DESC")) {}

@@ -13,9 +13,9 @@ public:
     vtq::db::OraQuery qryVariacaoFilaValid;
     vtq::db::OraQuery qryVariacaoFila;
     vtq::db::OraQuery qryVariacaoFilaLogEmpty;
-    vtq::db::OraQuery qryVariacaoRemoverFila, qryVariacaoRemoverFilaExec;
-    vtq::db::OraQuery qryVariacaoGradeUpdateId, qryVariacaoGradeUpdateIdExec;
-    vtq::db::OraQuery qryVariacaoCorUpdateId, qryVariacaoCorUpdateIdExec;
+    vtq::db::OraQuery qryVariacaoRemoverFila;
+    vtq::db::OraQuery qryVariacaoGradeUpdateId;
+    vtq::db::OraQuery qryVariacaoCorUpdateId;
     vtq::db::OraQuery qryVariacaoFilaLog;
 };
 
