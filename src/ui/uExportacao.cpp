@@ -9,11 +9,11 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <vector>
 
 #include "ui/kit/DataSetGrid.h"
+#include "ui/uPlanilhaOds.h"
 #include "ui/uPlanilhaXlsx.h"
 
 namespace vtq::ui {
@@ -115,10 +115,6 @@ Tabela tabelaDaGrade(DataSetGridView& grade) {
     return t;
 }
 
-using Tipo = TipoCelula;
-
-Tipo tipoDe(const Celula& c) { return tipoCelula(c.valor); }
-
 // ---- files -----------------------------------------------------------------------------------
 
 [[noreturn]] void falhaGravar(const QString& arquivo, const QString& motivo) {
@@ -170,38 +166,6 @@ void gravarDelimitado(const Tabela& t, const QString& arquivo) {
 
 // ---- markup ----------------------------------------------------------------------------------
 
-// Text for element content or a quoted attribute; line breaks as references, so they survive the
-// parser's line-end normalisation.
-QString escaparXml(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\r':
-            out += QStringLiteral("&#13;");
-            break;
-        case '\n':
-            out += QStringLiteral("&#10;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool nomeXmlValido(const QString& n) {
     if (n.isEmpty() || !(n[0].isLetter() || n[0] == QLatin1Char('_'))) return false;
     return std::all_of(n.begin(), n.end(), [](QChar c) {
@@ -211,14 +175,14 @@ bool nomeXmlValido(const QString& n) {
 
 void gravarHtml(const Tabela& t, const QString& arquivo) {
     QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n");
-    out += QStringLiteral("<title>%1</title>\r\n").arg(escaparXml(t.nome));
+    out += QStringLiteral("<title>%1</title>\r\n").arg(EscaparXml(t.nome));
     out += QStringLiteral("<style>th, td { white-space: pre-wrap; }</style>\r\n</head>\r\n<body>\r\n");
     out += QStringLiteral("<table border=\"1\">\r\n<tr>");
-    for (const auto& c : t.colunas) out += QStringLiteral("<th>%1</th>").arg(escaparXml(c.titulo));
+    for (const auto& c : t.colunas) out += QStringLiteral("<th>%1</th>").arg(EscaparXml(c.titulo));
     out += QStringLiteral("</tr>\r\n");
     for (const auto& l : t.linhas) {
         out += QStringLiteral("<tr>");
-        for (const auto& c : l) out += QStringLiteral("<td>%1</td>").arg(escaparXml(c.texto));
+        for (const auto& c : l) out += QStringLiteral("<td>%1</td>").arg(EscaparXml(c.texto));
         out += QStringLiteral("</tr>\r\n");
     }
     out += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
@@ -241,7 +205,7 @@ void gravarXml(const Tabela& t, const QString& arquivo) {
         for (size_t i = 0; i < l.size(); ++i) {
             const QString& e = t.colunas[i].elemento;
             out += l[i].texto.isEmpty() ? QStringLiteral("    <%1/>\r\n").arg(e)
-                                        : QStringLiteral("    <%1>%2</%1>\r\n").arg(e, escaparXml(l[i].texto));
+                                        : QStringLiteral("    <%1>%2</%1>\r\n").arg(e, EscaparXml(l[i].texto));
         }
         out += QStringLiteral("  </row>\r\n");
     }
@@ -312,196 +276,17 @@ void gravarRtf(const Tabela& t, const QString& arquivo) {
     gravarBytes(arquivo, out.toLatin1());   // pure ASCII: every other character went out as \u
 }
 
-// ---- OpenDocument spreadsheet (.ods): a zip with stored entries ------------------------------
-
-quint32 crc32(const QByteArray& dados) {
-    static const auto tabela = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (char b : dados) c = tabela[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-QByteArray zipArmazenado(const std::vector<std::pair<QByteArray, QByteArray>>& entradas) {
-    QByteArray zip, central;
-    auto u16 = [](QByteArray& b, quint32 v) {
-        b.append(char(v & 0xFF));
-        b.append(char((v >> 8) & 0xFF));
-    };
-    auto u32 = [&](QByteArray& b, quint32 v) {
-        u16(b, v & 0xFFFF);
-        u16(b, v >> 16);
-    };
-    const QDateTime agora = QDateTime::currentDateTime();
-    const quint32 hora = quint32(agora.time().hour() << 11 | agora.time().minute() << 5 | agora.time().second() / 2);
-    const quint32 dia = quint32((agora.date().year() - 1980) << 9 | agora.date().month() << 5 | agora.date().day());
-    for (const auto& [nome, dados] : entradas) {
-        const quint32 crc = crc32(dados);
-        const auto deslocamento = quint32(zip.size());
-        // Local header, then the same fields in the central directory.
-        u32(zip, 0x04034b50);
-        u16(zip, 20);
-        u16(zip, 0);
-        u16(zip, 0);
-        u16(zip, hora);
-        u16(zip, dia);
-        u32(zip, crc);
-        u32(zip, quint32(dados.size()));
-        u32(zip, quint32(dados.size()));
-        u16(zip, quint32(nome.size()));
-        u16(zip, 0);
-        zip += nome;
-        zip += dados;
-        u32(central, 0x02014b50);
-        u16(central, 20);
-        u16(central, 20);
-        u16(central, 0);
-        u16(central, 0);
-        u16(central, hora);
-        u16(central, dia);
-        u32(central, crc);
-        u32(central, quint32(dados.size()));
-        u32(central, quint32(dados.size()));
-        u16(central, quint32(nome.size()));
-        u16(central, 0);
-        u16(central, 0);
-        u16(central, 0);
-        u16(central, 0);
-        u32(central, 0);
-        u32(central, deslocamento);
-        central += nome;
-    }
-    const auto inicioCentral = quint32(zip.size());
-    zip += central;
-    u32(zip, 0x06054b50);
-    u16(zip, 0);
-    u16(zip, 0);
-    u16(zip, quint32(entradas.size()));
-    u16(zip, quint32(entradas.size()));
-    u32(zip, quint32(central.size()));
-    u32(zip, inicioCentral);
-    u16(zip, 0);
-    return zip;
-}
-
-// A cell's text as paragraphs; runs of spaces and tabs as their elements, so they are not collapsed.
-QString paragrafosOds(const QString& s) {
-    QString out;
-    const QStringList linhas = QString(s)
-                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                                   .split(QLatin1Char('\n'));
-    for (const QString& linha : linhas) {
-        out += QStringLiteral("<text:p>");
-        for (qsizetype i = 0; i < linha.size(); ++i) {
-            const QChar c = linha[i];
-            if (c == QLatin1Char('\t')) {
-                out += QStringLiteral("<text:tab/>");
-            } else if (c == QLatin1Char(' ')) {
-                qsizetype fim = i;
-                while (fim < linha.size() && linha[fim] == QLatin1Char(' ')) ++fim;
-                const qsizetype n = fim - i;
-                // One plain space between words; leading and extra spaces as <text:s/>.
-                const bool simples = i > 0 && fim < linha.size();
-                if (simples) out += QLatin1Char(' ');
-                const qsizetype resto = simples ? n - 1 : n;
-                if (resto == 1)
-                    out += QStringLiteral("<text:s/>");
-                else if (resto > 1)
-                    out += QStringLiteral("<text:s text:c=\"%1\"/>").arg(resto);
-                i = fim - 1;
-            } else {
-                out += escaparXml(QString(c));
-            }
-        }
-        out += QStringLiteral("</text:p>");
-    }
-    return out;
-}
-
-QString celulaOds(const Celula& c) {
-    switch (tipoDe(c)) {
-    case Tipo::Vazio:
-        return QStringLiteral("<table:table-cell/>");
-    case Tipo::Numero:
-        return QStringLiteral(
-                   "<table:table-cell office:value-type=\"float\" office:value=\"%1\">%2</table:table-cell>")
-            .arg(vtq::dataset::valueAsString(c.valor.toDouble()), paragrafosOds(c.texto));
-    case Tipo::Data:
-        return QStringLiteral(
-                   "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
-                   "office:date-value=\"%1\">%2</table:table-cell>")
-            .arg(c.valor.toDate().toString(Qt::ISODate), paragrafosOds(c.texto));
-    case Tipo::DataHora:
-        return QStringLiteral(
-                   "<table:table-cell table:style-name=\"ce2\" office:value-type=\"date\" "
-                   "office:date-value=\"%1\">%2</table:table-cell>")
-            .arg(c.valor.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), paragrafosOds(c.texto));
-    case Tipo::Logico:
-        return QStringLiteral(
-                   "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"%1\">%2"
-                   "</table:table-cell>")
-            .arg(c.valor.toBool() ? QStringLiteral("true") : QStringLiteral("false"), paragrafosOds(c.texto));
-    case Tipo::Texto:
-        break;
-    }
-    return QStringLiteral("<table:table-cell office:value-type=\"string\">%1</table:table-cell>")
-        .arg(paragrafosOds(c.texto));
-}
+// ---- OpenDocument spreadsheet (.ods) -------------------------------------------------------
 
 void gravarOds(const Tabela& t, const QString& arquivo) {
-    static const char kTipo[] = "application/vnd.oasis.opendocument.spreadsheet";
-    QString conteudo = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.2\">\r\n"
-        "<office:automatic-styles>\r\n"
-        "<number:date-style style:name=\"N1\"><number:day number:style=\"long\"/><number:text>/</number:text>"
-        "<number:month number:style=\"long\"/><number:text>/</number:text><number:year number:style=\"long\"/>"
-        "</number:date-style>\r\n"
-        "<number:date-style style:name=\"N2\"><number:day number:style=\"long\"/><number:text>/</number:text>"
-        "<number:month number:style=\"long\"/><number:text>/</number:text><number:year number:style=\"long\"/>"
-        "<number:text> </number:text><number:hours number:style=\"long\"/><number:text>:</number:text>"
-        "<number:minutes number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\"/>"
-        "</number:date-style>\r\n"
-        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>\r\n"
-        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>\r\n"
-        "</office:automatic-styles>\r\n"
-        "<office:body><office:spreadsheet>\r\n");
-    conteudo += QStringLiteral("<table:table table:name=\"%1\">\r\n")
-                    .arg(escaparXml(t.nome.isEmpty() ? QStringLiteral("Planilha1") : t.nome));
-    conteudo += QStringLiteral("<table:table-row>");
-    for (const auto& c : t.colunas) conteudo += celulaOds({c.titulo, c.titulo});
-    conteudo += QStringLiteral("</table:table-row>\r\n");
-    for (const auto& l : t.linhas) {
-        conteudo += QStringLiteral("<table:table-row>");
-        for (const auto& c : l) conteudo += celulaOds(c);
-        conteudo += QStringLiteral("</table:table-row>\r\n");
-    }
-    conteudo +=
-        QStringLiteral("</table:table>\r\n</office:spreadsheet></office:body>\r\n</office:document-content>\r\n");
-    const QByteArray manifesto = QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-        "manifest:version=\"1.2\">\r\n"
-        " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\r\n"
-        " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\r\n"
-        "</manifest:manifest>\r\n");
-    // The media type comes first and stored, as the format asks.
-    gravarBytes(
-        arquivo,
-        zipArmazenado({{"mimetype", kTipo}, {"META-INF/manifest.xml", manifesto}, {"content.xml", conteudo.toUtf8()}}));
+    QStringList titulos;
+    for (const Coluna& c : t.colunas) titulos << c.titulo;
+    OpcoesPlanilha opcoes;
+    opcoes.nomeFolha = t.nome;
+    gravarBytes(arquivo, PlanilhaOds(
+                             titulos, int(t.linhas.size()),
+                             [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
+                             [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; }, opcoes));
 }
 
 // ---- the save dialog -------------------------------------------------------------------------
