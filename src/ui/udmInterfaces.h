@@ -28,6 +28,7 @@
 #include "platform/vcl/TDataModule.h"
 #include "ui/kit/TPopupDate.h"
 #include "ui/kit/TcxGridMenu.h"
+#include "ui/kit/uEstilosGrade.h"
 #include "ui/uFiltrosCheckCombo.h"
 #include "ui/uExportacao.h"
 #include "ui/uFormatoNumerico.h"
@@ -38,26 +39,6 @@ class QLabel;
 class QPixmap;
 class TdmLogin;
 class TFuncao;
-
-// A grid style: background, text colour and font. An invalid colour leaves the view's own.
-struct TcxStyle {
-    QColor Fundo;
-    QColor Texto;
-    bool Negrito = false;
-    QString Fonte = QStringLiteral("Tahoma");
-    int Tamanho = 8;
-};
-
-// An edit style controller: colours of the editors that use it, in normal and disabled state.
-struct TControladorEstilo {
-    QString Nome;
-    QString BaseadoEm;           // the controller whose settings it starts from, may be empty
-    QColor Fundo;
-    QColor Texto;
-    QColor FundoDesabilitado;
-    QColor TextoDesabilitado;
-    bool BordaPlanaDesabilitado = false;
-};
 
 // A currency repository item: decimal places, display and edit formats, the text of no value.
 struct TItemMoeda {
@@ -97,16 +78,14 @@ public:
     TcxStyle cxsDestaque1;         // selection
     TcxStyle cxsEditavel;          // editable columns
 
-    // Every style of the repository by name; an unknown name gives a style with nothing set.
-    static const std::map<QString, TcxStyle>& Estilos();
-    static TcxStyle Estilo(const QString& pNome);
-    // A Windows colour: a name ("clInfoBk", system colours through the palette role they stand
-    // for) or a decimal colour value in blue-green-red byte order. Invalid for anything else.
-    static QColor CorWindows(const QString& pCor);
-    // The style a style sheet gives a part of the view ("Conteudo", "Selecao", ...); empty when
-    // the sheet sets none.
-    static QString EstiloDaFolha(const QString& pFolha, const QString& pParte);
-    static const std::vector<TControladorEstilo>& ControladoresEstilo();
+    // The style repository (ui/kit/uEstilosGrade.h).
+    static const std::map<QString, TcxStyle>& Estilos() { return vtq::ui::EstilosGrade(); }
+    static TcxStyle Estilo(const QString& pNome) { return vtq::ui::EstiloGrade(pNome); }
+    static QColor CorWindows(const QString& pCor) { return vtq::ui::CorWindows(pCor); }
+    static QString EstiloDaFolha(const QString& pFolha, const QString& pParte) {
+        return vtq::ui::EstiloDaFolha(pFolha, pParte);
+    }
+    static const std::vector<TControladorEstilo>& ControladoresEstilo() { return vtq::ui::ControladoresEstilo(); }
 
     vtq::ui::TcxGridMenu cxGridMenu;
 
