@@ -10,34 +10,11 @@ namespace {
 constexpr unsigned kIdMarca = 1;   // TEstadoLinha::idsDoHub: IDANYMARKET came from the marketplace
 }
 
-VTQ_JSON_MAP(TItems, .field(VTQ_F(FAlteracoescadastro), "ALTERACOESCADASTRO")
-                         .field(VTQ_F(FCodfila), "CODFILA")
-                         .field(VTQ_F(FCodmarca), "CODMARCA")
-                         .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
-                         .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
-                         .field(VTQ_F(FIdanymarket), "IDANYMARKET")
-                         .field(VTQ_F(FJsonpost), "JSONPOST")
-                         .field(VTQ_F(FJsonpostavoid), "JSONPOSTAVOID")
-                         .field(VTQ_F(FJsonresponse), "JSONRESPONSE")
-                         .field(VTQ_F(FMarca), "MARCA")
-                         .field(VTQ_F(FMetodo), "METODO")
-                         .field(VTQ_F(FOperacao), "OPERACAO")
-                         .field(VTQ_F(FRetornoapi), "RETORNOAPI")
-                         .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
-                         .field(VTQ_F(FTabela), "TABELA"))
+VTQ_LINHA_MAP(TItems, VTQ_F(FCodmarca), VTQ_F(FMarca))
 
 VTQ_FILA_MAP(TQueueBrands)
 
-TQueueBrands::TQueueBrands() : TFilaCatalogo(QStringLiteral("TQueueBrands"), comandosMarcas) {}
-
-vtq::sync::TComandosFila TQueueBrands::comandosMarcas() {
-    return vtq::sync::TComandosFila::de(dmBrands->qryMarcaFilaValid, dmBrands->qryMarcaFila,
-                                        dmBrands->qryMarcaFilaLogEmpty, dmBrands->qryMarcaFilaLog);
-}
-
-bool TQueueBrands::retirarDaFila(TItems& pLinha) {
-    return motor().executar(dmBrands->qryMarcaRemoverFila, {QVariant(pLinha.FCodfila)});
-}
+TQueueBrands::TQueueBrands() : TFilaCatalogo(QStringLiteral("TQueueBrands"), [] { return dmBrands->comandos(); }) {}
 
 void TQueueBrands::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     pLinha.FDtprocessamento = vtq::vcl::wallClockNow();

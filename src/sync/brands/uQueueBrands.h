@@ -6,30 +6,15 @@
 // (a 204) keeps the id; an accepted POST without one stores why. A refused call, or a row with no
 // call, leaves PCMARCA as it is.
 
-#include <QDateTime>
-
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueueBrands {
 
-// One queue row; JSON names are the columns.
-class TItems {
+// One queue row: the brand's code and name.
+class TItems : public vtq::sync::TLinhaDocumento {
 public:
-    QString FAlteracoescadastro;
-    qint64 FCodfila = 0;
     qint64 FCodmarca = 0;
-    QDateTime FDtinclusao;
-    QDateTime FDtprocessamento;
-    qint64 FIdanymarket = 0;
-    QString FJsonpost;
-    QString FJsonpostavoid;
-    QString FJsonresponse;
     QString FMarca;
-    QString FMetodo;
-    QString FOperacao;
-    QString FRetornoapi;
-    QString FRetornovodavuz;
-    QString FTabela;
     VTQ_JSON_CLASS
 };
 
@@ -39,8 +24,6 @@ public:
     VTQ_JSON_DTO
 
 protected:
-    static vtq::sync::TComandosFila comandosMarcas();
-    bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
     void atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) override;
 };

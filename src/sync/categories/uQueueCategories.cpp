@@ -6,42 +6,13 @@
 
 namespace uQueueCategories {
 
-VTQ_JSON_MAP(TItems,
-             .field(VTQ_F(FAlteracoescadastro), "ALTERACOESCADASTRO")
-             .field(VTQ_F(FCategoria), "CATEGORIA")
-             .field(VTQ_F(FCodcategoria), "CODCATEGORIA")
-             .field(VTQ_F(FCodepto), "CODEPTO")
-             .field(VTQ_F(FCodfila), "CODFILA")
-             .field(VTQ_F(FCodsec), "CODSEC")
-             .field(VTQ_F(FCodsubcategoria), "CODSUBCATEGORIA")
-             .field(VTQ_F(FDepartamento), "DEPARTAMENTO")
-             .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
-             .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
-             .field(VTQ_F(FIdanymarket), "IDANYMARKET")
-             .field(VTQ_F(FJsonpost), "JSONPOST")
-             .field(VTQ_F(FJsonpostavoid), "JSONPOSTAVOID")
-             .field(VTQ_F(FJsonresponse), "JSONRESPONSE")
-             .field(VTQ_F(FMetodo), "METODO")
-             .field(VTQ_F(FNivel), "NIVEL")
-             .field(VTQ_F(FOperacao), "OPERACAO")
-             .field(VTQ_F(FRetornoapi), "RETORNOAPI")
-             .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
-             .field(VTQ_F(FSecao), "SECAO")
-             .field(VTQ_F(FSubcategoria), "SUBCATEGORIA")
-             .field(VTQ_F(FTabela), "TABELA"))
+VTQ_LINHA_MAP(TItems, VTQ_F(FCategoria), VTQ_F(FCodcategoria), VTQ_F(FCodepto), VTQ_F(FCodsec), VTQ_F(FCodsubcategoria),
+              VTQ_F(FDepartamento), VTQ_F(FNivel), VTQ_F(FSecao), VTQ_F(FSubcategoria))
 
 VTQ_FILA_MAP(TQueueCategories)
 
-TQueueCategories::TQueueCategories() : TFilaCatalogo(QStringLiteral("TQueueCategories"), comandosCategorias) {}
-
-vtq::sync::TComandosFila TQueueCategories::comandosCategorias() {
-    return vtq::sync::TComandosFila::de(dmCategories->qryCategoriaFilaValid, dmCategories->qryCategoriaFila,
-                                        dmCategories->qryCategoriaFilaLogEmpty, dmCategories->qryCategoriaFilaLog);
-}
-
-bool TQueueCategories::retirarDaFila(TItems& pLinha) {
-    return motor().executar(dmCategories->qryCategoriaRemoverFila, {QVariant(pLinha.FCodfila)});
-}
+TQueueCategories::TQueueCategories()
+    : TFilaCatalogo(QStringLiteral("TQueueCategories"), [] { return dmCategories->comandos(); }) {}
 
 void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     pLinha.FDtprocessamento = vtq::vcl::wallClockNow();

@@ -5,37 +5,22 @@
 // VTQTBL_LOGFILACATEGORIA_ANYMARKET. A refused call never overwrites an id in the ERP: a DELETE
 // clears it only when the marketplace confirms the category is gone (200, 204, 404).
 
-#include <QDateTime>
-
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueueCategories {
 
-// One queue row; JSON names are the columns.
-class TItems {
+// One queue row: the node's level (1 department ... 4 subcategory), its codes and names.
+class TItems : public vtq::sync::TLinhaDocumento {
 public:
-    QString FAlteracoescadastro;
     QString FCategoria;
     qint64 FCodcategoria = 0;
     qint64 FCodepto = 0;
-    qint64 FCodfila = 0;
     qint64 FCodsec = 0;
     qint64 FCodsubcategoria = 0;
     QString FDepartamento;
-    QDateTime FDtinclusao;
-    QDateTime FDtprocessamento;
-    qint64 FIdanymarket = 0;
-    QString FJsonpost;
-    QString FJsonpostavoid;
-    QString FJsonresponse;
-    QString FMetodo;
     qint32 FNivel = 0;
-    QString FOperacao;
-    QString FRetornoapi;
-    QString FRetornovodavuz;
     QString FSecao;
     QString FSubcategoria;
-    QString FTabela;
     VTQ_JSON_CLASS
 };
 
@@ -45,8 +30,6 @@ public:
     VTQ_JSON_DTO
 
 protected:
-    static vtq::sync::TComandosFila comandosCategorias();
-    bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
     void atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) override;
 };

@@ -4,8 +4,9 @@
 // ERP, and copy it with its outcome into the log table. Each step catches and logs its own failure
 // (routine log, process "<class>.<step>") and the pass goes on with the next step and row.
 //
-// A queue declares only what differs: its row class, its statements (in its data module), its
-// request per METODO with the outcome per status, and its write-backs. The rules it relies on:
+// A queue declares only what differs: its row class (the shared columns in TLinhaFila.h), its
+// statements (its data module, on TdmFila), its request per METODO with the outcome per status,
+// and its write-backs. The rules it relies on:
 // - a row is sent, written back and logged only when this pass's removal removed it (a row that
 //   another runner took, or that could not be removed, stays for whoever has it);
 // - no row is ever only in memory: its removal and a log row marked in flight (kDesfechoEmVoo, with
@@ -26,6 +27,7 @@
 // Statements run on the routine's session, on query objects of the pass's own (the data module's
 // components keep the texts), so a pass may run on any thread.
 
+#include "sync/engine/TLinhaFila.h"
 #include "sync/engine/TMotorFila.h"
 
 namespace vtq::sync {
@@ -59,11 +61,6 @@ public:
     using Linha = TItems;
     TListPair<TItems> FItems;
     TObjectList<TItems>& Items() { return FItems.list(); }
-
-    ~TFilaCatalogo() override {
-        for (vtq::db::OraQuery* q : comandos_().fechar)
-            if (q) q->close();
-    }
 
     // Rows waiting in the queue table; 0 when the count cannot be read.
     qint32 validar() {
@@ -130,8 +127,14 @@ protected:
         : motor_(pClasse, std::move(pNomes)), comandos_(pComandos) {}
 
     TComandosFila comandos() const { return comandos_(); }
-    // Removes the row from the queue; true when this call removed it.
-    virtual bool retirarDaFila(TItems& pLinha) = 0;
+    // Removes the row from the queue; true when this call removed it. A row numbered by CODFILA
+    // goes with the data module's removal; a queue keyed otherwise removes its rows itself.
+    virtual bool retirarDaFila(TItems& pLinha) {
+        if constexpr (requires { pLinha.FCodfila; })
+            return motor_.executar(*comandos().remocao, {QVariant(pLinha.FCodfila)});
+        else
+            return false;
+    }
     virtual void salvar(TItems& pLinha, TEstadoLinha& pEstado) = 0;
     virtual void atualizarID(TItems&, const TEstadoLinha&) {}
     // The routine-log operation of a row step ("<class>." goes before it); a queue with fixed
@@ -199,6 +202,26 @@ protected:
             motor_.registrar(pOperacao, QString::fromUtf8(e.what()));
         }
         return false;
+    }
+
+    // The outcome of a call whose acceptance (status pAceito) carries nothing to read: "Ok." with
+    // JSONRESPONSE "No Content"; any other status is a refusal, with its error document (TErro)
+    // when the answer is one (a failure to read it logged under pOperacao).
+    template <class TErro>
+    void desfechoSemDocumento(TItems& pLinha, const TRetornoApi& pRetorno, int pAceito,
+                              const QString& pOperacao = QStringLiteral("salvar")) const {
+        if (pRetorno.codretorno == pAceito) {
+            pLinha.FRetornoapi = QStringLiteral("Ok.");
+            pLinha.FJsonresponse = QStringLiteral("No Content");
+            return;
+        }
+        TErro erro;
+        if (!lerResposta(erro, pRetorno, pOperacao)) {
+            pLinha.FRetornoapi = TMotorFila::textoRecusa(pRetorno, QString());
+            return;
+        }
+        pLinha.FJsonresponse = erro.AsJson();
+        pLinha.FRetornoapi = TMotorFila::textoRecusa(pRetorno, erro.FMessage);
     }
 
 private:

@@ -50,7 +50,11 @@ void TMotorFila::preparar(const TComandosFila& c) const {
 }
 
 vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql) {
-    return vtq::db::OraQuery(&dmRotina->dbLogin, QString::fromLatin1(pNome), QString::fromUtf8(pSql));
+    return componenteRotina(QString::fromLatin1(pNome), QString::fromUtf8(pSql));
+}
+
+vtq::db::OraQuery componenteRotina(const QString& pNome, const QString& pSql) {
+    return vtq::db::OraQuery(&dmRotina->dbLogin, pNome, pSql);
 }
 
 bool TMotorFila::preencherModelo(const QString& pModelo, const QStringList& pValores, QString& pSaida, QString& pErro) {

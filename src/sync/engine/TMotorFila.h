@@ -33,6 +33,7 @@ inline constexpr char kDesfechoEmVoo[] =
 
 // A statement component of a queue's data module, on the routine's session (after dmRotina).
 vtq::db::OraQuery componenteRotina(const char* pNome, const char* pSql = "");
+vtq::db::OraQuery componenteRotina(const QString& pNome, const QString& pSql);
 
 // Runs a template of a data module on a twin of its own (pGemeo, else "<template>Exec") inside the
 // session's current transaction: values bound, nothing committed nor rolled back (the session
@@ -48,19 +49,13 @@ struct TComandosFila {
     const vtq::db::OraQuery* contagem = nullptr;   // one row, column QTREGS
     const vtq::db::OraQuery* fila = nullptr;       // the waiting rows, in their order
     const vtq::db::OraQuery* logVazio = nullptr;   // "SELECT * FROM <log table> WHERE 0 = 1"
-    // Closed when a document is destroyed.
-    std::vector<vtq::db::OraQuery*> fechar;
+    // One row off the queue, its key in %s (CODFILA, unless the queue keys its rows otherwise).
+    const vtq::db::OraQuery* remocao = nullptr;
     // A block that fills the queue, run and committed before counting and before reading; its
     // failure fails the count or the read. None for most queues.
     const vtq::db::OraQuery* preparo = nullptr;
     // The key columns of a log row: the mark in flight is replaced by them.
     QStringList chaveLog{QStringLiteral("CODFILA")};
-
-    // The usual set: count, queue and empty-log queries, and the log query; all four closed.
-    static TComandosFila de(vtq::db::OraQuery& pContagem, vtq::db::OraQuery& pFila, vtq::db::OraQuery& pLogVazio,
-                            vtq::db::OraQuery& pLog) {
-        return {&pContagem, &pFila, &pLogVazio, {&pFila, &pLog, &pContagem, &pLogVazio}};
-    }
 };
 
 // What one row's steps know about each other.

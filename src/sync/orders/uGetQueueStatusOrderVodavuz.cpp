@@ -54,10 +54,7 @@ TGetQueueStatusOrderVodavuz::TGetQueueStatusOrderVodavuz()
 
 vtq::sync::TComandosFila TGetQueueStatusOrderVodavuz::comandosStatus() {
     TdmOrders& dm = *dmOrders;
-    vtq::sync::TComandosFila c{&dm.qryFilaStatusPedidoValid,
-                               &dm.qryFilaStatusPedido,
-                               &dm.qryFilaStatusPedidoLog,
-                               {&dm.qryFilaStatusPedido, &dm.qryFilaStatusPedidoLog, &dm.qryFilaStatusPedidoValid}};
+    vtq::sync::TComandosFila c{&dm.qryFilaStatusPedidoValid, &dm.qryFilaStatusPedido, &dm.qryFilaStatusPedidoLog};
     c.chaveLog = {QStringLiteral("CODFILASTATUS")};
     return c;
 }

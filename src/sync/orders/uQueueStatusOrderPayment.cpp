@@ -35,7 +35,7 @@ QRecursiveMutex& travaDoProcesso() {
 
 vtq::sync::TComandosFila comandos() {
     TdmOrdersPay& dm = *dmOrdersPay;
-    return {&dm.qryFilaStatusPayPedidoValid, &dm.qryFilaStatusPayPedido, &dm.qryFilaStatusPayPedidoLog, {}};
+    return {&dm.qryFilaStatusPayPedidoValid, &dm.qryFilaStatusPayPedido, &dm.qryFilaStatusPayPedidoLog};
 }
 
 QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }

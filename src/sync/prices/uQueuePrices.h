@@ -4,36 +4,21 @@
 // VTQTBL_LOGFILAPRECO_ANYMARKET. Nothing is written back into the ERP. Only 200 is an acceptance;
 // any other status, 204 included, is a refusal with a non-empty RETORNOAPI.
 
-#include <QDateTime>
-
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueuePrices {
 
-// One queue row; JSON names are the columns. Prices keep their decimals.
-class TItems {
+// One queue row: the product, its SKU's id and its prices, which keep their decimals.
+class TItems : public vtq::sync::TLinhaDocumento {
 public:
-    QString FAlteracoescadastro;
     double FCodauxiliar = 0;
-    qint64 FCodfila = 0;
     qint64 FCodprod = 0;
     qint64 FCodprodprinc = 0;
     QString FDescricao;
-    QDateTime FDtinclusao;
-    QDateTime FDtprocessamento;
-    qint64 FIdanymarket = 0;
     qint64 FIdskuanymarket = 0;
-    QString FJsonpost;
-    QString FJsonpostavoid;
-    QString FJsonresponse;
-    QString FMetodo;
-    QString FOperacao;
     double FPtabela = 0;
     double FPvenda = 0;
     double FPvendaant = 0;
-    QString FRetornoapi;
-    QString FRetornovodavuz;
-    QString FTabela;
     VTQ_JSON_CLASS
 };
 
@@ -43,8 +28,6 @@ public:
     VTQ_JSON_DTO
 
 protected:
-    static vtq::sync::TComandosFila comandosPrecos();
-    bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
 };
 

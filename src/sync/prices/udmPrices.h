@@ -2,18 +2,10 @@
 // Data module of the prices queue: its queue and log statements on the routine's session. The
 // templates keep their %s placeholders; the queue fills them on twins of its own.
 
-#include "platform/db/OraQuery.h"
-#include "platform/vcl/TDataModule.h"
+#include "sync/engine/udmFila.h"
 
-class TdmPrices : public TDataModule {
-public:
+struct TdmPrices : vtq::sync::TdmFila {
     TdmPrices();   // after dmRotina
-
-    vtq::db::OraQuery qryPrecoFilaValid;
-    vtq::db::OraQuery qryPrecoFila;
-    vtq::db::OraQuery qryPrecoFilaLogEmpty;
-    vtq::db::OraQuery qryPrecoRemoverFila;
-    vtq::db::OraQuery qryPrecoFilaLog;
 };
 
 extern TdmPrices* dmPrices;

@@ -9,39 +9,12 @@
 
 namespace uQueueProducts {
 
-VTQ_JSON_MAP(TItems,
-             .field(VTQ_F(FAlteracoesanymarket), "ALTERACOESANYMARKET")
-             .field(VTQ_F(FAltura), "ALTURA")
-             .field(VTQ_F(FAtivo), "ATIVO")
-             .field(VTQ_F(FCodauxiliar), "CODAUXILIAR")
-             .field(VTQ_F(FCodfuncinclusao), "CODFUNCINCLUSAO")
-             .field(VTQ_F(FCodprod), "CODPROD")
-             .field(VTQ_F(FCodprodprinc), "CODPRODPRINC")
-             .field(VTQ_F(FComprimento), "COMPRIMENTO")
-             .field(VTQ_F(FDescricao), "DESCRICAO")
-             .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
-             .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
-             .field(VTQ_F(FEnviaranymarket), "ENVIARANYMARKET")
-             .field(VTQ_F(FIdanymarket), "IDANYMARKET")
-             .field(VTQ_F(FIdanymarketcor), "IDANYMARKETCOR")
-             .field(VTQ_F(FIdanymarketgrade), "IDANYMARKETGRADE")
-             .field(VTQ_F(FIdcategoriaanymarket), "IDCATEGORIAANYMARKET")
-             .field(VTQ_F(FIdmarcaanymarket), "IDMARCAANYMARKET")
-             .field(VTQ_F(FIdskuanymarket), "IDSKUANYMARKET")
-             .field(VTQ_F(FJsonpost), "JSONPOST")
-             .field(VTQ_F(FJsonresponse), "JSONRESPONSE")
-             .field(VTQ_F(FLargura), "LARGURA")
-             .field(VTQ_F(FMetodo), "METODO")
-             .field(VTQ_F(FNivelgrade), "NIVELGRADE")
-             .field(VTQ_F(FOperacao), "OPERACAO")
-             .field(VTQ_F(FPeso), "PESO")
-             .field(VTQ_F(FPvenda), "PVENDA")
-             .field(VTQ_F(FQtestdisp), "QTESTDISP")
-             .field(VTQ_F(FQtprodfamilia), "QTPRODFAMILIA")
-             .field(VTQ_F(FQtunit), "QTUNIT")
-             .field(VTQ_F(FRetornoapi), "RETORNOAPI")
-             .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
-             .field(VTQ_F(FUtilizagradeanymarket), "UTILIZAGRADEANYMARKET"))
+VTQ_LINHA_MAP(TItems, VTQ_F(FAlteracoesanymarket), VTQ_F(FAltura), VTQ_F(FAtivo), VTQ_F(FCodauxiliar),
+              VTQ_F(FCodfuncinclusao), VTQ_F(FCodprod), VTQ_F(FCodprodprinc), VTQ_F(FComprimento), VTQ_F(FDescricao),
+              VTQ_F(FEnviaranymarket), VTQ_F(FIdanymarket), VTQ_F(FIdanymarketcor), VTQ_F(FIdanymarketgrade),
+              VTQ_F(FIdcategoriaanymarket), VTQ_F(FIdmarcaanymarket), VTQ_F(FIdskuanymarket), VTQ_F(FJsonpost),
+              VTQ_F(FJsonresponse), VTQ_F(FLargura), VTQ_F(FNivelgrade), VTQ_F(FPeso), VTQ_F(FPvenda),
+              VTQ_F(FQtestdisp), VTQ_F(FQtprodfamilia), VTQ_F(FQtunit), VTQ_F(FUtilizagradeanymarket))
 
 VTQ_FILA_MAP(TQueueProducts)
 
@@ -56,18 +29,18 @@ bool moverLog(const TItems& pLinha) { return pLinha.FOperacao == QLatin1String("
 bool filho(const TItems& pLinha) { return pLinha.FNivelgrade == QLatin1String("FILHO"); }
 QVariant filial() { return QVariant(dmPlataforma ? dmPlataforma->codfilialpadrao : QString()); }
 
+// Before each count and read, the block that fills the queue; log rows keyed by the row's key.
+vtq::sync::TComandosFila comandosProdutos() {
+    vtq::sync::TComandosFila c = dmProducts->comandos();
+    c.preparo = &dmProducts->qryProcFilaProduto;
+    c.chaveLog = {QStringLiteral("CODPROD"), QStringLiteral("CODAUXILIAR"), QStringLiteral("DTINCLUSAO")};
+    return c;
+}
+
 }  // namespace
 
 TQueueProducts::TQueueProducts() : TFilaCatalogo(QStringLiteral("TQueueProducts"), comandosProdutos) {
     fixarProcesso(QStringLiteral("retirarDaFila"), QStringLiteral("TQueueProducts.retiraDaFila"));
-}
-
-vtq::sync::TComandosFila TQueueProducts::comandosProdutos() {
-    vtq::sync::TComandosFila c{&dmProducts->qryProdutoFilaValid, &dmProducts->qryProdutoFila,
-                               &dmProducts->qryProdutoFilaLogEmpty, {}};
-    c.preparo = &dmProducts->qryProcFilaProduto;
-    c.chaveLog = {QStringLiteral("CODPROD"), QStringLiteral("CODAUXILIAR"), QStringLiteral("DTINCLUSAO")};
-    return c;
 }
 
 bool TQueueProducts::retirarDaFila(TItems& pLinha) {
@@ -76,8 +49,8 @@ bool TQueueProducts::retirarDaFila(TItems& pLinha) {
     return retirarGrupo(
         pLinha, [](const TItems& l) { return l.FCodprod; },
         [this](const TItems& outra) {
-            return motor().executar(dmProducts->qryProdutoRemoverFila,
-                                    {QVariant(outra.FCodprod), QVariant(outra.FCodauxiliar), QVariant(outra.FDtinclusao)});
+            return motor().executar(dmProducts->remocao, {QVariant(outra.FCodprod), QVariant(outra.FCodauxiliar),
+                                                          QVariant(outra.FDtinclusao)});
         });
 }
 

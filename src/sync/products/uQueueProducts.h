@@ -12,15 +12,14 @@
 // pass read off the queue (each by its own key), and those rows are all sent and logged; rows of
 // the product queued after the read stay for the next pass.
 
-#include <QDateTime>
 #include <optional>
 
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueueProducts {
 
-// One queue row; JSON names are the columns.
-class TItems {
+// One queue row: the product or SKU, its dimensions, stock and ids at the marketplace.
+class TItems : public vtq::sync::TLinhaFila {
 public:
     QString FAlteracoesanymarket;
     double FAltura = 0;
@@ -31,8 +30,6 @@ public:
     qint64 FCodprodprinc = 0;
     double FComprimento = 0;
     QString FDescricao;
-    QDateTime FDtinclusao;
-    QDateTime FDtprocessamento;
     QString FEnviaranymarket;
     qint64 FIdanymarket = 0;
     qint64 FIdanymarketcor = 0;
@@ -43,16 +40,12 @@ public:
     QString FJsonpost;
     QString FJsonresponse;
     double FLargura = 0;
-    QString FMetodo;
     QString FNivelgrade;
-    QString FOperacao;
     double FPeso = 0;
     QString FPvenda;
     QString FQtestdisp;
     double FQtprodfamilia = 0;
     double FQtunit = 0;
-    QString FRetornoapi;
-    QString FRetornovodavuz;
     QString FUtilizagradeanymarket;
 
     // Not a column: whether this pass took the row off the queue (unset until it tried).
@@ -66,7 +59,6 @@ public:
     VTQ_JSON_DTO
 
 protected:
-    static vtq::sync::TComandosFila comandosProdutos();
     bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
     // The three write-backs: atualizarID, atualizarIDsku and atualizarEstoque.

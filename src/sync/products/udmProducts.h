@@ -4,23 +4,17 @@
 // queue fills them on twins of its own. The removal names the row it takes (product, barcode and
 // queueing time), so rows queued after a pass read the queue stay for the next pass.
 
-#include "platform/db/OraQuery.h"
-#include "platform/vcl/TDataModule.h"
+#include "sync/engine/udmFila.h"
 
-class TdmProducts : public TDataModule {
+class TdmProducts : public vtq::sync::TdmFila {
 public:
     TdmProducts();   // after dmRotina
 
     vtq::db::OraQuery qryProcFilaProduto;
-    vtq::db::OraQuery qryProdutoFilaValid;
-    vtq::db::OraQuery qryProdutoFila;
-    vtq::db::OraQuery qryProdutoFilaLogEmpty;
-    vtq::db::OraQuery qryProdutoRemoverFila;
     vtq::db::OraQuery qryConsultaProdPai;
     vtq::db::OraQuery qryProdutoUpdateId;
     vtq::db::OraQuery qryEmbalagemUpdateId;
     vtq::db::OraQuery qryProdutoUpdateEst;
-    vtq::db::OraQuery qryProdutoFilaLog;
     // Lookups of the product-search tables by id; no pass runs them.
     vtq::db::OraQuery qrySearchProducts;
     vtq::db::OraQuery qrySearchSKU;

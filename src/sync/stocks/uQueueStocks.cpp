@@ -7,41 +7,13 @@
 
 namespace uQueueStocks {
 
-VTQ_JSON_MAP(TItems,
-             .field(VTQ_F(FAlteracoescadastro), "ALTERACOESCADASTRO")
-             .field(VTQ_F(FCodfila), "CODFILA")
-             .field(VTQ_F(FCodprod), "CODPROD")
-             .field(VTQ_F(FCodprodprinc), "CODPRODPRINC")
-             .field(VTQ_F(FDescricao), "DESCRICAO")
-             .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
-             .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
-             .field(VTQ_F(FIdanymarket), "IDANYMARKET")
-             .field(VTQ_F(FIdskuanymarket), "IDSKUANYMARKET")
-             .field(VTQ_F(FCodprodanymarket), "CODPRODANYMARKET")
-             .field(VTQ_F(FJsonpost), "JSONPOST")
-             .field(VTQ_F(FJsonpostavoid), "JSONPOSTAVOID")
-             .field(VTQ_F(FJsonresponse), "JSONRESPONSE")
-             .field(VTQ_F(FMetodo), "METODO")
-             .field(VTQ_F(FOperacao), "OPERACAO")
-             .field(VTQ_F(FQtbloqueada), "QTBLOQUEADA")
-             .field(VTQ_F(FQtdisponivel), "QTDISPONIVEL")
-             .field(VTQ_F(FQtdisponivelant), "QTDISPONIVELANT")
-             .field(VTQ_F(FQtestger), "QTESTGER")
-             .field(VTQ_F(FQtindeniz), "QTINDENIZ")
-             .field(VTQ_F(FQtpendente), "QTPENDENTE")
-             .field(VTQ_F(FQtreserv), "QTRESERV")
-             .field(VTQ_F(FRetornoapi), "RETORNOAPI")
-             .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
-             .field(VTQ_F(FTabela), "TABELA"))
+VTQ_LINHA_MAP(TItems, VTQ_F(FCodprod), VTQ_F(FCodprodprinc), VTQ_F(FDescricao), VTQ_F(FIdskuanymarket),
+              VTQ_F(FCodprodanymarket), VTQ_F(FQtbloqueada), VTQ_F(FQtdisponivel), VTQ_F(FQtdisponivelant),
+              VTQ_F(FQtestger), VTQ_F(FQtindeniz), VTQ_F(FQtpendente), VTQ_F(FQtreserv))
 
 VTQ_FILA_MAP(TQueueStocks)
 
-TQueueStocks::TQueueStocks() : TFilaCatalogo(QStringLiteral("TQueueStocks"), comandosEstoques) {}
-
-// The document closes none of the shared queries.
-vtq::sync::TComandosFila TQueueStocks::comandosEstoques() {
-    return {&dmStocks->qryEstoqueFilaValid, &dmStocks->qryEstoqueFila, &dmStocks->qryEstoqueFilaLogEmpty, {}};
-}
+TQueueStocks::TQueueStocks() : TFilaCatalogo(QStringLiteral("TQueueStocks"), [] { return dmStocks->comandos(); }) {}
 
 QString TQueueStocks::sincronizar() {
     const QString r = TFilaCatalogo::sincronizar();
@@ -51,10 +23,6 @@ QString TQueueStocks::sincronizar() {
 QString TQueueStocks::nomePasso(const TItems& pLinha, const QString& pPasso) const {
     const QString nome = pPasso == QLatin1String("retirarDaFila") ? QStringLiteral("retiraDaFila") : pPasso;
     return nome + QLatin1Char('(') + vtq::sync::TMotorFila::digitos(pLinha.FCodprodanymarket) + QLatin1Char(')');
-}
-
-bool TQueueStocks::retirarDaFila(TItems& pLinha) {
-    return motor().executar(dmStocks->qryEstoqueRemoverFila, {QVariant(pLinha.FCodfila)});
 }
 
 void TQueueStocks::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
@@ -69,19 +37,8 @@ void TQueueStocks::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
     pEstado.retorno = motor().chamar(QStringLiteral("PutStocks"), {QString()}, corpo);
     pEstado.enviada = true;
 
-    const TRetornoApi& r = pEstado.retorno;
-    if (r.codretorno == 204) {
-        pLinha.FRetornoapi = QStringLiteral("Ok.");
-        pLinha.FJsonresponse = QStringLiteral("No Content");
-        return;
-    }
-    TSaveStocksResponseErrors resposta;
-    if (!lerResposta(resposta, r, nomePasso(pLinha, QStringLiteral("salvar")))) {
-        pLinha.FRetornoapi = TMotorFila::textoRecusa(r, QString());
-        return;
-    }
-    pLinha.FJsonresponse = resposta.AsJson();
-    pLinha.FRetornoapi = TMotorFila::textoRecusa(r, resposta.FMessage);
+    desfechoSemDocumento<TSaveStocksResponseErrors>(pLinha, pEstado.retorno, 204,
+                                                    nomePasso(pLinha, QStringLiteral("salvar")));
 }
 
 // An earlier log row of the same queue row gives way to this one.

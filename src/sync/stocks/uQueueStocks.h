@@ -8,31 +8,19 @@
 // row is logged with the reason as its RETORNOAPI. Row failures are logged under
 // "TQueueStocks.<step>(<CODPRODANYMARKET>)".
 
-#include <QDateTime>
-
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueueStocks {
 
-// One queue row; JSON names are the columns. Codes and ids are whole numbers, quantities keep
-// their decimals; QTDISPONIVEL is the text the filling side prepared.
-class TItems {
+// One queue row: the product, its ids at the marketplace and its quantities. Codes and ids are
+// whole numbers, quantities keep their decimals; QTDISPONIVEL is the text the filling side prepared.
+class TItems : public vtq::sync::TLinhaDocumento {
 public:
-    QString FAlteracoescadastro;
-    qint64 FCodfila = 0;
     qint64 FCodprod = 0;
     qint64 FCodprodprinc = 0;
     QString FDescricao;
-    QDateTime FDtinclusao;
-    QDateTime FDtprocessamento;
-    qint64 FIdanymarket = 0;
     qint64 FIdskuanymarket = 0;
     qint64 FCodprodanymarket = 0;
-    QString FJsonpost;
-    QString FJsonpostavoid;
-    QString FJsonresponse;
-    QString FMetodo;
-    QString FOperacao;
     double FQtbloqueada = 0;
     QString FQtdisponivel;
     double FQtdisponivelant = 0;
@@ -40,9 +28,6 @@ public:
     double FQtindeniz = 0;
     double FQtpendente = 0;
     double FQtreserv = 0;
-    QString FRetornoapi;
-    QString FRetornovodavuz;
-    QString FTabela;
     VTQ_JSON_CLASS
 };
 
@@ -55,8 +40,6 @@ public:
     QString sincronizar();
 
 protected:
-    static vtq::sync::TComandosFila comandosEstoques();
-    bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
     void liberarChaveDoLog(TItems& pLinha) override;
     QString nomePasso(const TItems& pLinha, const QString& pPasso) const override;

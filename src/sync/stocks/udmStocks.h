@@ -1,20 +1,15 @@
 #pragma once
-// Data module of the stocks queue: its queue and log statements on the routine's session. The
-// templates keep their %s placeholders; the queue fills them on twins of its own.
+// Data module of the stocks queue: its queue and log statements, and the removal of a queue row's
+// earlier log row, on the routine's session. The templates keep their %s placeholders; the queue
+// fills them on twins of its own.
 
-#include "platform/db/OraQuery.h"
-#include "platform/vcl/TDataModule.h"
+#include "sync/engine/udmFila.h"
 
-class TdmStocks : public TDataModule {
+class TdmStocks : public vtq::sync::TdmFila {
 public:
     TdmStocks();   // after dmRotina
 
-    vtq::db::OraQuery qryEstoqueFilaValid;
-    vtq::db::OraQuery qryEstoqueFila;
-    vtq::db::OraQuery qryEstoqueFilaLogEmpty;
-    vtq::db::OraQuery qryEstoqueRemoverFila;
     vtq::db::OraQuery qryEstoqueRemoverLog;
-    vtq::db::OraQuery qryEstoqueFilaLog;
 };
 
 extern TdmStocks* dmStocks;

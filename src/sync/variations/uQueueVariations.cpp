@@ -32,40 +32,15 @@ QHash<QString, QString> nomesProcessos() {
 
 }   // namespace
 
-VTQ_JSON_MAP(TItems, .field(VTQ_F(FAlteracoescadastro), "ALTERACOESCADASTRO")
-                         .field(VTQ_F(FCodfila), "CODFILA")
-                         .field(VTQ_F(FCodvariacao), "CODVARIACAO")
-                         .field(VTQ_F(FDtinclusao), "DTINCLUSAO", SuppressZeroAttribute{})
-                         .field(VTQ_F(FDtprocessamento), "DTPROCESSAMENTO", SuppressZeroAttribute{})
-                         .field(VTQ_F(FIdtipovariacaoanymarket), "IDTIPOVARIACAOANYMARKET")
-                         .field(VTQ_F(FIdvalorvariacaoanymarket), "IDVALORVARIACAOANYMARKET")
-                         .field(VTQ_F(FJsonpostavoidtype), "JSONPOSTAVOIDTYPE")
-                         .field(VTQ_F(FJsonpostavoidvalue), "JSONPOSTAVOIDVALUE")
-                         .field(VTQ_F(FJsonposttype), "JSONPOSTTYPE")
-                         .field(VTQ_F(FJsonpostvalue), "JSONPOSTVALUE")
-                         .field(VTQ_F(FJsonresponsetype), "JSONRESPONSETYPE")
-                         .field(VTQ_F(FJsonresponsevalue), "JSONRESPONSEVALUE")
-                         .field(VTQ_F(FMetodo), "METODO")
-                         .field(VTQ_F(FOperacao), "OPERACAO")
-                         .field(VTQ_F(FRetornoapi), "RETORNOAPI")
-                         .field(VTQ_F(FRetornovodavuz), "RETORNOVODAVUZ")
-                         .field(VTQ_F(FTabela), "TABELA")
-                         .field(VTQ_F(FTipovariacaoanymarket), "TIPOVARIACAOANYMARKET")
-                         .field(VTQ_F(FVariacao), "VARIACAO"))
+VTQ_LINHA_MAP(TItems, VTQ_F(FCodvariacao), VTQ_F(FIdtipovariacaoanymarket), VTQ_F(FIdvalorvariacaoanymarket),
+              VTQ_F(FJsonpostavoidtype), VTQ_F(FJsonpostavoidvalue), VTQ_F(FJsonposttype), VTQ_F(FJsonpostvalue),
+              VTQ_F(FJsonresponsetype), VTQ_F(FJsonresponsevalue), VTQ_F(FTipovariacaoanymarket), VTQ_F(FVariacao))
 
 VTQ_FILA_MAP(TQueueVariations)
 
 TQueueVariations::TQueueVariations()
-    : TFilaCatalogo(QStringLiteral("TQueueVariations"), comandosVariacoes, nomesProcessos()) {}
-
-vtq::sync::TComandosFila TQueueVariations::comandosVariacoes() {
-    return vtq::sync::TComandosFila::de(dmVariations->qryVariacaoFilaValid, dmVariations->qryVariacaoFila,
-                                        dmVariations->qryVariacaoFilaLogEmpty, dmVariations->qryVariacaoFilaLog);
-}
-
-bool TQueueVariations::retirarDaFila(TItems& pLinha) {
-    return motor().executar(dmVariations->qryVariacaoRemoverFila, {QVariant(pLinha.FCodfila)});
-}
+    : TFilaCatalogo(
+          QStringLiteral("TQueueVariations"), [] { return dmVariations->comandos(); }, nomesProcessos()) {}
 
 template <class TOk, class TErro, class TIdErro>
 bool TQueueVariations::registrar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado, QString& pResposta, qint64& pId,

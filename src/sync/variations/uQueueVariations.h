@@ -8,20 +8,14 @@
 // refusal keeps the queued ids unless the error names one; the value call is not sent when the
 // type call left the row without a type id; a DELETE removes the value under its queued type.
 
-#include <QDateTime>
-
 #include "sync/engine/TFilaCatalogo.h"
 
 namespace uQueueVariations {
 
-// One queue row; JSON names are the columns.
-class TItems {
+// One queue row: the grade or colour, and per call (type, value) its id, document and answer.
+class TItems : public vtq::sync::TLinhaCadastro {
 public:
-    QString FAlteracoescadastro;
-    qint64 FCodfila = 0;
     qint64 FCodvariacao = 0;
-    QDateTime FDtinclusao;
-    QDateTime FDtprocessamento;
     qint64 FIdtipovariacaoanymarket = 0;
     qint64 FIdvalorvariacaoanymarket = 0;
     QString FJsonpostavoidtype;
@@ -30,11 +24,6 @@ public:
     QString FJsonpostvalue;
     QString FJsonresponsetype;
     QString FJsonresponsevalue;
-    QString FMetodo;
-    QString FOperacao;
-    QString FRetornoapi;
-    QString FRetornovodavuz;
-    QString FTabela;
     QString FTipovariacaoanymarket;
     QString FVariacao;
     VTQ_JSON_CLASS
@@ -46,8 +35,6 @@ public:
     VTQ_JSON_DTO
 
 protected:
-    static vtq::sync::TComandosFila comandosVariacoes();
-    bool retirarDaFila(TItems& pLinha) override;
     void salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) override;
     void atualizarID(TItems& pLinha, const vtq::sync::TEstadoLinha& pEstado) override;
 

@@ -267,8 +267,7 @@ TEST_F(Variations, RowsOfOnePassAndALogRowThatCannotBeWritten) {
     EXPECT_EQ(dmVariations->qryVariacaoGradeUpdateId.designSql(),
               "UPDATE PCGRADE SET IDTIPOVARIACAOANYMARKET = NVL (%s, IDTIPOVARIACAOANYMARKET), "
               "IDVALORVARIACAOANYMARKET = NVL (%s, IDVALORVARIACAOANYMARKET) WHERE CODGRADE = %s");
-    EXPECT_EQ(dmVariations->qryVariacaoRemoverFila.designSql(),
-              "DELETE FROM VTQTBL_FILAVARIACAO_ANYMARKET WHERE CODFILA = %s");
+    EXPECT_EQ(dmVariations->remocao.designSql(), "DELETE FROM VTQTBL_FILAVARIACAO_ANYMARKET WHERE CODFILA = %s");
 
     queue(3, "PUT", "PCGRADE", type, values["7"]);
     insert("VTQTBL_LOGFILAVARIACAO_ANYMARKET", {{"CODFILA", 3}, {"METODO", "PUT"}});
