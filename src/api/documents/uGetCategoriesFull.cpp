@@ -2,10 +2,6 @@
 
 namespace uGetCategoriesFull {
 
-VTQ_JSON_MAP(TParent,
-             .field(VTQ_F(FId), "id")
-             .field(VTQ_F(FPartnerId), "partnerId"))
-
 VTQ_JSON_MAP(TChildren,
              .list(VTQ_F(FChildren), "children")
              .field(VTQ_F(FId), "id")

@@ -3,23 +3,16 @@
 // categories, each holding its sub-categories in "children"), and the operator action that deletes
 // every category of it, children before their parents.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
 namespace uGetCategoriesFull {
-
-class TParent {
-public:
-    qint64 FId = 0;
-    QString FPartnerId;
-    VTQ_JSON_CLASS
-};
 
 class TChildren : public TJsonDTO {
 public:
     TListPair<TChildren> FChildren;
     qint64 FId = 0;
     QString FName;
-    TParent FParent;
+    uObjetosHub::TParent FParent;
     QString FPartnerId;
     QString FPath;
     qint32 FPriceFactor = 0;

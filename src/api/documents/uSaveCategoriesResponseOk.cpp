@@ -2,10 +2,6 @@
 
 namespace uSaveCategoriesResponseOk {
 
-VTQ_JSON_MAP(TParent,
-             .field(VTQ_F(FId), "id")
-             .field(VTQ_F(FPartnerId), "partnerId"))
-
 VTQ_JSON_MAP(TSaveCategoriesResponseOk,
              .field(VTQ_F(FDefinitionPriceScope), "definitionPriceScope")
              .field(VTQ_F(FId), "id")

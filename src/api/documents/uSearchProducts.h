@@ -2,25 +2,9 @@
 // The marketplace's product search answer. Members read from the answer under the marketplace's
 // names are written under the column names of the product search tables; the rest are read only.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
 namespace uSearchProducts {
-
-class TPage {
-public:
-    double FNumber = 0;
-    double FSize = 0;
-    double FTotalElements = 0;
-    double FTotalPages = 0;
-    VTQ_JSON_CLASS
-};
-
-class TLinks {
-public:
-    QString FHref;
-    QString FRel;
-    VTQ_JSON_CLASS
-};
 
 class TCategory {
 public:
@@ -90,19 +74,11 @@ public:
     VTQ_JSON_CLASS
 };
 
-class TType {
-public:
-    qint64 FId = 0;
-    QString FName;
-    bool FVisualVariation = false;
-    VTQ_JSON_CLASS
-};
-
 class TVariations {
 public:
     QString FDescription;
     qint64 FId = 0;
-    TType FType;
+    uObjetosHub::TType FType;
     qint64 FSkuId = 0;
     qint64 FTypeId = 0;
     VTQ_JSON_CLASS
@@ -164,19 +140,11 @@ public:
     VTQ_JSON_DTO
 };
 
-class TSearchProducts : public TJsonDTO {
+class TSearchProducts : public uObjetosHub::TListaPaginada<TContent, double> {
 public:
-    TListPair<TContent> FContent;
-    TListPair<TLinks> FLinks;
-    TPage FPage;
-
-    TObjectList<TContent>& Content() { return FContent.list(); }
-    TObjectList<TLinks>& Links() { return FLinks.list(); }
-
     // Placeholders of the product search action: nothing to do yet.
     double Validar();
     QString Sincronizar(bool pExibirProgresso);
-    VTQ_JSON_DTO
 };
 
 }  // namespace uSearchProducts
