@@ -8,6 +8,15 @@ VTQ_JSON_MAP(TBrand,
              .field(VTQ_F(FPartnerId), "partnerId")
              .field(VTQ_F(FReducedName), "reducedName"))
 
+VTQ_JSON_MAP(TCategory,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FName), "name")
+             .field(VTQ_F(FPath), "path"))
+
+VTQ_JSON_MAP(TOrigin,
+             .field(VTQ_F(FDescription), "description")
+             .field(VTQ_F(FId), "id"))
+
 VTQ_JSON_MAP(TParent,
              .field(VTQ_F(FId), "id")
              .field(VTQ_F(FPartnerId), "partnerId"))

@@ -1,8 +1,9 @@
 #pragma once
-// The hub's objects that several answers carry (a brand, a category's parent, a variation and its
-// type, a SKU, a page link, a page of a list), each declared and mapped once, and the document form
-// of an answer that is one such object alone. Every answer that holds one reads and writes it the
-// same way.
+// The hub's objects that several answers carry (a brand, a product's category and origin, a
+// category's parent, a variation and its type, a SKU, a page link, a page of a list), each declared
+// and mapped once, and the document form of an answer that is one such object alone. Every answer
+// that holds one reads and writes it the same way; one that writes it under other names (the
+// product search) derives from it and maps the inherited members itself.
 
 #include "api/json/Pkg.Json.DTO.h"
 
@@ -14,6 +15,21 @@ public:
     QString FName;
     QString FPartnerId;
     QString FReducedName;
+    VTQ_JSON_CLASS
+};
+
+class TCategory {
+public:
+    qint64 FId = 0;
+    QString FName;
+    QString FPath;
+    VTQ_JSON_CLASS
+};
+
+class TOrigin {
+public:
+    QString FDescription;
+    qint64 FId = 0;
     VTQ_JSON_CLASS
 };
 

@@ -2,15 +2,6 @@
 
 namespace uSaveProductsResponseOk {
 
-VTQ_JSON_MAP(TCategory,
-             .field(VTQ_F(FId), "id")
-             .field(VTQ_F(FName), "name")
-             .field(VTQ_F(FPath), "path"))
-
-VTQ_JSON_MAP(TOrigin,
-             .field(VTQ_F(FDescription), "description")
-             .field(VTQ_F(FId), "id"))
-
 VTQ_JSON_MAP(TSaveProductsResponseOk,
              .field(VTQ_F(FAllowAutomaticSkuMarketplaceCreation), "allowAutomaticSkuMarketplaceCreation")
              .field(VTQ_F(FBrand), "brand")

@@ -5,27 +5,12 @@
 
 namespace uSaveProductsResponseOk {
 
-class TCategory {
-public:
-    qint64 FId = 0;
-    QString FName;
-    QString FPath;
-    VTQ_JSON_CLASS
-};
-
-class TOrigin {
-public:
-    QString FDescription;
-    qint64 FId = 0;
-    VTQ_JSON_CLASS
-};
-
 class TSaveProductsResponseOk : public TJsonDTO {
 public:
     bool FAllowAutomaticSkuMarketplaceCreation = false;
     uObjetosHub::TBrand FBrand;
     bool FCalculatedPrice = false;
-    TCategory FCategory;
+    uObjetosHub::TCategory FCategory;
     QString FDefinitionPriceScope;
     QString FDescription;
     bool FHasVariations = false;
@@ -33,7 +18,7 @@ public:
     qint64 FId = 0;
     bool FIsProductActive = false;
     double FLength = 0;
-    TOrigin FOrigin;
+    uObjetosHub::TOrigin FOrigin;
     qint32 FPriceFactor = 0;
     TListPair<uObjetosHub::TSkus> FSkus;
     QString FTitle;

@@ -2,24 +2,27 @@
 
 namespace uSearchProducts {
 
+// A member the class inherits, taken as the class's own for its member table.
+#define VTQ_F_HERDADO(member) #member, static_cast<decltype(Self::member) Self::*>(&Self::member)
+
 VTQ_JSON_MAP(TCategory,
-             .field(VTQ_F(FId), "CATEGORY_ID")
-             .field(VTQ_F(FName), "CATEGORY_NAME")
-             .field(VTQ_F(FPath), "CATEGORY_PATH"))
+             .field(VTQ_F_HERDADO(FId), "CATEGORY_ID")
+             .field(VTQ_F_HERDADO(FName), "CATEGORY_NAME")
+             .field(VTQ_F_HERDADO(FPath), "CATEGORY_PATH"))
 
 VTQ_JSON_MAP(TBrand,
-             .field(VTQ_F(FId), "BRAND_ID")
-             .field(VTQ_F(FName), "BRAND_NAME")
-             .field(VTQ_F(FPartnerId), "BRAND_PARTNERID")
-             .field(VTQ_F(FReducedName), "BRAND_REDUCEDNAME"))
+             .field(VTQ_F_HERDADO(FId), "BRAND_ID")
+             .field(VTQ_F_HERDADO(FName), "BRAND_NAME")
+             .field(VTQ_F_HERDADO(FPartnerId), "BRAND_PARTNERID")
+             .field(VTQ_F_HERDADO(FReducedName), "BRAND_REDUCEDNAME"))
 
 VTQ_JSON_MAP(TNbm,
              .field(VTQ_F(FDescription), "description", JSONMarshalled(false))
              .field(VTQ_F(FId), "NBM"))
 
 VTQ_JSON_MAP(TOrigin,
-             .field(VTQ_F(FDescription), "description", JSONMarshalled(false))
-             .field(VTQ_F(FId), "id", JSONMarshalled(false)))
+             .field(VTQ_F_HERDADO(FDescription), "description", JSONMarshalled(false))
+             .field(VTQ_F_HERDADO(FId), "id", JSONMarshalled(false)))
 
 VTQ_JSON_MAP(TCharacteristics,
              .field(VTQ_F(FIndex), "CHARACTERISTICID")
@@ -103,5 +106,7 @@ VTQ_JSON_MAP(TContent,
 double TSearchProducts::Validar() { return 0; }
 
 QString TSearchProducts::Sincronizar(bool) { return QString(); }
+
+#undef VTQ_F_HERDADO
 
 }  // namespace uSearchProducts

@@ -6,20 +6,11 @@
 
 namespace uSearchProducts {
 
-class TCategory {
-public:
-    qint64 FId = 0;
-    QString FName;
-    QString FPath;
+// The product's category and brand, written under the search tables' column names.
+class TCategory : public uObjetosHub::TCategory {
     VTQ_JSON_CLASS
 };
-
-class TBrand {
-public:
-    qint64 FId = 0;
-    QString FName;
-    QString FPartnerId;
-    QString FReducedName;
+class TBrand : public uObjetosHub::TBrand {
     VTQ_JSON_CLASS
 };
 
@@ -30,10 +21,8 @@ public:
     VTQ_JSON_CLASS
 };
 
-class TOrigin {
-public:
-    QString FDescription;
-    qint64 FId = 0;
+// The product's origin, read and never written.
+class TOrigin : public uObjetosHub::TOrigin {
     VTQ_JSON_CLASS
 };
 

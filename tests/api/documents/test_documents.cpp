@@ -350,6 +350,7 @@ TEST(CatalogueDocuments, BrandPageAndProductSearch) {
     EXPECT_EQ(brands.Content()[1].FName, u8("Pão \"Caseiro\""));
     EXPECT_EQ(brands.Links()[0].FRel, "next");
     EXPECT_EQ(brands.FPage.FTotalElements, 5);
+    EXPECT_EQ(vtq::json::toJson(brands.FPage), R"({"number":0,"size":2,"totalElements":5,"totalPages":3})");
 
     // Search answer: read under the marketplace's names, written under the search tables' columns.
     TSearchProducts search;
@@ -365,8 +366,13 @@ TEST(CatalogueDocuments, BrandPageAndProductSearch) {
                   "variations": [{"id": 501, "description": "P", "type": {"id": 50, "name": "Tamanho"}}]}]}],
         "links": [], "page": {"size": 1, "totalElements": 1, "totalPages": 1, "number": 0}})"));
     ASSERT_EQ(search.Content().Count(), 1);
+    EXPECT_EQ(vtq::json::toJson(search.FPage), R"({"number":0.0,"size":1.0,"totalElements":1.0,"totalPages":1.0})");
     uSearchProducts::TContent& product = search.Content()[0];
     EXPECT_EQ(product.FBrand.FReducedName, "DO");
+    EXPECT_EQ(vtq::json::toJson(product.FBrand),
+              u8(R"({"BRAND_ID":31,"BRAND_NAME":"D'Ouro","BRAND_PARTNERID":"9","BRAND_REDUCEDNAME":"DO"})"));
+    EXPECT_EQ(vtq::json::toJson(product.FCategory),
+              u8(R"({"CATEGORY_ID":77,"CATEGORY_NAME":"Vestuário","CATEGORY_PATH":"Moda/Vestuário"})"));
     EXPECT_EQ(product.FNbm.FId, "61091000");
     EXPECT_EQ(product.Characteristics()[0].FValue, u8("Algodão"));
     EXPECT_EQ(product.Skus()[0].FProductId, 4401122);
