@@ -7,15 +7,9 @@
 
 namespace uGetCategoriesFull {
 
-class TChildren : public TJsonDTO {
+class TChildren : public TJsonDTO, public uObjetosHub::TCategoriaHub {
 public:
     TListPair<TChildren> FChildren;
-    qint64 FId = 0;
-    QString FName;
-    uObjetosHub::TParent FParent;
-    QString FPartnerId;
-    QString FPath;
-    qint32 FPriceFactor = 0;
 
     TObjectList<TChildren>& Children() { return FChildren.list(); }
     VTQ_JSON_DTO

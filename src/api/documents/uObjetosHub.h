@@ -1,11 +1,14 @@
 #pragma once
 // The hub's objects that several answers carry (a brand, a product's category and origin, a
-// category's parent, a variation and its type, a SKU, a page link, a page of a list), each declared
-// and mapped once, and the document form of an answer that is one such object alone. Every answer
-// that holds one reads and writes it the same way; one that writes it under other names (the
-// product search) derives from it and maps the inherited members itself.
+// category and its parent, a variation and its type, a SKU, a page link, a page of a list), each
+// declared and mapped once, and the document form of an answer that is one such object alone.
+// Every answer that holds one reads and writes it the same way; one that adds members to it or
+// writes it under other names derives from it and maps the inherited members in its own table.
 
 #include "api/json/Pkg.Json.DTO.h"
+
+// In a member table: a member the class inherits, taken as the class's own.
+#define VTQ_F_HERDADO(member) #member, static_cast<decltype(Self::member) Self::*>(&Self::member)
 
 namespace uObjetosHub {
 
@@ -38,6 +41,31 @@ public:
     qint64 FId = 0;
     QString FPartnerId;
     VTQ_JSON_CLASS
+};
+
+// A category as the hub holds it: the answer to a category call, and a node of the category tree
+// below the top.
+class TCategoriaHub {
+public:
+    qint64 FId = 0;
+    QString FName;
+    TParent FParent;
+    QString FPartnerId;
+    QString FPath;
+    qint32 FPriceFactor = 0;
+
+protected:
+    // Adds these members, in the order the answers list them, to the table of a class that
+    // inherits them.
+    template <class Self>
+    static vtq::json::ClassBuilder<Self>& mapearCategoria(vtq::json::ClassBuilder<Self>& b) {
+        return b.field(VTQ_F_HERDADO(FId), "id")
+            .field(VTQ_F_HERDADO(FName), "name")
+            .field(VTQ_F_HERDADO(FParent), "parent")
+            .field(VTQ_F_HERDADO(FPartnerId), "partnerId")
+            .field(VTQ_F_HERDADO(FPath), "path")
+            .field(VTQ_F_HERDADO(FPriceFactor), "priceFactor");
+    }
 };
 
 class TType {

@@ -5,15 +5,9 @@
 
 namespace uSaveCategoriesResponseOk {
 
-class TSaveCategoriesResponseOk : public TJsonDTO {
+class TSaveCategoriesResponseOk : public TJsonDTO, public uObjetosHub::TCategoriaHub {
 public:
     QString FDefinitionPriceScope;
-    qint64 FId = 0;
-    QString FName;
-    uObjetosHub::TParent FParent;
-    QString FPartnerId;
-    QString FPath;
-    qint32 FPriceFactor = 0;
     VTQ_JSON_DTO
 };
 

@@ -2,9 +2,6 @@
 
 namespace uSearchProducts {
 
-// A member the class inherits, taken as the class's own for its member table.
-#define VTQ_F_HERDADO(member) #member, static_cast<decltype(Self::member) Self::*>(&Self::member)
-
 VTQ_JSON_MAP(TCategory,
              .field(VTQ_F_HERDADO(FId), "CATEGORY_ID")
              .field(VTQ_F_HERDADO(FName), "CATEGORY_NAME")
@@ -106,7 +103,5 @@ VTQ_JSON_MAP(TContent,
 double TSearchProducts::Validar() { return 0; }
 
 QString TSearchProducts::Sincronizar(bool) { return QString(); }
-
-#undef VTQ_F_HERDADO
 
 }  // namespace uSearchProducts
