@@ -3,26 +3,13 @@
 // categories, each holding its sub-categories in "children"), and the operator action that deletes
 // every category of it, children before their parents.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
 namespace uGetCategoriesFull {
 
-class TParent {
-public:
-    qint64 FId = 0;
-    QString FPartnerId;
-    VTQ_JSON_CLASS
-};
-
-class TChildren : public TJsonDTO {
+class TChildren : public TJsonDTO, public uObjetosHub::TCategoriaHub {
 public:
     TListPair<TChildren> FChildren;
-    qint64 FId = 0;
-    QString FName;
-    TParent FParent;
-    QString FPartnerId;
-    QString FPath;
-    qint32 FPriceFactor = 0;
 
     TObjectList<TChildren>& Children() { return FChildren.list(); }
     VTQ_JSON_DTO

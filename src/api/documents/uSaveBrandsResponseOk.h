@@ -1,19 +1,7 @@
 #pragma once
 // Answer of an accepted brand call.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
-namespace uSaveBrandsResponseOk {
-
-class TSaveBrandsResponseOk : public TJsonDTO {
-public:
-    qint64 FId = 0;
-    QString FName;
-    QString FPartnerId;
-    QString FReducedName;
-    VTQ_JSON_DTO
-};
-
-}  // namespace uSaveBrandsResponseOk
-
-using uSaveBrandsResponseOk::TSaveBrandsResponseOk;
+// The brand as the brand list and a product answer hold it.
+using TSaveBrandsResponseOk = uObjetosHub::TDocumento<uObjetosHub::TBrand>;

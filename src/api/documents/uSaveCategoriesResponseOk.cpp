@@ -2,17 +2,12 @@
 
 namespace uSaveCategoriesResponseOk {
 
-VTQ_JSON_MAP(TParent,
-             .field(VTQ_F(FId), "id")
-             .field(VTQ_F(FPartnerId), "partnerId"))
-
-VTQ_JSON_MAP(TSaveCategoriesResponseOk,
-             .field(VTQ_F(FDefinitionPriceScope), "definitionPriceScope")
-             .field(VTQ_F(FId), "id")
-             .field(VTQ_F(FName), "name")
-             .field(VTQ_F(FParent), "parent")
-             .field(VTQ_F(FPartnerId), "partnerId")
-             .field(VTQ_F(FPath), "path")
-             .field(VTQ_F(FPriceFactor), "priceFactor"))
+const vtq::json::ClassInfo& TSaveCategoriesResponseOk::jsonClass() {
+    using Self = TSaveCategoriesResponseOk;
+    static const vtq::json::ClassInfo info =
+        mapearCategoria(vtq::json::describe<Self>().field(VTQ_F(FDefinitionPriceScope), "definitionPriceScope"))
+            .build();
+    return info;
+}
 
 }  // namespace uSaveCategoriesResponseOk

@@ -1,26 +1,13 @@
 #pragma once
 // Answer of an accepted category call: the category as the marketplace holds it.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
 namespace uSaveCategoriesResponseOk {
 
-class TParent {
-public:
-    qint64 FId = 0;
-    QString FPartnerId;
-    VTQ_JSON_CLASS
-};
-
-class TSaveCategoriesResponseOk : public TJsonDTO {
+class TSaveCategoriesResponseOk : public TJsonDTO, public uObjetosHub::TCategoriaHub {
 public:
     QString FDefinitionPriceScope;
-    qint64 FId = 0;
-    QString FName;
-    TParent FParent;
-    QString FPartnerId;
-    QString FPath;
-    qint32 FPriceFactor = 0;
     VTQ_JSON_DTO
 };
 

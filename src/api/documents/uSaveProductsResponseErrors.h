@@ -1,24 +1,6 @@
 #pragma once
 // Error answer of a product call: the marketplace's code and message, and the id it names.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uSaveResponseErrors.h"
 
-namespace uSaveProductsResponseErrors {
-
-class TResources {
-public:
-    qint64 FIdProduct = 0;
-    VTQ_JSON_CLASS
-};
-
-class TSaveProductsResponseErrors : public TJsonDTO {
-public:
-    QString FCode;
-    QString FMessage;
-    TResources FResources;   // present even when the answer names no id
-    VTQ_JSON_DTO
-};
-
-}  // namespace uSaveProductsResponseErrors
-
-using uSaveProductsResponseErrors::TSaveProductsResponseErrors;
+using TSaveProductsResponseErrors = uSaveResponseErrors::TSaveResponseErrors<"id_product">;

@@ -1,18 +1,7 @@
 #pragma once
 // Answer of an accepted variation type call.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
-namespace uSaveVariationsTypeResponseOk {
-
-class TSaveVariationsTypeResponseOk : public TJsonDTO {
-public:
-    qint64 FId = 0;
-    QString FName;
-    bool FVisualVariation = false;
-    VTQ_JSON_DTO
-};
-
-}  // namespace uSaveVariationsTypeResponseOk
-
-using uSaveVariationsTypeResponseOk::TSaveVariationsTypeResponseOk;
+// The variation type as a SKU's variation holds it.
+using TSaveVariationsTypeResponseOk = uObjetosHub::TDocumento<uObjetosHub::TType>;

@@ -2,34 +2,24 @@
 
 namespace uSearchProducts {
 
-VTQ_JSON_MAP(TPage,
-             .field(VTQ_F(FNumber), "number")
-             .field(VTQ_F(FSize), "size")
-             .field(VTQ_F(FTotalElements), "totalElements")
-             .field(VTQ_F(FTotalPages), "totalPages"))
-
-VTQ_JSON_MAP(TLinks,
-             .field(VTQ_F(FHref), "href")
-             .field(VTQ_F(FRel), "rel"))
-
 VTQ_JSON_MAP(TCategory,
-             .field(VTQ_F(FId), "CATEGORY_ID")
-             .field(VTQ_F(FName), "CATEGORY_NAME")
-             .field(VTQ_F(FPath), "CATEGORY_PATH"))
+             .field(VTQ_F_HERDADO(FId), "CATEGORY_ID")
+             .field(VTQ_F_HERDADO(FName), "CATEGORY_NAME")
+             .field(VTQ_F_HERDADO(FPath), "CATEGORY_PATH"))
 
 VTQ_JSON_MAP(TBrand,
-             .field(VTQ_F(FId), "BRAND_ID")
-             .field(VTQ_F(FName), "BRAND_NAME")
-             .field(VTQ_F(FPartnerId), "BRAND_PARTNERID")
-             .field(VTQ_F(FReducedName), "BRAND_REDUCEDNAME"))
+             .field(VTQ_F_HERDADO(FId), "BRAND_ID")
+             .field(VTQ_F_HERDADO(FName), "BRAND_NAME")
+             .field(VTQ_F_HERDADO(FPartnerId), "BRAND_PARTNERID")
+             .field(VTQ_F_HERDADO(FReducedName), "BRAND_REDUCEDNAME"))
 
 VTQ_JSON_MAP(TNbm,
              .field(VTQ_F(FDescription), "description", JSONMarshalled(false))
              .field(VTQ_F(FId), "NBM"))
 
 VTQ_JSON_MAP(TOrigin,
-             .field(VTQ_F(FDescription), "description", JSONMarshalled(false))
-             .field(VTQ_F(FId), "id", JSONMarshalled(false)))
+             .field(VTQ_F_HERDADO(FDescription), "description", JSONMarshalled(false))
+             .field(VTQ_F_HERDADO(FId), "id", JSONMarshalled(false)))
 
 VTQ_JSON_MAP(TCharacteristics,
              .field(VTQ_F(FIndex), "CHARACTERISTICID")
@@ -58,11 +48,6 @@ VTQ_JSON_MAP(TAdditionalStocks,
              .field(VTQ_F(FAmount), "amount")
              .field(VTQ_F(FPrice), "price")
              .field(VTQ_F(FStockLocalId), "stockLocalId"))
-
-VTQ_JSON_MAP(TType,
-             .field(VTQ_F(FId), "id")
-             .field(VTQ_F(FName), "name")
-             .field(VTQ_F(FVisualVariation), "visualVariation"))
 
 VTQ_JSON_MAP(TVariations,
              .field(VTQ_F(FDescription), "description")
@@ -114,11 +99,6 @@ VTQ_JSON_MAP(TContent,
              .field(VTQ_F(FWarrantyTime), "WARRANTYTIME")
              .field(VTQ_F(FWeight), "WEIGHT")
              .field(VTQ_F(FWidth), "WIDTH"))
-
-VTQ_JSON_MAP(TSearchProducts,
-             .list(VTQ_F(FContent), "content")
-             .list(VTQ_F(FLinks), "links")
-             .field(VTQ_F(FPage), "page"))
 
 double TSearchProducts::Validar() { return 0; }
 

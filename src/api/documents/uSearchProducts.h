@@ -2,40 +2,15 @@
 // The marketplace's product search answer. Members read from the answer under the marketplace's
 // names are written under the column names of the product search tables; the rest are read only.
 
-#include "api/json/Pkg.Json.DTO.h"
+#include "api/documents/uObjetosHub.h"
 
 namespace uSearchProducts {
 
-class TPage {
-public:
-    double FNumber = 0;
-    double FSize = 0;
-    double FTotalElements = 0;
-    double FTotalPages = 0;
+// The product's category and brand, written under the search tables' column names.
+class TCategory : public uObjetosHub::TCategory {
     VTQ_JSON_CLASS
 };
-
-class TLinks {
-public:
-    QString FHref;
-    QString FRel;
-    VTQ_JSON_CLASS
-};
-
-class TCategory {
-public:
-    qint64 FId = 0;
-    QString FName;
-    QString FPath;
-    VTQ_JSON_CLASS
-};
-
-class TBrand {
-public:
-    qint64 FId = 0;
-    QString FName;
-    QString FPartnerId;
-    QString FReducedName;
+class TBrand : public uObjetosHub::TBrand {
     VTQ_JSON_CLASS
 };
 
@@ -46,10 +21,8 @@ public:
     VTQ_JSON_CLASS
 };
 
-class TOrigin {
-public:
-    QString FDescription;
-    qint64 FId = 0;
+// The product's origin, read and never written.
+class TOrigin : public uObjetosHub::TOrigin {
     VTQ_JSON_CLASS
 };
 
@@ -90,19 +63,11 @@ public:
     VTQ_JSON_CLASS
 };
 
-class TType {
-public:
-    qint64 FId = 0;
-    QString FName;
-    bool FVisualVariation = false;
-    VTQ_JSON_CLASS
-};
-
 class TVariations {
 public:
     QString FDescription;
     qint64 FId = 0;
-    TType FType;
+    uObjetosHub::TType FType;
     qint64 FSkuId = 0;
     qint64 FTypeId = 0;
     VTQ_JSON_CLASS
@@ -164,19 +129,11 @@ public:
     VTQ_JSON_DTO
 };
 
-class TSearchProducts : public TJsonDTO {
+class TSearchProducts : public uObjetosHub::TListaPaginada<TContent, double> {
 public:
-    TListPair<TContent> FContent;
-    TListPair<TLinks> FLinks;
-    TPage FPage;
-
-    TObjectList<TContent>& Content() { return FContent.list(); }
-    TObjectList<TLinks>& Links() { return FLinks.list(); }
-
     // Placeholders of the product search action: nothing to do yet.
     double Validar();
     QString Sincronizar(bool pExibirProgresso);
-    VTQ_JSON_DTO
 };
 
 }  // namespace uSearchProducts

@@ -36,7 +36,7 @@ void TQueueBrands::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) {
             pLinha.FJsonresponse = erro.AsJson();
             resposta.mensagem = erro.FMessage;
             // Only a 404 names the brand; other refusals keep the queued id.
-            if (r.codretorno == 404) resposta.id = erro.FResources.FIdBrand;
+            if (r.codretorno == 404) resposta.id = erro.FResources.FId;
         }
     }
     if (vtq::sync::TMotorFila::aplicarId(pLinha.FMetodo, r, resposta, QStringLiteral("o id da marca"),

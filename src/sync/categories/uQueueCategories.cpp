@@ -41,7 +41,7 @@ void TQueueCategories::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) 
         if (lerResposta(erro, r)) {
             pLinha.FJsonresponse = erro.AsJson();
             mensagem = erro.FMessage;
-            if (r.codretorno == 400) pLinha.FIdanymarket = erro.FResources.FIdCategory;
+            if (r.codretorno == 400) pLinha.FIdanymarket = erro.FResources.FId;
         }
         pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, mensagem);
     }

@@ -150,8 +150,8 @@ void TQueueProducts::resultado(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado)
         pLinha.FJsonresponse = erro.AsJson();
         pLinha.FRetornoapi = vtq::sync::TMotorFila::textoRecusa(r, erro.FMessage);
         // A 422 naming the product identifies it; without a name the queued id stays.
-        if (r.codretorno == 422 && erro.FResources.FIdProduct != 0) {
-            pLinha.FIdanymarket = erro.FResources.FIdProduct;
+        if (r.codretorno == 422 && erro.FResources.FId != 0) {
+            pLinha.FIdanymarket = erro.FResources.FId;
             pEstado.idsDoHub |= kIdProduto;
         }
     };

@@ -78,7 +78,7 @@ void TQueueVariations::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) 
     const bool tipoDoHub = registrar<TSaveVariationsTypeResponseOk, TSaveVariationsTypeResponseErrors>(
         pLinha, pEstado, pLinha.FJsonresponsetype, pLinha.FIdtipovariacaoanymarket, kIdTipo, QStringLiteral("tipo"),
         QStringLiteral("o id do tipo de variação"), tipo,
-        [](const TSaveVariationsTypeResponseErrors& e) { return e.FResources.FIdVariationType; });
+        [](const TSaveVariationsTypeResponseErrors& e) { return e.FResources.FId; });
     // The type is as the row needs it when the marketplace took the call, or, for a POST, named the
     // type that exists already.
     const bool tipoOk = TMotorFila::aceita(pEstado.retorno) || (pLinha.FMetodo == QLatin1String("POST") && tipoDoHub);
@@ -98,7 +98,7 @@ void TQueueVariations::salvar(TItems& pLinha, vtq::sync::TEstadoLinha& pEstado) 
     registrar<TSaveVariationsValueResponseOk, TSaveVariationsValueResponseErrors>(
         pLinha, pEstado, pLinha.FJsonresponsevalue, pLinha.FIdvalorvariacaoanymarket, kIdValor, QStringLiteral("valor"),
         QStringLiteral("o id do valor de variação"), valor,
-        [](const TSaveVariationsValueResponseErrors& e) { return e.FResources.FIdVariationValue; });
+        [](const TSaveVariationsValueResponseErrors& e) { return e.FResources.FId; });
     // A type call that did not do its part shows beside the value's outcome.
     pLinha.FRetornoapi =
         tipoOk ? valor : QStringLiteral("Tipo de variação: %1 | Valor de variação: %2").arg(tipo, valor);

@@ -32,33 +32,29 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 struct ErrorDocCase {
     const char* name;
     const char* idName;
+    const char* fieldName;   // the id's member name less its F, which also fills it
     // load text, then return written form, message and resources id
     std::function<std::tuple<QString, QString, qint64>(const QString&)> run;
 };
 
-template <class Doc, class Res>
-std::function<std::tuple<QString, QString, qint64>(const QString&)> runner(qint64 Res::*id) {
-    return [id](const QString& text) {
+template <class Doc>
+std::function<std::tuple<QString, QString, qint64>(const QString&)> runner() {
+    return [](const QString& text) {
         Doc d;
         d.setAsJson(text);
-        return std::make_tuple(d.ToString(), d.FMessage, d.FResources.*id);
+        return std::make_tuple(d.ToString(), d.FMessage, d.FResources.FId);
     };
 }
 
 TEST(ErrorDocuments, SevenWithResources) {
     const ErrorDocCase docs[] = {
-        {"categories", "id_category",
-         runner<TSaveCategoriesResponseErrors>(&uSaveCategoriesResponseErrors::TResources::FIdCategory)},
-        {"brands", "id_brand", runner<TSaveBrandsResponseErrors>(&uSaveBrandsResponseErrors::TResources::FIdBrand)},
-        {"variation types", "id_variation_type",
-         runner<TSaveVariationsTypeResponseErrors>(&uSaveVariationsTypeResponseErrors::TResources::FIdVariationType)},
-        {"variation values", "id_variation_value",
-         runner<TSaveVariationsValueResponseErrors>(
-             &uSaveVariationsValueResponseErrors::TResources::FIdVariationValue)},
-        {"products", "id_product",
-         runner<TSaveProductsResponseErrors>(&uSaveProductsResponseErrors::TResources::FIdProduct)},
-        {"skus", "id_product", runner<TSaveSkusResponseErrors>(&uSaveSkusResponseErrors::TResources::FIdProduct)},
-        {"prices", "id_product", runner<TSavePricesResponseErrors>(&uSavePricesResponseErrors::TResources::FIdProduct)},
+        {"categories", "id_category", "IdCategory", runner<TSaveCategoriesResponseErrors>()},
+        {"brands", "id_brand", "IdBrand", runner<TSaveBrandsResponseErrors>()},
+        {"variation types", "id_variation_type", "IdVariationType", runner<TSaveVariationsTypeResponseErrors>()},
+        {"variation values", "id_variation_value", "IdVariationValue", runner<TSaveVariationsValueResponseErrors>()},
+        {"products", "id_product", "IdProduct", runner<TSaveProductsResponseErrors>()},
+        {"skus", "id_product", "IdProduct", runner<TSaveSkusResponseErrors>()},
+        {"prices", "id_product", "IdProduct", runner<TSavePricesResponseErrors>()},
     };
     for (const ErrorDocCase& doc : docs) {
         SCOPED_TRACE(doc.name);
@@ -88,6 +84,13 @@ TEST(ErrorDocuments, SevenWithResources) {
         std::tie(written, message, rid) = doc.run(u8(R"({"Code": 500, "Message": "Erro interno"})"));
         EXPECT_EQ(message, "Erro interno");
         EXPECT_EQ(written, QStringLiteral(R"({"code":"500","message":"Erro interno","resources":{"%1":0}})").arg(id));
+
+        // The id under its member name, in any case, fills it; a bare "id" does not.
+        std::tie(written, message, rid) =
+            doc.run(QStringLiteral(R"({"resources": {"%1": 12}})").arg(QString::fromLatin1(doc.fieldName).toLower()));
+        EXPECT_EQ(rid, 12);
+        std::tie(written, message, rid) = doc.run(QStringLiteral(R"({"resources": {"id": 12}})"));
+        EXPECT_EQ(written, QStringLiteral(R"({"code":"","message":"","resources":{"%1":0}})").arg(id));
     }
 
     TSaveStocksResponseErrors stocks;
@@ -347,6 +350,7 @@ TEST(CatalogueDocuments, BrandPageAndProductSearch) {
     EXPECT_EQ(brands.Content()[1].FName, u8("Pão \"Caseiro\""));
     EXPECT_EQ(brands.Links()[0].FRel, "next");
     EXPECT_EQ(brands.FPage.FTotalElements, 5);
+    EXPECT_EQ(vtq::json::toJson(brands.FPage), R"({"number":0,"size":2,"totalElements":5,"totalPages":3})");
 
     // Search answer: read under the marketplace's names, written under the search tables' columns.
     TSearchProducts search;
@@ -362,8 +366,13 @@ TEST(CatalogueDocuments, BrandPageAndProductSearch) {
                   "variations": [{"id": 501, "description": "P", "type": {"id": 50, "name": "Tamanho"}}]}]}],
         "links": [], "page": {"size": 1, "totalElements": 1, "totalPages": 1, "number": 0}})"));
     ASSERT_EQ(search.Content().Count(), 1);
+    EXPECT_EQ(vtq::json::toJson(search.FPage), R"({"number":0.0,"size":1.0,"totalElements":1.0,"totalPages":1.0})");
     uSearchProducts::TContent& product = search.Content()[0];
     EXPECT_EQ(product.FBrand.FReducedName, "DO");
+    EXPECT_EQ(vtq::json::toJson(product.FBrand),
+              u8(R"({"BRAND_ID":31,"BRAND_NAME":"D'Ouro","BRAND_PARTNERID":"9","BRAND_REDUCEDNAME":"DO"})"));
+    EXPECT_EQ(vtq::json::toJson(product.FCategory),
+              u8(R"({"CATEGORY_ID":77,"CATEGORY_NAME":"Vestuário","CATEGORY_PATH":"Moda/Vestuário"})"));
     EXPECT_EQ(product.FNbm.FId, "61091000");
     EXPECT_EQ(product.Characteristics()[0].FValue, u8("Algodão"));
     EXPECT_EQ(product.Skus()[0].FProductId, 4401122);

@@ -1,6 +1,25 @@
-#include "api/documents/uSaveSkusResponseOk.h"
+#include "api/documents/uObjetosHub.h"
 
-namespace uSaveSkusResponseOk {
+namespace uObjetosHub {
+
+VTQ_JSON_MAP(TBrand,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FName), "name")
+             .field(VTQ_F(FPartnerId), "partnerId")
+             .field(VTQ_F(FReducedName), "reducedName"))
+
+VTQ_JSON_MAP(TCategory,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FName), "name")
+             .field(VTQ_F(FPath), "path"))
+
+VTQ_JSON_MAP(TOrigin,
+             .field(VTQ_F(FDescription), "description")
+             .field(VTQ_F(FId), "id"))
+
+VTQ_JSON_MAP(TParent,
+             .field(VTQ_F(FId), "id")
+             .field(VTQ_F(FPartnerId), "partnerId"))
 
 VTQ_JSON_MAP(TType,
              .field(VTQ_F(FId), "id")
@@ -12,7 +31,7 @@ VTQ_JSON_MAP(TVariations,
              .field(VTQ_F(FId), "id")
              .field(VTQ_F(FType), "type"))
 
-VTQ_JSON_MAP(TSaveSkusResponseOk,
+VTQ_JSON_MAP(TSkus,
              .field(VTQ_F(FAdditionalTime), "additionalTime")
              .field(VTQ_F(FAmount), "amount")
              .field(VTQ_F(FEan), "ean")
@@ -24,4 +43,8 @@ VTQ_JSON_MAP(TSaveSkusResponseOk,
              .field(VTQ_F(FTitle), "title")
              .list(VTQ_F(FVariations), "variations"))
 
-}  // namespace uSaveSkusResponseOk
+VTQ_JSON_MAP(TLinks,
+             .field(VTQ_F(FHref), "href")
+             .field(VTQ_F(FRel), "rel"))
+
+}  // namespace uObjetosHub
