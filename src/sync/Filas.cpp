@@ -1,6 +1,7 @@
 #include "sync/Filas.h"
 
-#include <stdexcept>
+#include <chrono>
+#include <iterator>
 
 #include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
@@ -18,18 +19,43 @@ namespace vtq::sync {
 
 namespace {
 
-// One line per queue.
+using std::chrono::seconds;
+
+template <class TQueue>
+TSyncWorker* novoWorker(const TDefinicaoWorker& pDefinicao, QObject* pParent) {
+    return new TSyncWorkerDe<TQueue>(pDefinicao, pParent);
+}
+
+// clang-format off
+// What a row takes from its queue document's class: the class's name, its pass and its worker.
+#define VTQ_DOCUMENTO(TQueue) #TQueue, passar<TQueue>, novoWorker<TQueue>
+
+// One row per queue, in the grid's order.
 const TFilaRegistrada kFilas[] = {
-    {"categories", "VTQTBL_LOGFILACATEGORIA_ANYMARKET", passar<TQueueCategories>},
-    {"brands", "VTQTBL_LOGFILAMARCA_ANYMARKET", passar<TQueueBrands>},
-    {"variations", "VTQTBL_LOGFILAVARIACAO_ANYMARKET", passar<TQueueVariations>},
-    {"products", "VTQTBL_LOGFILAPRODUTO_ANYMARKET", passar<TQueueProducts>},
-    {"prices", "VTQTBL_LOGFILAPRECO_ANYMARKET", passar<TQueuePrices>},
-    {"stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", passar<TQueueStocks>},
-    {"orders", "VTQTBL_FEEDORDERS_ANYMARKET", passar<TQueueOrdersFeed>, "STATUS"},
-    {"order-status", "VTQTBL_LOGSTATUSPEDIDO_ANYMARKET", passar<TGetQueueStatusOrderVodavuz>, "OBSPROCESSAMENTO"},
-    {"order-payments", "PCPEDC", passar<TQueueStatusOrderPayment>, "OBS1"},
+    {{1, "TSyncCategories", "Categorias", seconds(4), false}, "Categorias", "categories",
+     "VTQTBL_LOGFILACATEGORIA_ANYMARKET", "RETORNOAPI", VTQ_DOCUMENTO(TQueueCategories)},
+    {{2, "TSyncBrands", "Marcas", seconds(4), false}, "Marcas", "brands", "VTQTBL_LOGFILAMARCA_ANYMARKET",
+     "RETORNOAPI", VTQ_DOCUMENTO(TQueueBrands)},
+    {{3, "TSyncVariations", "Variações", seconds(4), false}, "Variações", "variations",
+     "VTQTBL_LOGFILAVARIACAO_ANYMARKET", "RETORNOAPI", VTQ_DOCUMENTO(TQueueVariations)},
+    {{4, "TSyncProducts", "Produtos", seconds(4), false}, "Produtos", "products", "VTQTBL_LOGFILAPRODUTO_ANYMARKET",
+     "RETORNOAPI", VTQ_DOCUMENTO(TQueueProducts)},
+    {{5, "TSyncPrices", "Preços", seconds(4), false}, "Preços", "prices", "VTQTBL_LOGFILAPRECO_ANYMARKET",
+     "RETORNOAPI", VTQ_DOCUMENTO(TQueuePrices)},
+    {{6, "TSyncStocks", "Estoques", seconds(4), false}, "Estoques", "stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET",
+     "RETORNOAPI", VTQ_DOCUMENTO(TQueueStocks)},
+    {{7, "TSyncOrders", "Pedidos", seconds(4), false}, "Pedidos", "orders", "VTQTBL_FEEDORDERS_ANYMARKET", "STATUS",
+     VTQ_DOCUMENTO(TQueueOrdersFeed)},
+    {{8, "TSyncStatusOrders", "Status Pedidos", seconds(4), false}, "Status Pedidos", "order-status",
+     "VTQTBL_LOGSTATUSPEDIDO_ANYMARKET", "OBSPROCESSAMENTO", VTQ_DOCUMENTO(TGetQueueStatusOrderVodavuz)},
+    {{9, "TSyncStatusOrdersPayment", "Status Pagamento Pedidos", seconds(9), true}, "Status Pagamentos",
+     "order-payments", "PCPEDC", "OBS1", VTQ_DOCUMENTO(TQueueStatusOrderPayment)},
 };
+
+#undef VTQ_DOCUMENTO
+// clang-format on
+
+static_assert(std::size(kFilas) == kQuantidadeFilas);
 
 }  // namespace
 
@@ -41,10 +67,26 @@ const TFilaRegistrada* fila(const QString& pNome) {
     return nullptr;
 }
 
+const TFilaRegistrada* filaDaLinha(int pLinha) {
+    for (const TFilaRegistrada& f : kFilas)
+        if (f.worker.linha == pLinha) return &f;
+    return nullptr;
+}
+
 QStringList nomesDasFilas() {
     QStringList r;
     for (const TFilaRegistrada& f : kFilas) r << QString::fromLatin1(f.nome);
     return r;
+}
+
+const TDefinicaoWorker* definicaoWorker(int pLinha) {
+    const TFilaRegistrada* f = filaDaLinha(pLinha);
+    return f ? &f->worker : nullptr;
+}
+
+TSyncWorker* criarWorker(int pLinha, QObject* pParent) {
+    const TFilaRegistrada* f = filaDaLinha(pLinha);
+    return f ? f->criarWorker(f->worker, pParent) : nullptr;
 }
 
 std::vector<std::pair<QString, qint64>> retornosNoLog(const TFilaRegistrada& pFila) {

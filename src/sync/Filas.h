@@ -1,15 +1,19 @@
 #pragma once
-// The queues by name (the catalogue entity folders' names: categories, brands, variations,
-// products, prices, stocks; then orders, the order feed; order-status, the status push;
-// order-payments, the payment check), each with one pass run as the drivers
-// run it: create the queue document, count the waiting rows, synchronise only when rows wait,
-// free the document.
+// The nine queues, declared once, in the progress grid's order: categories, brands, variations,
+// products, prices, stocks (the catalogue entity folders' names); orders, the order feed;
+// order-status, the status push; order-payments, the payment check. A queue's row gives its grid
+// row and worker (class name, label, pause, the demand reset), its name, its log table and outcome
+// column, the class of its document, one pass run as the drivers run it (create the queue document,
+// count the waiting rows, synchronise only when rows wait, free the document) and its worker.
 
 #include <QString>
 #include <QStringList>
+
 #include <span>
 #include <utility>
 #include <vector>
+
+#include "sync/workers/uSyncWorker.h"
 
 namespace vtq::sync {
 
@@ -20,11 +24,17 @@ struct TPassagem {
     bool executada() const { return aguardando > 0; }
 };
 
+inline constexpr int kQuantidadeFilas = 9;
+
 struct TFilaRegistrada {
-    const char* nome;        // the entity folder's name
-    const char* tabelaLog;   // where its rows are logged
+    TDefinicaoWorker worker;     // the grid row (1 to 9) and what sets its worker apart
+    const char* rotulo;          // the row's label until its worker reports, UTF-8
+    const char* nome;            // the queue's name (a catalogue queue's: its entity folder's)
+    const char* tabelaLog;       // where its rows are logged
+    const char* colunaRetorno;   // the outcome column of tabelaLog
+    const char* documento;       // the queue document's class, the prefix of its routine-log processes
     TPassagem (*passar)();
-    const char* colunaRetorno = "RETORNOAPI";   // the outcome column of tabelaLog
+    TSyncWorker* (*criarWorker)(const TDefinicaoWorker& pDefinicao, QObject* pParent);
 };
 
 template <class TQueue>
@@ -38,7 +48,13 @@ TPassagem passar() {
 
 std::span<const TFilaRegistrada> filas();
 const TFilaRegistrada* fila(const QString& pNome);   // nullptr when no queue has that name
+const TFilaRegistrada* filaDaLinha(int pLinha);      // nullptr when pLinha is not 1 to 9
 QStringList nomesDasFilas();
+
+// The definition of row pLinha's worker; nullptr when pLinha is not 1 to 9.
+const TDefinicaoWorker* definicaoWorker(int pLinha);
+// The worker of row pLinha, not started; nullptr for any other row.
+TSyncWorker* criarWorker(int pLinha, QObject* pParent = nullptr);
 
 // The rows of the queue's log table per outcome (NULL as an empty text), most frequent first.
 // Throws when the table cannot be read.

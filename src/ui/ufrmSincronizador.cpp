@@ -18,7 +18,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "core/udmRotina.h"
@@ -32,7 +34,9 @@ TfrmSincronizador* frmSincronizador = nullptr;
 using vtq::sync::TProgressoLinha;
 using vtq::sync::TSyncWorker;
 
-std::function<TSyncWorker*(int)> TfrmSincronizador::criarWorker = [](int pLinha) { return TSyncWorker::criar(pLinha); };
+std::function<TSyncWorker*(int)> TfrmSincronizador::criarWorker = [](int pLinha) {
+    return vtq::sync::criarWorker(pLinha);
+};
 
 std::function<void(int)> TfrmSincronizador::esperar = [](int pMs) {
     // The window keeps repainting meanwhile.
@@ -51,9 +55,7 @@ const char* const kTitulos[] = {"Item", "Sincronizar", "Status", "Demanda", "Pro
                                 "Dt. Término Últ. Sinc.", "Qt. Regs Últ. Sinc.", "Ação"};
 const int kLarguras[] = {35, 150, 50, 190, 135, 120, 130, 100, 60};
 constexpr int kColunaProgresso = 4;
-const char* const kRotulos[] = {"Categorias", "Marcas",         "Variações",     "Produtos",         "Preços",
-                                "Estoques",   "Pedidos",        "Status Pedidos", "Status Pagamentos"};
-// The hidden buttons of each row, start then stop.
+// The hidden buttons of each row, start then stop (the window's own components, row by row).
 const char* const kBotoes[][2] = {
     {"btnSyncCatStart", "btnSyncCatStop"},           {"btnSyncBrandStart", "btnSyncBrandStop"},
     {"btnSyncVariacaoStart", "btnSyncVariacaoStop"}, {"btnSyncProductStart", "btnSyncProductStop"},
@@ -61,6 +63,7 @@ const char* const kBotoes[][2] = {
     {"btnSyncOrderStart", "btnSyncOrderStop"},       {"btnSyncStatusOrderStart", "btnSyncStatusOrderStop"},
     {"btnSyncPaymentStart", "btnSyncPaymentStop"},
 };
+static_assert(std::size(kBotoes) == TfrmSincronizador::kLinhas);
 
 QColor corDelphi(int pBgr) { return QColor(pBgr & 0xFF, (pBgr >> 8) & 0xFF, (pBgr >> 16) & 0xFF); }
 
@@ -238,7 +241,7 @@ void TfrmSincronizador::montarGrade() {
     for (int c = 0; c <= kColunaAcao; ++c) g->setColumnWidth(c, kLarguras[c]);
     for (int r = 1; r <= kLinhas; ++r) {
         texto(r, 0, QString::number(r));
-        texto(r, 1, QString::fromUtf8(kRotulos[r - 1]));
+        texto(r, 1, QString::fromUtf8(vtq::sync::filaDaLinha(r)->rotulo));
         texto(r, 2, QStringLiteral("Parado"));
         texto(r, kColunaAcao, QStringLiteral("Parar"));
     }

@@ -10,10 +10,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+
 #include <array>
 #include <functional>
 
-#include "sync/workers/uSyncWorker.h"
+#include "sync/Filas.h"
 
 class QPushButton;
 class QScrollArea;
@@ -28,7 +29,7 @@ public:
     explicit TfrmSincronizador(QWidget* parent = nullptr);
     ~TfrmSincronizador() override;
 
-    static constexpr int kLinhas = 9;
+    static constexpr int kLinhas = vtq::sync::kQuantidadeFilas;   // a row per registered queue
     static constexpr int kColunaAcao = 8;
 
     // Replaceable in tests: the worker of a row (1 to 9), the waits of the deferred start, and

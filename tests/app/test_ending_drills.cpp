@@ -30,6 +30,7 @@
 
 #include "sync/engine/TMotorFila.h"
 #include "sync/support/OrderScenario.h"
+#include "sync/support/RegisteredQueue.h"
 
 namespace {
 
@@ -48,10 +49,9 @@ constexpr qint64 kFirstOrder = 8000000001;   // past 32 bits
 
 // A catalogue queue of the drills: its rows are 1..rows, each naming itself in the body it sends.
 struct Queue {
-    const char* name;
+    const char* name;   // as the registry names it (the prefix of its routine-log rows is the registry's)
     const char* table;
     const char* log;
-    const char* process;    // the queue's class, as its routine-log rows name it
     const char* endpoint;   // the simulator's key of its calls
     const char* field;      // the member of a call's body that holds the row's number
     int rows;
@@ -63,15 +63,14 @@ struct Queue {
 };
 
 const Queue kQueues[] = {
-    {"categories", "VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET", "TQueueCategories",
-     "PostCategories", "partnerId", 700,
+    {"categories", "VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET", "PostCategories", "partnerId",
+     700,
      R"(INSERT INTO VTQTBL_FILACATEGORIA_ANYMARKET
             (CODFILA, METODO, NIVEL, IDANYMARKET, CODEPTO, DEPARTAMENTO, JSONPOST)
         SELECT n, 'POST', 1, 0, n, 'Depto', '{"name":"Depto ' || n || '","partnerId":"' || n || '"}'
         FROM generate_series(1, CAST(? AS integer)) AS n)"},
     // Its answers are held back: a brand row is nearly always in flight.
-    {"brands", "VTQTBL_FILAMARCA_ANYMARKET", "VTQTBL_LOGFILAMARCA_ANYMARKET", "TQueueBrands", "PostBrands", "partnerId",
-     500,
+    {"brands", "VTQTBL_FILAMARCA_ANYMARKET", "VTQTBL_LOGFILAMARCA_ANYMARKET", "PostBrands", "partnerId", 500,
      R"(INSERT INTO VTQTBL_FILAMARCA_ANYMARKET
             (CODFILA, METODO, CODMARCA, IDANYMARKET, MARCA, OPERACAO, TABELA, JSONPOST)
         SELECT n, 'POST', n, 0, 'Marca', 'ALTERACAO', 'PCMARCA',
@@ -80,13 +79,12 @@ const Queue kQueues[] = {
      "INSERT INTO PCMARCA (CODMARCA, MARCA) SELECT n, 'Marca ' || n FROM generate_series(1, CAST(? AS integer)) AS n",
      R"(SELECT L.CODFILA FROM VTQTBL_LOGFILAMARCA_ANYMARKET L LEFT JOIN PCMARCA M ON M.CODMARCA = L.CODMARCA
         WHERE L.RETORNOAPI = 'Ok.' AND L.IDANYMARKET > 0 AND M.IDANYMARKET IS DISTINCT FROM L.IDANYMARKET)"},
-    {"prices", "VTQTBL_FILAPRECO_ANYMARKET", "VTQTBL_LOGFILAPRECO_ANYMARKET", "TQueuePrices", "PutSkus", "price", 1000,
+    {"prices", "VTQTBL_FILAPRECO_ANYMARKET", "VTQTBL_LOGFILAPRECO_ANYMARKET", "PutSkus", "price", 1000,
      R"(INSERT INTO VTQTBL_FILAPRECO_ANYMARKET
             (CODFILA, METODO, IDANYMARKET, IDSKUANYMARKET, CODPROD, DESCRICAO, PVENDA, JSONPOST)
         SELECT n, 'PUT', 3000000001, 5000000001, 42, 'Caneca', n, '{"price":' || n || '}'
         FROM generate_series(1, CAST(? AS integer)) AS n)"},
-    {"stocks", "VTQTBL_FILAESTOQUE_ANYMARKET", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", "TQueueStocks", "PutStocks",
-     "quantity", 1000,
+    {"stocks", "VTQTBL_FILAESTOQUE_ANYMARKET", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", "PutStocks", "quantity", 1000,
      R"(INSERT INTO VTQTBL_FILAESTOQUE_ANYMARKET
             (CODFILA, METODO, IDANYMARKET, IDSKUANYMARKET, CODPRODANYMARKET, CODPROD, DESCRICAO, QTDISPONIVEL,
              JSONPOSTAVOID)
@@ -458,7 +456,7 @@ protected:
             if (!inQueue && nLog == 0) {
                 missing.push_back(k);
                 const QRegularExpression row(
-                    QStringLiteral("\t%1[^\t]*\t.*\"CODFILA\":\\s*%2[,}]").arg(QString::fromLatin1(q.process)).arg(k));
+                    QStringLiteral("\t%1[^\t]*\t.*\"CODFILA\":\\s*%2[,}]").arg(vtq::test::queueProcess(q.name)).arg(k));
                 if (local.contains(row)) missingInLocalLog.push_back(k);
             }
             if (inQueue && nLog > 0) inBoth.push_back(k);
@@ -498,7 +496,7 @@ protected:
             for (const auto& r :
                  s.db.query(QStringLiteral("SELECT PROCESSO || ': ' || MENSAGEM FROM VTQTBL_LOGROTINA_ANYMARKET "
                                            "WHERE PROCESSO LIKE ? ORDER BY 1"),
-                            {QString::fromLatin1(q.process) + QLatin1Char('%')}))
+                            {vtq::test::queueProcess(q.name) + QLatin1Char('%')}))
                 routineLog += "\n  " + r[0].toString().left(400).toStdString();
             ADD_FAILURE() << "rows left in flight: " << sample(marked) << "; the queue's routine log:" << routineLog;
         }

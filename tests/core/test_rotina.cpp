@@ -48,10 +48,12 @@ protected:
 };
 
 TEST_F(RotinaTest, GerarLogRotinaStoresTextsUnchanged) {
-    EXPECT_EQ(rotina->gerarLogRotina("TQueueBrands.sincronizar", "ORA-00942: tabela \"X\" d'água ção %s"),
-              "TQueueBrands.sincronizar: ORA-00942: tabela \"X\" d'água ção %s");
-    EXPECT_EQ(vtq::test::scalar("SELECT MENSAGEM FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO = 'TQueueBrands.sincronizar'").toString(),
-              "ORA-00942: tabela \"X\" d'água ção %s");
+    EXPECT_EQ(rotina->gerarLogRotina("TFilaExemplo.sincronizar", "ORA-00942: tabela \"X\" d'água ção %s"),
+              "TFilaExemplo.sincronizar: ORA-00942: tabela \"X\" d'água ção %s");
+    EXPECT_EQ(
+        vtq::test::scalar("SELECT MENSAGEM FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO = 'TFilaExemplo.sincronizar'")
+            .toString(),
+        "ORA-00942: tabela \"X\" d'água ção %s");
     EXPECT_EQ(rotina->gerarLogRotina("", ""), ": ");
     EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE PROCESSO IS NULL AND MENSAGEM IS NULL").toInt(), 1);
     EXPECT_TRUE(localLog().isEmpty());
@@ -201,7 +203,7 @@ void workerAndUserInterfaceLoseTheConnection() {
         wq.open();   // a connection of its own
         workerConnected.set_value();
         terminated.get_future().wait();
-        dmRotina->gerarLogRotina("TQueueProducts.sincronizar", "falha");
+        dmRotina->gerarLogRotina("TFilaExemplo.sincronizar", "falha");
         fprintf(stderr, "worker went on\n");
     });
     worker.detach();

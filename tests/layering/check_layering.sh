@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# check_layering.sh SRC CLOSURES TOOL QT_INCLUDE_DIRS
+# check_layering.sh SRC CLOSURES TOOL QT_INCLUDE_DIRS ENTITIES
 #   SRC       the source tree (src/)
 #   CLOSURES  "target: dep dep ..." lines of the engine targets' link closures
 #   TOOL      the headless tool, which must load no Qt Gui or Widgets library
 #   QT_INCLUDE_DIRS  ;-separated include directories of Qt Widgets and Qt Gui
+#   ENTITIES  ;-separated queue folders of src/sync (VTQ_SYNC_ENTITIES)
 # Prints every breach and exits 1 when there is one.
 set -u
-src=$1 closures=$2 tool=$3 qtdirs=$4
+src=$1 closures=$2 tool=$3 qtdirs=$4 entities=${5-}
+entities=${entities//;/ }
 fail=0
 breach() { echo "layering: $*"; fail=1; }
 
@@ -21,13 +23,14 @@ rules=(
   "sync:ui/ app/"
   "ui:app/"
 )
-# Inside sync/: the engine knows no queue, and a queue's folder no other queue's (only workers/
-# and Filas wire them together).
-entities="brands categories orders prices products stocks variations"
-for e in engine $entities; do
+# Inside sync/: the engine and the worker pattern know no queue, and a queue's folder no other
+# queue's (only Filas, the queue registry, wires them together).
+[ -n "$entities" ] || breach "no queue folders given"
+for e in engine workers $entities; do
   others=""
   for o in $entities; do [ "$o" = "$e" ] || others="$others sync/$o/"; done
-  rules+=("sync/$e:$others sync/workers/ sync/Filas")
+  [ "$e" = workers ] || others="$others sync/workers/"
+  rules+=("sync/$e:$others sync/Filas")
 done
 for rule in "${rules[@]}"; do
   dir=${rule%%:*}

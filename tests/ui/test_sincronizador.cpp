@@ -2,6 +2,7 @@
 // deferred start, the press and release rules of the action column, a stop then a start while the
 // old worker still ends its pass, minimising with and without a notification area, and closing,
 // which waits for every worker. Saves a picture of the window for the build's artefacts.
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -9,16 +10,16 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
-#include <QAbstractItemDelegate>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
+
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 
-#include "sync/workers/uSyncWorker.h"
+#include "sync/Filas.h"
 #include "ui/UControleObj.h"
 #include "ui/ufrmSincronizador.h"
 

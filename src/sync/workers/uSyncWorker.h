@@ -1,11 +1,9 @@
 #pragma once
-// The nine workers of automatic mode, one per queue, written once: a worker polls its queue for
-// ever (count, synchronise when rows wait, pause), and reports each step of a pass as a snapshot of
-// its row's six texts through a queued signal; it never waits on the thread that shows them. Each
-// worker runs on its own thread with its own database connection and HTTP handle.
-//
-// Row 1 to 9: categories, brands, variations, products, prices, stocks, the order feed, the order
-// status push, the payment check.
+// The worker of automatic mode, written once: a worker polls its queue for ever (count,
+// synchronise when rows wait, pause), and reports each step of a pass as a snapshot of its row's
+// six texts through a queued signal; it never waits on the thread that shows them. Each worker
+// runs on its own thread with its own database connection and HTTP handle. Which queue each of
+// the nine rows runs is the queue registry's (sync/Filas.h).
 //
 // A row has one worker at a time: a worker started while the row's previous one is still ending
 // waits for it before its first pass.
@@ -37,7 +35,7 @@ struct TProgressoLinha {
     bool operator==(const TProgressoLinha&) const = default;
 };
 
-// What sets one row's worker apart (the table in uSyncWorkers.cpp).
+// What sets one row's worker apart (its row of the queue registry).
 struct TDefinicaoWorker {
     int linha;                          // 1 to 9
     const char* classe;                 // the worker's class name (its thread's name)
@@ -46,17 +44,12 @@ struct TDefinicaoWorker {
     bool zerarDemanda;                  // after a pass that synchronised, the demand shows 0
 };
 
-// The row's definition; nullptr when pLinha is not 1 to 9.
-const TDefinicaoWorker* definicaoWorker(int pLinha);
-
 // The pending-count text of a number.
 QString textoContagem(qint32 pRegistros);
 
 class TSyncWorker : public QThread {
     Q_OBJECT
 public:
-    // The worker of row pLinha (1 to 9), not started; nullptr for any other row.
-    static TSyncWorker* criar(int pLinha, QObject* pParent = nullptr);
     ~TSyncWorker() override;
 
     int linha() const;
@@ -102,13 +95,12 @@ private:
     qint32 iRegs = 0;
 };
 
-// The worker over the queue document TQueue, for the row pLinha of the table.
-template <class TQueue, int pLinha>
+// The worker over the queue document TQueue; pDefinicao must outlive it.
+template <class TQueue>
 class TSyncWorkerDe : public TSyncWorker {
 public:
-    explicit TSyncWorkerDe(QObject* pParent = nullptr) : TSyncWorker(*definicaoWorker(pLinha), pParent) {
-        static_assert(pLinha >= 1 && pLinha <= 9);
-    }
+    explicit TSyncWorkerDe(const TDefinicaoWorker& pDefinicao, QObject* pParent = nullptr)
+        : TSyncWorker(pDefinicao, pParent) {}
     ~TSyncWorkerDe() override {   // the thread ends before the part that makes its documents goes
         encerrar();
         wait();

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <set>
+#include <stdexcept>
 
 #include "api/documents/uGetBrandsFull.h"
 #include "api/documents/uGetCategoriesFull.h"
@@ -11,15 +12,6 @@
 #include "platform/erp/udmLogin.h"
 #include "platform/vcl/WallClock.h"
 #include "sync/Filas.h"
-#include "sync/brands/uQueueBrands.h"
-#include "sync/categories/uQueueCategories.h"
-#include "sync/orders/uGetQueueStatusOrderVodavuz.h"
-#include "sync/orders/uQueueOrdersFeed.h"
-#include "sync/orders/uQueueStatusOrderPayment.h"
-#include "sync/prices/uQueuePrices.h"
-#include "sync/products/uQueueProducts.h"
-#include "sync/stocks/uQueueStocks.h"
-#include "sync/variations/uQueueVariations.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/acoes/uAcoesPedido.h"
 
@@ -27,9 +19,16 @@ namespace vtq::ui {
 
 namespace {
 
+// The registered queue of that name.
+const vtq::sync::TFilaRegistrada& registrada(const char* pNome) {
+    const vtq::sync::TFilaRegistrada* f = vtq::sync::fila(QString::fromLatin1(pNome));
+    if (!f) throw std::logic_error(std::string("fila não registrada: ") + pNome);
+    return *f;
+}
+
 // What a pass says of a queue whose rows reach a log table with their outcome.
 struct TResumoFila {
-    const char* fila;      // the registered queue (its log table and outcome column)
+    const char* fila;      // the registered queue (its pass, log table and outcome column)
     const char* objeto;    // "categorias", ...
     const char* sucesso;   // the outcome of a row the hub accepted
 };
@@ -63,8 +62,8 @@ QString plural(qint64 n, const char* pUm, const char* pVarios) {
 QString resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, const QDateTime& pInicio) {
     const QString objeto = QString::fromUtf8(pFila.objeto);
     if (!pPassagem.executada()) return QStringLiteral("Fila de %1 vazia: nada foi enviado.").arg(objeto);
-    const vtq::sync::TFilaRegistrada* f = vtq::sync::fila(QString::fromLatin1(pFila.fila));
-    const SqlIdent tabela{QString::fromLatin1(f->tabelaLog)}, coluna{QString::fromLatin1(f->colunaRetorno)};
+    const vtq::sync::TFilaRegistrada& f = registrada(pFila.fila);
+    const SqlIdent tabela{QString::fromLatin1(f.tabelaLog)}, coluna{QString::fromLatin1(f.colunaRetorno)};
     const QString modelo = QStringLiteral("SELECT COUNT(*) FROM %s WHERE DTPROCESSAMENTO >= %s");
     qint64 total = 0, enviados = 0;
     try {
@@ -89,14 +88,14 @@ QDateTime inicioDaPassagem() {
     return agora;
 }
 
-template <class TQueue, const TResumoFila& R>
+template <const TResumoFila& R>
 QString fila() {
     const QDateTime inicio = inicioDaPassagem();
-    return resumo(R, vtq::sync::passar<TQueue>(), inicio);
+    return resumo(R, registrada(R.fila).passar(), inicio);
 }
 
 QString pagamentos() {
-    const vtq::sync::TPassagem p = vtq::sync::passar<TQueueStatusOrderPayment>();
+    const vtq::sync::TPassagem p = registrada("order-payments").passar();
     if (!p.executada()) return QStringLiteral("Nenhum pedido aguardando a confirmação de pagamento.");
     return QStringLiteral("Status de pagamento: %1 na plataforma.")
         .arg(plural(p.aguardando, "pedido consultado", "pedidos consultados"));
@@ -109,7 +108,7 @@ QString pedidos() {
     const QString ultimoLog = QStringLiteral("SELECT NVL (MAX (CODLOG), 0) FROM VTQTBL_LOGROTINA_ANYMARKET");
     const qint64 antes = contar(registros, {});
     const qint64 log = contar(ultimoLog, {});
-    const vtq::sync::TPassagem p = vtq::sync::passar<TQueueOrdersFeed>();
+    const vtq::sync::TPassagem p = registrada("orders").passar();
     if (!p.executada()) return QStringLiteral("Nenhum pedido novo no feed da plataforma.");
     const qint64 novos = contar(registros, {}) - antes;
     const qint64 falhas =
@@ -140,28 +139,26 @@ using D = TDepoisSincronismo;
 constexpr int kExcluir = vtq::erp::ControleExcluirMarketplace;
 
 const TBotaoSincronismo kBotoes[] = {
-    {"Sincronizar Categorias", fila<TQueueCategories, kCategorias>, "Sincronizando fila de categorias...", D::InformarResposta,
+    {"Sincronizar Categorias", fila<kCategorias>, "Sincronizando fila de categorias...", D::InformarResposta,
      "Erro ao processar fila de categorias!\r%1"},
-    {" Sincronizar Marcas", fila<TQueueBrands, kMarcas>, "Sincronizando fila de marcas...", D::InformarResposta,
+    {" Sincronizar Marcas", fila<kMarcas>, "Sincronizando fila de marcas...", D::InformarResposta,
      "Erro ao processar fila de marcas!\r%1"},
-    {"Sincronizar Variações", fila<TQueueVariations, kVariacoes>, "Sincronizando fila de variações...", D::InformarResposta,
+    {"Sincronizar Variações", fila<kVariacoes>, "Sincronizando fila de variações...", D::InformarResposta,
      "Erro ao processar fila de variações!\r%1"},
-    {"Sincronizar Preços", fila<TQueuePrices, kPrecos>, "Sincronizando fila de preços...", D::InformarResposta,
+    {"Sincronizar Preços", fila<kPrecos>, "Sincronizando fila de preços...", D::InformarResposta,
      "Erro ao processar fila de preços!\r%1"},
     {"Sincronizar Pedidos", pedidos, "Sincronizando fila de pedidos...", D::ListasPedidos,
      "Erro ao processar fila de pedidos!\r%1"},
-    {"Sincronizar Pagamentos", pagamentos, "Sincronizando Pagamento Pedidos...",
-     D::InformarResposta, nullptr},
+    {"Sincronizar Pagamentos", pagamentos, "Sincronizando Pagamento Pedidos...", D::InformarResposta, nullptr},
     {"Excluir Categorias", obterTudo<TGetCategoriesFull>, "Excluindo categorias AnyMarket...", D::InformarResposta,
      "Erro ao processar fila de categorias!\r%1", kExcluir, VTQ_EXCLUIR("categorias")},
     {"Excluir Marcas", obterTudo<TGetBrandsFull>, "Excluindo marcas AnyMarket...", D::InformarResposta,
      "Erro ao processar fila de marcas!\r%1", kExcluir, VTQ_EXCLUIR("marcas")},
-    {"Sincronizar Produtos", fila<TQueueProducts, kProdutos>, "Sincronizando fila de produtos...", D::InformarResposta,
+    {"Sincronizar Produtos", fila<kProdutos>, "Sincronizando fila de produtos...", D::InformarResposta,
      "Erro ao processar fila de produtos!\r%1"},
-    {"Sincronizar Estoques", fila<TQueueStocks, kEstoques>, "Sincronizando fila de estoques...", D::InformarResposta,
+    {"Sincronizar Estoques", fila<kEstoques>, "Sincronizando fila de estoques...", D::InformarResposta,
      "Erro ao processar fila de estoques!\r%1"},
-    {"Sincronizar Status", fila<TGetQueueStatusOrderVodavuz, kStatus>, "Sincronizando Status Pedidos...", D::InformarResposta,
-     nullptr},
+    {"Sincronizar Status", fila<kStatus>, "Sincronizando Status Pedidos...", D::InformarResposta, nullptr},
     {"Sync Products", buscaProdutos, "Consultando fila de preços...", D::Nada, nullptr},
 };
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "sync/support/QueueScenario.h"
+#include "sync/support/RegisteredQueue.h"
 
 namespace {
 
@@ -40,17 +41,16 @@ TEST_F(FailingStatements, AreLoggedUnderTheirStep) {
         const char* queue;      // as the registry names it
         const char* table;      // whose statements fail
         const char* event;
-        const char* process;    // where the failure is logged
+        const char* step;       // the queue's process where the failure is logged
         bool removed;           // the row left its queue (and was sent)
     };
     const Case cases[] = {
-        {"category removal", "categories", "VTQTBL_FILACATEGORIA_ANYMARKET", "DELETE", "TQueueCategories.retirarDaFila",
-         false},
+        {"category removal", "categories", "VTQTBL_FILACATEGORIA_ANYMARKET", "DELETE", "retirarDaFila", false},
         {"stock removal, under the queue's own name", "stocks", "VTQTBL_FILAESTOQUE_ANYMARKET", "DELETE",
-         "TQueueStocks.retiraDaFila(901)", false},
-        {"status removal, a group's", "order-status", "VTQTBL_STATUSPEDIDO_ANYMARKET", "DELETE",
-         "TGetQueueStatusOrderVodavuz.retirarDaFila", false},
-        {"category write-back", "categories", "PCDEPTO", "UPDATE", "TQueueCategories.atualizarID", true},
+         "retiraDaFila(901)", false},
+        {"status removal, a group's", "order-status", "VTQTBL_STATUSPEDIDO_ANYMARKET", "DELETE", "retirarDaFila",
+         false},
+        {"category write-back", "categories", "PCDEPTO", "UPDATE", "atualizarID", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,11 +67,9 @@ TEST_F(FailingStatements, AreLoggedUnderTheirStep) {
         const QString queueTable = table.startsWith("VTQTBL_") ? table : "VTQTBL_FILACATEGORIA_ANYMARKET";
         {
             const Refusal refusal(table, c.event);
-            const vtq::sync::TFilaRegistrada* fila = vtq::sync::fila(c.queue);
-            ASSERT_NE(fila, nullptr);
-            fila->passar();
+            vtq::test::registeredQueue(c.queue).passar();
         }
-        const QStringList log = routineLog(c.process);
+        const QStringList log = routineLog(vtq::test::queueProcess(c.queue, c.step));
         ASSERT_EQ(log.size(), 1) << routineLog().join('\n').toStdString();
         EXPECT_TRUE(log[0].contains("refused by the drill")) << log[0].toStdString();
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + queueTable), c.removed ? 0 : 1);

@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
 #include <chrono>
 #include <thread>
 
 #include "sync/support/OrderScenario.h"
 #include "sync/support/QueueScenario.h"
+#include "sync/support/RegisteredQueue.h"
 
 namespace {
 
@@ -126,7 +128,7 @@ TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
                     "WHERE RETORNOAPI = 'Ok.' AND IDANYMARKET > 0"),
               kRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET"), kRows);
-    EXPECT_EQ(routineLog("TQueueCategories"), QStringList());
+    EXPECT_EQ(routineLog(vtq::test::queueProcess("categories")), QStringList());
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
 }
 
@@ -164,7 +166,7 @@ TEST_F(TwoFeedRunners, EveryOrderIsImportedOnceAndAcknowledged) {
     }
     // An order the other runner had already acknowledged may be acknowledged again (and refused);
     // nothing else fails.
-    EXPECT_EQ(routineLog("TQueueOrdersFeed.sincronizar"), QStringList());
+    EXPECT_EQ(routineLog(vtq::test::queueProcess("orders", "sincronizar")), QStringList());
     EXPECT_EQ(routineLog("TGetOrderId"), QStringList());
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
 }

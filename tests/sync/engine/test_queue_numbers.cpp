@@ -1,47 +1,60 @@
 // Queue numbers past 32 bits, on every queue keyed by CODFILA: each row is taken off its queue,
 // sent and logged under its own number, exactly (past 2^53 too, where a double would round it),
 // and reading it logs nothing.
-#include "sync/brands/uQueueBrands.h"
-#include "sync/categories/uQueueCategories.h"
-#include "sync/prices/uQueuePrices.h"
-#include "sync/stocks/uQueueStocks.h"
 #include "sync/support/QueueScenario.h"
-#include "sync/variations/uQueueVariations.h"
+#include "sync/support/RegisteredQueue.h"
 
 namespace {
+
+using vtq::test::passQueue;
+using vtq::test::queueProcess;
 
 const qint64 kNumeros[] = {3000000000LL, 9007199254740993LL};
 
 class QueueNumbers : public vtq::test::QueueScenario {
 protected:
     struct Fila {
-        const char* classe;   // the document's class, the prefix of its routine-log processes
+        const char* nome;   // as the registry names it
         const char* fila;
         const char* log;
         const char* chave;    // the call each row sends first
-        QVariantMap colunas;  // the rest of a row that is sent
-        QString (*passar)();
+        QVariantMap colunas;   // the rest of a row that is sent
     };
     static const std::vector<Fila>& filas() {
         static const std::vector<Fila> f = {
-            {"TQueueCategories", "VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET",
-             "PostCategories", {{"METODO", "POST"}, {"NIVEL", 5}, {"JSONPOST", R"({"name":"Padaria"})"}},
-             &pass<TQueueCategories>},
-            {"TQueueBrands", "VTQTBL_FILAMARCA_ANYMARKET", "VTQTBL_LOGFILAMARCA_ANYMARKET", "PostBrands",
-             {{"METODO", "POST"}, {"CODMARCA", 3000000003LL}, {"JSONPOST", R"({"name":"Marca"})"}},
-             &pass<TQueueBrands>},
-            {"TQueueVariations", "VTQTBL_FILAVARIACAO_ANYMARKET", "VTQTBL_LOGFILAVARIACAO_ANYMARKET",
+            {"categories",
+             "VTQTBL_FILACATEGORIA_ANYMARKET",
+             "VTQTBL_LOGFILACATEGORIA_ANYMARKET",
+             "PostCategories",
+             {{"METODO", "POST"}, {"NIVEL", 5}, {"JSONPOST", R"({"name":"Padaria"})"}}},
+            {"brands",
+             "VTQTBL_FILAMARCA_ANYMARKET",
+             "VTQTBL_LOGFILAMARCA_ANYMARKET",
+             "PostBrands",
+             {{"METODO", "POST"}, {"CODMARCA", 3000000003LL}, {"JSONPOST", R"({"name":"Marca"})"}}},
+            {"variations",
+             "VTQTBL_FILAVARIACAO_ANYMARKET",
+             "VTQTBL_LOGFILAVARIACAO_ANYMARKET",
              "PostVariationsTypes",
-             {{"METODO", "POST"}, {"TABELA", "PCGRADE"}, {"CODVARIACAO", 3000000007LL},
-              {"JSONPOSTTYPE", R"({"name":"Tamanho"})"}, {"JSONPOSTVALUE", R"({"description":"P"})"}},
-             &pass<TQueueVariations>},
-            {"TQueuePrices", "VTQTBL_FILAPRECO_ANYMARKET", "VTQTBL_LOGFILAPRECO_ANYMARKET", "PutSkus",
-             {{"METODO", "PUT"}, {"CODPROD", 3000000005LL}, {"IDANYMARKET", 1}, {"IDSKUANYMARKET", 2},
-              {"JSONPOST", R"({"price":1})"}},
-             &pass<TQueuePrices>},
-            {"TQueueStocks", "VTQTBL_FILAESTOQUE_ANYMARKET", "VTQTBL_LOGFILAESTOQUE_ANYMARKET", "PutStocks",
-             {{"IDSKUANYMARKET", 2}, {"QTDISPONIVEL", "1"}, {"JSONPOSTAVOID", R"([{"id":%s,"quantity":%s}])"}},
-             &pass<TQueueStocks>},
+             {{"METODO", "POST"},
+              {"TABELA", "PCGRADE"},
+              {"CODVARIACAO", 3000000007LL},
+              {"JSONPOSTTYPE", R"({"name":"Tamanho"})"},
+              {"JSONPOSTVALUE", R"({"description":"P"})"}}},
+            {"prices",
+             "VTQTBL_FILAPRECO_ANYMARKET",
+             "VTQTBL_LOGFILAPRECO_ANYMARKET",
+             "PutSkus",
+             {{"METODO", "PUT"},
+              {"CODPROD", 3000000005LL},
+              {"IDANYMARKET", 1},
+              {"IDSKUANYMARKET", 2},
+              {"JSONPOST", R"({"price":1})"}}},
+            {"stocks",
+             "VTQTBL_FILAESTOQUE_ANYMARKET",
+             "VTQTBL_LOGFILAESTOQUE_ANYMARKET",
+             "PutStocks",
+             {{"IDSKUANYMARKET", 2}, {"QTDISPONIVEL", "1"}, {"JSONPOSTAVOID", R"([{"id":%s,"quantity":%s}])"}}},
         };
         return f;
     }
@@ -62,7 +75,7 @@ TEST_F(QueueNumbers, ARowPast32BitsLeavesItsQueueAndIsLoggedUnderItsNumber) {
             insert(f.fila, linha);
         }
 
-        EXPECT_EQ(f.passar(), "Ok.");
+        EXPECT_EQ(passQueue(f.nome), "Ok.");
 
         EXPECT_EQ(sim().journal(f.chave).size(), std::size(kNumeros)) << "each row is sent once";
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f.fila)), 0) << "no row stays in its queue";
@@ -78,7 +91,7 @@ TEST_F(QueueNumbers, ARowPast32BitsLeavesItsQueueAndIsLoggedUnderItsNumber) {
             EXPECT_FALSE(r["RETORNOAPI"].toString().isEmpty());
         }
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f.log)), int(std::size(kNumeros)));
-        EXPECT_EQ(routineLog(QString::fromLatin1(f.classe) + QLatin1Char('.')), QStringList()) << "nothing to report";
+        EXPECT_EQ(routineLog(queueProcess(f.nome) + QLatin1Char('.')), QStringList()) << "nothing to report";
     }
 }
 
@@ -93,9 +106,10 @@ TEST_F(QueueNumbers, ANumberPastItsMemberIsNamedAndTheRowGoesOn) {
         linha["NIVEL"] = nivel;
         insert(f.fila, linha);
     }
-    EXPECT_EQ(f.passar(), "Ok.");
-    EXPECT_EQ(routineLog(QStringLiteral("TQueueCategories.obter")),
-              QStringList{"TQueueCategories.obter: Items[1].nivel: expected a 32-bit whole number, got 3000000000"});
+    EXPECT_EQ(passQueue(f.nome), "Ok.");
+    const QString obter = queueProcess(f.nome, "obter");
+    EXPECT_EQ(routineLog(obter),
+              QStringList{obter + ": Items[1].nivel: expected a 32-bit whole number, got 3000000000"});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f.log)), 3);
 }
 

@@ -5,16 +5,14 @@
 
 #include "platform/vcl/WallClock.h"
 #include "support/TestDatabase.h"
-#include "sync/categories/uQueueCategories.h"
 #include "sync/engine/Encerramento.h"
-#include "sync/orders/uGetQueueStatusOrderVodavuz.h"
-#include "sync/orders/uQueueOrdersFeed.h"
-#include "sync/orders/uQueueStatusOrderPayment.h"
 #include "sync/support/OrderScenario.h"
+#include "sync/support/RegisteredQueue.h"
 
 namespace {
 
 using vtq::sim::Json;
+using vtq::test::passQueue;
 
 const QDateTime kIncluida = vtq::vcl::wallClock(QDate(2026, 3, 29), QTime(2, 30));
 
@@ -48,13 +46,13 @@ TEST_F(Closing, TheCatalogueQueueEndsAfterTheRowItIsOn) {
                 {"DEPARTAMENTO", "Depto"}, {"DTINCLUSAO", kIncluida}});
     {
         const Encerrando e;
-        EXPECT_EQ(pass<TQueueCategories>(), "Ok.");
+        EXPECT_EQ(passQueue("categories"), "Ok.");
     }
     EXPECT_EQ(sim().journal("PostCategories").size(), 1u);
     EXPECT_EQ(codigos("SELECT string_agg(CODFILA::text, ',' ORDER BY CODFILA) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET"), "1");
     EXPECT_EQ(codigos("SELECT string_agg(CODFILA::text, ',' ORDER BY CODFILA) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), "2,3");
 
-    EXPECT_EQ(pass<TQueueCategories>(), "Ok.") << "the next run takes the rest";
+    EXPECT_EQ(passQueue("categories"), "Ok.") << "the next run takes the rest";
     EXPECT_EQ(sim().journal("PostCategories").size(), 3u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
 }
@@ -73,7 +71,7 @@ TEST_F(Closing, TheStatusPushFinishesTheGroupItTookOff) {
                 {"NUMPEDRCA", pedido}, {"NUMPEDCLI", "MLB-1"}, {"NUMPED", 1001}, {"POSICAO", "L"}, {"STATUS", "LIBERADO"}});
     {
         const Encerrando e;
-        EXPECT_EQ(pass<TGetQueueStatusOrderVodavuz>(), "Ok.");
+        EXPECT_EQ(passQueue("order-status"), "Ok.");
     }
     EXPECT_EQ(codigos("SELECT string_agg(CODFILASTATUS::text, ',' ORDER BY CODFILASTATUS) FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET"),
               "1,3");
@@ -85,13 +83,13 @@ TEST_F(Closing, TheOrderFeedLeavesTheItemsItDidNotReach) {
     seedFeed(Json::array({order(701), order(702), order(703)}));
     {
         const Encerrando e;
-        pass<TQueueOrdersFeed>();
+        passQueue("orders");
     }
     EXPECT_EQ(feedIds(), (std::vector<qint64>{702, 703}));
     EXPECT_EQ(imported(701), 1);
     EXPECT_EQ(calls("GetOrdersID", 702) + calls("GetOrdersID", 703), 0);
 
-    pass<TQueueOrdersFeed>();
+    passQueue("orders");
     EXPECT_TRUE(feedIds().empty());
 }
 
@@ -110,12 +108,12 @@ TEST_F(Closing, ThePaymentCheckLeavesTheCandidatesItDidNotReach) {
     const char* liberados = "SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'";
     {
         const Encerrando e;
-        pass<TQueueStatusOrderPayment>();
+        passQueue("order-payments");
     }
     EXPECT_EQ(sim().journal("GetOrdersID").size(), 1u);
     EXPECT_EQ(count(liberados), 1);
 
-    pass<TQueueStatusOrderPayment>();
+    passQueue("order-payments");
     EXPECT_EQ(count(liberados), 3);
 }
 

@@ -7,16 +7,17 @@
 #include <QMutexLocker>
 #include <QSemaphore>
 #include <QThread>
+
 #include <atomic>
 #include <functional>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
+#include "sync/Filas.h"
 #include "sync/engine/Encerramento.h"
 #include "sync/workers/RelogioVirtual.h"
-#include "sync/workers/uSyncWorker.h"
 
 namespace {
 
@@ -84,8 +85,14 @@ public:
     }
 };
 
-using WorkerCategorias = vtq::sync::TSyncWorkerDe<FilaFalsa, 1>;
-using WorkerPagamentos = vtq::sync::TSyncWorkerDe<FilaFalsa, 9>;
+// The worker over the scripted document, as row pLinha's.
+template <int pLinha>
+class WorkerFalso : public vtq::sync::TSyncWorkerDe<FilaFalsa> {
+public:
+    WorkerFalso() : TSyncWorkerDe(*vtq::sync::definicaoWorker(pLinha)) {}
+};
+using WorkerCategorias = WorkerFalso<1>;
+using WorkerPagamentos = WorkerFalso<9>;
 
 // The time shown for t seconds after kInicio.
 QString em(int t) { return vtq::sync::textoMomento(kInicio.addSecs(t)); }
@@ -187,39 +194,6 @@ TEST(WorkerTexts, MomentIsDayMonthYearWhateverTheLocale) {
         EXPECT_EQ(vtq::sync::textoMomento(QDateTime(QDate(2026, 12, 16), QTime(19, 5, 4))), "16/12/2026 19:05:04");
     }
     QLocale::setDefault(antes);
-}
-
-TEST(WorkerTable, RowsLabelsAndPauses) {
-    const struct {
-        int linha;
-        const char* classe;
-        const char* item;
-        milliseconds pausa;
-        bool zerar;
-    } casos[] = {
-        {1, "TSyncCategories", "Categorias", 4s, false},
-        {2, "TSyncBrands", "Marcas", 4s, false},
-        {3, "TSyncVariations", "Variações", 4s, false},
-        {4, "TSyncProducts", "Produtos", 4s, false},
-        {5, "TSyncPrices", "Preços", 4s, false},
-        {6, "TSyncStocks", "Estoques", 4s, false},
-        {7, "TSyncOrders", "Pedidos", 4s, false},
-        {8, "TSyncStatusOrders", "Status Pedidos", 4s, false},
-        {9, "TSyncStatusOrdersPayment", "Status Pagamento Pedidos", 9s, true},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.linha);
-        const vtq::sync::TDefinicaoWorker* d = vtq::sync::definicaoWorker(c.linha);
-        ASSERT_NE(d, nullptr);
-        EXPECT_STREQ(d->classe, c.classe);
-        EXPECT_STREQ(d->item, c.item);
-        EXPECT_EQ(d->pausa, c.pausa);
-        EXPECT_EQ(d->zerarDemanda, c.zerar);
-    }
-    for (int fora : {0, 10, -1}) {
-        EXPECT_EQ(vtq::sync::definicaoWorker(fora), nullptr);
-        EXPECT_EQ(TSyncWorker::criar(fora), nullptr);
-    }
 }
 
 // Empty, then one row, then two: the singular and plural texts, the start cell while the

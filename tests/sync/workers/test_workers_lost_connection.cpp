@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <cstdio>
 #include <functional>
 #include <gmock/gmock.h>
@@ -13,8 +14,8 @@
 
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
+#include "sync/Filas.h"
 #include "sync/support/QueueScenario.h"
-#include "sync/workers/uSyncWorker.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ protected:
         vtq::erp::setMessageService(&caixa);
         TdmRotina::notificarMonitor = [](const QString&) {};
         TdmRotina::finalizarProcessos = [] { std::fprintf(stderr, "taskkill\n"); };
-        std::unique_ptr<TSyncWorker> workers[] = {std::unique_ptr<TSyncWorker>(TSyncWorker::criar(1)),
-                                                  std::unique_ptr<TSyncWorker>(TSyncWorker::criar(2))};
+        std::unique_ptr<TSyncWorker> workers[] = {std::unique_ptr<TSyncWorker>(vtq::sync::criarWorker(1)),
+                                                  std::unique_ptr<TSyncWorker>(vtq::sync::criarWorker(2))};
         for (auto& w : workers) w->start();
         // Both passes under way, each with a row whose answer is still coming.
         while (sim().journal(kFilas[0].envio).size() < 2 ||

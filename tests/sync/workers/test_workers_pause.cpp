@@ -3,11 +3,12 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QWaitCondition>
+
 #include <memory>
 
+#include "sync/Filas.h"
 #include "sync/support/QueueScenario.h"
 #include "sync/workers/RelogioVirtual.h"
-#include "sync/workers/uSyncWorker.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(WorkerPause, HoldsNoTransaction) {
 
         RelogioDaPausa relogio(vtq::sync::definicaoWorker(c.linha)->pausa);
         const vtq::test::RelogioInstalado instalado(relogio);
-        const std::unique_ptr<TSyncWorker> worker(TSyncWorker::criar(c.linha));
+        const std::unique_ptr<TSyncWorker> worker(vtq::sync::criarWorker(c.linha));
         worker->start();
         ASSERT_TRUE(relogio.aguardarPausa());
 

@@ -4,12 +4,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+
 #include <map>
 #include <memory>
 
+#include "sync/Filas.h"
 #include "sync/support/OrderScenario.h"
 #include "sync/workers/RelogioVirtual.h"
-#include "sync/workers/uSyncWorker.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(NineWorkers, RunTogetherAndCloseWithoutLosingOrRepeatingARow) {
     QObject contexto;
     std::vector<std::unique_ptr<TSyncWorker>> workers;
     for (int n = 1; n <= 9; ++n) {
-        workers.emplace_back(TSyncWorker::criar(n));
+        workers.emplace_back(vtq::sync::criarWorker(n));
         ASSERT_NE(workers.back(), nullptr);
         QObject::connect(workers.back().get(), &TSyncWorker::progresso, &contexto, [&](const TProgressoLinha& l) {
             linhas.porLinha[l.linha].push_back(l);
