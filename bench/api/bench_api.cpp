@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "api/http/udmApiNetHTTP.h"
+#include "app/ModulosGlobais.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
@@ -114,18 +115,24 @@ int main(int argc, char** argv)
         const int portaBruta = bruto.bind_to_any_port("127.0.0.1");
         std::thread tBruto([&] { bruto.listen_after_bind(); });
 
-        dmRotina = new TdmRotina(banco.settings());
-
         const QString http = QString::fromStdString(sim.baseUrl());
         const QString https = QString::fromStdString(simTls.httpsBaseUrl());
-        executar(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', '%1')").arg(http));
-        executar(QStringLiteral("INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
-                                "VALUES (901, 'BenchUtf8Invalido', 'http://127.0.0.1:%1/x', 'GET', 'gumgaToken', NULL, 'token-sandbox-demo', 'S')")
-                     .arg(portaBruta));
-        auto plataformaHttp = std::make_unique<TdmPlataforma>();
+        TModulosGlobais modulos;
+        TOpcoesModulos opcoes(banco.settings(), TAlcanceModulos::Http);
+        opcoes.antesDaConfiguracao = [&] {
+            executar(QStringLiteral(
+                         "UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', '%1')")
+                         .arg(http));
+            executar(QStringLiteral("INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, "
+                                    "TIPOTOKEN, TOKEN, ATIVO) "
+                                    "VALUES (901, 'BenchUtf8Invalido', 'http://127.0.0.1:%1/x', 'GET', 'gumgaToken', "
+                                    "NULL, 'token-sandbox-demo', 'S')")
+                         .arg(portaBruta));
+        };
+        modulos.criarModulos(opcoes);
+        TdmPlataforma* const plataformaHttp = dmPlataforma;
         executar(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, '%1', '%2')").arg(http, https));
         auto plataformaHttps = std::make_unique<TdmPlataforma>();
-        dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
 
         // A product and SKU of the demo account.
         const auto estado = sim.state();
@@ -140,7 +147,8 @@ int main(int argc, char** argv)
         vtq::api::setHttpSettings(cfg);
 
         std::printf("PutSkus, %d calls each, one thread, loopback\n", kChamadas);
-        for (const auto& [nome, plataforma] : {std::pair{"HTTP ", plataformaHttp.get()}, std::pair{"HTTPS", plataformaHttps.get()}}) {
+        for (const auto& [nome, plataforma] :
+             {std::pair{"HTTP ", plataformaHttp}, std::pair{"HTTPS", plataformaHttps.get()}}) {
             dmPlataforma = plataforma;
             const Medida mantido = putSkus(kChamadas, true, params, corpo);
             const Medida novo = putSkus(kChamadas, false, params, corpo);
@@ -149,7 +157,7 @@ int main(int argc, char** argv)
             std::printf("  %s ratio kept/fresh: %.2f%s\n", nome, novo.porSegundo() > 0 ? mantido.porSegundo() / novo.porSegundo() : 0.0,
                         std::string(nome) == "HTTPS" ? " (goal >= 3)" : "");
         }
-        dmPlataforma = plataformaHttp.get();
+        dmPlataforma = plataformaHttp;
 
         // Nine threads under the hub's limit of 10 requests per second for the token.
         sim.reset();
@@ -225,13 +233,6 @@ int main(int argc, char** argv)
         }
         std::printf("Peak memory at the end: %ld kB\n", picoMemoriaKb());
 
-        delete dmApiNetHTTP;
-        dmApiNetHTTP = nullptr;
-        dmPlataforma = nullptr;
-        plataformaHttp.reset();
-        plataformaHttps.reset();
-        delete dmRotina;
-        dmRotina = nullptr;
         bruto.stop();
         tBruto.join();
     }

@@ -19,14 +19,11 @@
 #include <vector>
 
 #include "api/http/HttpSettings.h"
-#include "api/http/udmApiNetHTTP.h"
+#include "app/ModulosGlobais.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
-#include "sync/orders/uGetOrderId.h"
 #include "sync/orders/uQueueOrdersFeed.h"
-#include "sync/orders/udmOrders.h"
-#include "sync/orders/udmOrdersPay.h"
 #include "../BenchCluster.h"
 #include "../BenchPg.h"
 
@@ -267,15 +264,13 @@ int main(int argc, char** argv) {
         pg.run("DELETE FROM PCPRODUT");
         pg.run("INSERT INTO PCPRODUT (CODPROD, DESCRICAO) VALUES (1001, 'Cafeteira')");
 
-        dmRotina = new TdmRotina(s);
-        dmPlataforma = new TdmPlataforma();
-        dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
-        dmOrders = new TdmOrders();
-        dmOrdersPay = new TdmOrdersPay();
+        TModulosGlobais modulos;
+        TOpcoesModulos opcoes(s);
+        opcoes.esperaIntegracaoMs = 0;
+        modulos.criarModulos(opcoes);
         vtq::api::HttpSettings cfg;
         cfg.requestsPerSecond = 0;   // no pacing; the simulator has no limit either
         vtq::api::setHttpSettings(cfg);
-        uGetOrderId::definirEsperaIntegracao(0);
         const std::string filial = dmPlataforma->codfilialpadrao.toStdString();
         const std::string rca = std::to_string(dmPlataforma->codusurpadrao);
 
@@ -309,17 +304,6 @@ int main(int argc, char** argv) {
             "  engine / raw cost per order: %.2f (goal: order <= 1.3x raw)\n",
             m.pedidos && c.pedidos && c.segundos > 0 ? (m.segundos / m.pedidos) / (c.segundos / c.pedidos) : 0.0);
         std::printf("Peak memory (VmHWM): %ld kB\n", vtq::bench::picoMemoriaKb());
-
-        delete dmOrdersPay;
-        dmOrdersPay = nullptr;
-        delete dmOrders;
-        dmOrders = nullptr;
-        delete dmApiNetHTTP;
-        dmApiNetHTTP = nullptr;
-        delete dmPlataforma;
-        dmPlataforma = nullptr;
-        delete dmRotina;
-        dmRotina = nullptr;
     }
     curl_global_cleanup();
     return 0;

@@ -23,18 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "api/http/udmApiNetHTTP.h"
-#include "core/udmPlataforma.h"
-#include "core/udmRotina.h"
+#include "api/http/HttpSettings.h"
+#include "app/ModulosGlobais.h"
 #include "sim/Simulator.h"
 #include "sync/prices/uQueuePrices.h"
-#include "sync/prices/udmPrices.h"
 #include "sync/Filas.h"
-#include "sync/brands/udmBrands.h"
-#include "sync/categories/udmCategories.h"
-#include "sync/products/udmProducts.h"
-#include "sync/stocks/udmStocks.h"
-#include "sync/variations/udmVariations.h"
 #include "../BenchCluster.h"
 #include "../BenchPg.h"
 
@@ -195,15 +188,8 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
     for (const char* nome : kCatalogo)
         pg.run(std::string("DELETE FROM ") + vtq::sync::fila(QString::fromLatin1(nome))->tabelaLog);
 
-    dmRotina = new TdmRotina(s);
-    dmPlataforma = new TdmPlataforma();
-    dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
-    dmCategories = new TdmCategories();
-    dmBrands = new TdmBrands();
-    dmVariations = new TdmVariations();
-    dmProducts = new TdmProducts();
-    dmPrices = new TdmPrices();
-    dmStocks = new TdmStocks();
+    TModulosGlobais modulos;
+    modulos.criarModulos(TOpcoesModulos(s));
     vtq::api::setHttpSettings(vtq::api::HttpSettings{});   // the default pacing, 9.5 per second
 
     const auto t0 = Clock::now();
@@ -225,25 +211,6 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
     std::printf("  %zu calls in %.2f s: %.2f calls/s together, %zu refused (429)\n", chamadas, tempo,
                 tempo > 0 ? double(chamadas) / tempo : 0.0, recusadas);
     std::printf("  goal: six queues >= 9.5/s, 0 refused\n");
-
-    delete dmStocks;
-    dmStocks = nullptr;
-    delete dmPrices;
-    dmPrices = nullptr;
-    delete dmProducts;
-    dmProducts = nullptr;
-    delete dmVariations;
-    dmVariations = nullptr;
-    delete dmBrands;
-    dmBrands = nullptr;
-    delete dmCategories;
-    dmCategories = nullptr;
-    delete dmApiNetHTTP;
-    dmApiNetHTTP = nullptr;
-    delete dmPlataforma;
-    dmPlataforma = nullptr;
-    delete dmRotina;
-    dmRotina = nullptr;
 }
 
 }  // namespace
@@ -274,10 +241,8 @@ int main(int argc, char** argv) {
         }
         pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', $1)", {sim.baseUrl()});
 
-        dmRotina = new TdmRotina(s);
-        dmPlataforma = new TdmPlataforma();
-        dmApiNetHTTP = new TdmApiNetHTTP([](const QString& k) { return dmPlataforma ? dmPlataforma->obterURL(k) : QStringList(); });
-        dmPrices = new TdmPrices();
+        auto modulos = std::make_unique<TModulosGlobais>();
+        modulos->criarModulos(TOpcoesModulos(s));
         vtq::api::HttpSettings cfg;
         cfg.requestsPerSecond = 0;   // no pacing; the simulator has no limit either
         vtq::api::setHttpSettings(cfg);
@@ -301,15 +266,7 @@ int main(int argc, char** argv) {
         grande.imprimir("engine, large queue:");
         std::printf("Peak memory (VmHWM) after a pass over %d rows: %ld kB (goal: 100,000 price rows < 120 MB)\n",
                     kLinhasMemoria, picoMemoriaKb());
-
-        delete dmPrices;
-        dmPrices = nullptr;
-        delete dmApiNetHTTP;
-        dmApiNetHTTP = nullptr;
-        delete dmPlataforma;
-        dmPlataforma = nullptr;
-        delete dmRotina;
-        dmRotina = nullptr;
+        modulos.reset();   // the six queues make their own
 
         seisFilas(pg, s);
     }

@@ -1,18 +1,6 @@
 #include "app/Aplicacao.h"
 
 #include "api/http/HttpSettings.h"
-#include "api/http/udmApiNetHTTP.h"
-#include "core/udmPlataforma.h"
-#include "core/udmRotina.h"
-#include "sync/brands/udmBrands.h"
-#include "sync/categories/udmCategories.h"
-#include "sync/orders/udmOrders.h"
-#include "sync/orders/uGetOrderId.h"
-#include "sync/orders/udmOrdersPay.h"
-#include "sync/prices/udmPrices.h"
-#include "sync/products/udmProducts.h"
-#include "sync/stocks/udmStocks.h"
-#include "sync/variations/udmVariations.h"
 
 TModo TAplicacao::modoDe(const QStringList& argumentos) {
     return !argumentos.isEmpty() && argumentos.first() == QLatin1String("-i") ? TModo::Automatico : TModo::Interativo;
@@ -23,35 +11,20 @@ QString TAplicacao::nomeMutex(TModo modo) {
 }
 
 TAplicacao::TAplicacao(const QStringList& argumentos, const InstallSettings& configuracao)
-    : argumentos_(argumentos), configuracao_(configuracao), modo_(modoDe(argumentos)) {}
-
-void TAplicacao::registrar(const QString& nome) {
-    ordem_.push_back(nome);
-    if (aoCriar) aoCriar(nome);
+    : argumentos_(argumentos), configuracao_(configuracao), modo_(modoDe(argumentos)) {
+    modulos_.aoCriar = [this](const QString& nome) {
+        if (aoCriar) aoCriar(nome);
+    };
 }
 
 void TAplicacao::criarDataModules() {
-    criar(dmRotina, configuracao_.conexao);
-    criar(dmBrands);
-    criar(dmVariations);
-    criar(dmProducts);
-    criar(dmStocks);
-    criar(dmPrices);
-    criar(dmOrders);
-    uGetOrderId::definirEsperaIntegracao(configuracao_.esperaIntegracaoMs);
-    criar(dmOrdersPay);
-    criar(dmPlataforma);   // first use of the routine's session: loads the configuration
-    if (criarModulosDeTela) criarModulosDeTela(*this);
-    criar(dmApiNetHTTP, [](const QString& pURI) { return dmPlataforma ? dmPlataforma->obterURL(pURI) : QStringList(); });
-    criar(dmCategories);
+    TOpcoesModulos opcoes(configuracao_.conexao);
+    opcoes.esperaIntegracaoMs = configuracao_.esperaIntegracaoMs;
+    if (criarModulosDeTela) opcoes.modulosDeTela = [this](TModulosGlobais&) { criarModulosDeTela(*this); };
+    modulos_.criarModulos(opcoes);
 }
 
-TAplicacao::~TAplicacao() {
-    while (!destruir_.empty()) {
-        destruir_.back()();
-        destruir_.pop_back();
-    }
-}
+TAplicacao::~TAplicacao() = default;
 
 QStringList argumentosDoProcesso(int argc, char** argv) {
     QStringList r;

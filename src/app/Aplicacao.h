@@ -3,15 +3,12 @@
 // process-wide instances in their fixed order (the last created destroyed first). Qt Core only:
 // the program adds the screen modules and the windows through criar(), the headless tools don't.
 
-#include <QMetaObject>
 #include <QStringList>
 #include <functional>
-#include <memory>
-#include <type_traits>
 #include <vector>
 
+#include "app/ModulosGlobais.h"
 #include "core/InstallSettings.h"
-#include "platform/vcl/TDataModule.h"
 
 enum class TModo { Automatico, Interativo };
 
@@ -32,39 +29,23 @@ public:
     std::function<void(TAplicacao&)> criarModulosDeTela;
 
     // Creates one process-wide instance, sets its global before anything later is created and
-    // clears it again at teardown.
+    // gives it back its previous value at teardown.
     template <class T, class... A>
-    T* criar(T*& global, A&&... args);
+    T* criar(T*& global, A&&... args) {
+        return modulos_.criar(global, std::forward<A>(args)...);
+    }
 
     // Class names in creation order (windows included).
-    const std::vector<QString>& ordemCriacao() const { return ordem_; }
+    const std::vector<QString>& ordemCriacao() const { return modulos_.ordemCriacao(); }
     // Called with each class name as it is created (start-up tracing).
     std::function<void(const QString&)> aoCriar;
 
 private:
-    void registrar(const QString& nome);
-
     QStringList argumentos_;
     InstallSettings configuracao_;
     TModo modo_;
-    std::vector<std::function<void()>> destruir_;   // in creation order; run backwards
-    std::vector<QString> ordem_;
+    TModulosGlobais modulos_;   // the last member: its instances go before the settings
 };
-
-template <class T, class... A>
-T* TAplicacao::criar(T*& global, A&&... args) {
-    auto* p = new T(std::forward<A>(args)...);
-    global = p;
-    destruir_.push_back([&global, p] {
-        global = nullptr;
-        delete p;
-    });
-    if constexpr (std::is_base_of_v<TDataModule, T>)
-        registrar(p->className());
-    else
-        registrar(QString::fromLatin1(T::staticMetaObject.className()));
-    return p;
-}
 
 // Process arguments without the program name, as the operating system gave them (Qt's
 // application object filters out its own options, such as -reverse, from what it keeps).

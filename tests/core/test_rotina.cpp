@@ -30,7 +30,7 @@ protected:
         qputenv("VTQ_LOG_LOCAL", (runtime.path() + "/local.log").toUtf8());
         vtq::test::exec("DELETE FROM VTQTBL_LOGROTINA_ANYMARKET");
         vtq::test::RoutineOptions o;
-        o.plataforma = false;
+        o.modules = TAlcanceModulos::Rotina;
         modulos = std::make_unique<vtq::test::RoutineModules>(o);
         rotina = dmRotina;
     }

@@ -1,20 +1,9 @@
 #include "support/RoutineModules.h"
 
-#include "api/http/udmApiNetHTTP.h"
 #include "core/udmPlataforma.h"
-#include "core/udmRotina.h"
 #include "support/TestDatabase.h"
 
 namespace vtq::test {
-
-struct RoutineModules::Saved {
-    TdmRotina* rotina = dmRotina;
-    TdmPlataforma* plataforma = dmPlataforma;
-    TdmApiNetHTTP* http = dmApiNetHTTP;
-    std::unique_ptr<TdmRotina> ownRotina;
-    std::unique_ptr<TdmPlataforma> ownPlataforma;
-    std::unique_ptr<TdmApiNetHTTP> ownHttp;
-};
 
 namespace {
 
@@ -28,35 +17,23 @@ void rebase(const QString& from, const QString& to) {
 
 }  // namespace
 
-RoutineModules::RoutineModules(RoutineOptions options) : saved_(std::make_unique<Saved>()) {
-    if (options.simulator) {
-        sim_ = std::make_unique<vtq::sim::Simulator>(options.simOptions);
-        rebase(QString::fromLatin1(kBaseTemplate), simBase());
-    }
-    if (options.beforeConfiguration) options.beforeConfiguration(simBase());
-
-    saved_->ownRotina = std::make_unique<TdmRotina>(databaseSettings());
-    dmRotina = saved_->ownRotina.get();
-    if (options.plataforma) {
-        saved_->ownPlataforma = std::make_unique<TdmPlataforma>();
-        dmPlataforma = saved_->ownPlataforma.get();
-    }
-    if (options.plataforma && options.http) {
-        saved_->ownHttp = std::make_unique<TdmApiNetHTTP>(
-            [](const QString& pURI) { return dmPlataforma ? dmPlataforma->obterURL(pURI) : QStringList(); });
-        dmApiNetHTTP = saved_->ownHttp.get();
-    }
+RoutineModules::RoutineModules(RoutineOptions options) : modules_(std::make_unique<TModulosGlobais>()) {
+    if (options.simulator) sim_ = std::make_unique<vtq::sim::Simulator>(options.simOptions);
+    TOpcoesModulos o(databaseSettings(), options.modules);
+    o.antesDaConfiguracao = [&] {
+        if (sim_) {
+            rebase(QString::fromLatin1(kBaseTemplate), simBase());
+            rebased_ = true;
+        }
+        if (options.beforeConfiguration) options.beforeConfiguration(simBase());
+    };
+    modules_->criarModulos(o);
 }
 
 RoutineModules::~RoutineModules() {
-    dmApiNetHTTP = saved_->http;
-    saved_->ownHttp.reset();
-    dmPlataforma = saved_->plataforma;
-    saved_->ownPlataforma.reset();
-    dmRotina = saved_->rotina;
-    saved_->ownRotina.reset();
+    modules_.reset();
     // The next suite of the binary points the table at its own simulator.
-    if (sim_) {
+    if (rebased_) {
         try {
             rebase(simBase(), QString::fromLatin1(kBaseTemplate));
         } catch (const std::exception&) {
@@ -66,10 +43,7 @@ RoutineModules::~RoutineModules() {
 }
 
 void RoutineModules::reloadConfiguration() {
-    saved_->ownPlataforma.reset();
-    dmPlataforma = nullptr;
-    saved_->ownPlataforma = std::make_unique<TdmPlataforma>();
-    dmPlataforma = saved_->ownPlataforma.get();
+    modules_->recriar(dmPlataforma);
 }
 
 QString RoutineModules::simBase() const { return sim_ ? QString::fromStdString(sim_->baseUrl()) : QString(); }

@@ -1,13 +1,15 @@
 #pragma once
 // The routine's modules on this test binary's database, as the program wires them: dmRotina with
-// the test database's settings, then (optionally) dmPlataforma loading the endpoint table, then
-// dmApiNetHTTP resolving through it. The globals are restored in reverse order on destruction.
-// With a simulator, the endpoint table is pointed at it before the configuration loads.
+// the test database's settings and, as far as the options go, the queues' data modules,
+// dmPlataforma loading the endpoint table and dmApiNetHTTP resolving through it. The globals get
+// their previous values back, in reverse order, on destruction. With a simulator, the endpoint
+// table is pointed at it before the configuration loads.
 
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "app/ModulosGlobais.h"
 #include "sim/Simulator.h"
 
 namespace vtq::test {
@@ -18,9 +20,8 @@ struct RoutineOptions {
         o.tokens = {"token-sandbox-demo"};
         return o;
     }
-    bool plataforma = true;            // create dmPlataforma (loads the configuration)
-    bool http = true;                  // create dmApiNetHTTP (needs plataforma)
-    bool simulator = false;            // start a simulator and point the endpoint table at it
+    TAlcanceModulos modules = TAlcanceModulos::Http;   // dmRotina, dmPlataforma, dmApiNetHTTP
+    bool simulator = false;                            // start a simulator and point the endpoint table at it
     vtq::sim::Options simOptions = demoToken();
     // Runs on the database after the simulator is known and before the configuration loads.
     std::function<void(const QString& simBase)> beforeConfiguration;
@@ -40,8 +41,8 @@ public:
 
 private:
     std::unique_ptr<vtq::sim::Simulator> sim_;
-    struct Saved;
-    std::unique_ptr<Saved> saved_;
+    bool rebased_ = false;   // the endpoint table points at the simulator
+    std::unique_ptr<TModulosGlobais> modules_;
 };
 
 }  // namespace vtq::test

@@ -23,8 +23,7 @@ class Dados : public ::testing::Test {
 protected:
     void SetUp() override {
         vtq::test::RoutineOptions o;
-        o.plataforma = false;
-        o.http = false;
+        o.modules = TAlcanceModulos::Rotina;
         modulos = std::make_unique<vtq::test::RoutineModules>(o);
         erp.setSettings(vtq::test::databaseSettings());
         // As the program makes it: before the logon, the operator's session set once it is open.

@@ -150,8 +150,8 @@ protected:
     void SetUp() override {
         tela = std::make_unique<vtq::test::ModulosTela>();
         ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
-        login = tela->login.get();
-        dados = tela->dados.get();
+        login = tela->login;
+        dados = tela->dados;
         vtq::erp::setMessageService(&mensagens);
         carregarPedidos();
 

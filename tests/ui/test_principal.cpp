@@ -61,8 +61,8 @@ protected:
         vtq::erp::setMessageService(&mensagens);
         tela = std::make_unique<vtq::test::ModulosTela>();
         ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
-        login = tela->login.get();
-        dados = tela->dados.get();
+        login = tela->login;
+        dados = tela->dados;
         encerrarAplicacaoDoPrograma = P::encerrarAplicacao;
         P::encerrarCopias = [this] { ++copiasEncerradas; };   // a test never ends other processes
         P::encerrarAplicacao = [this] { ++aplicacaoEncerrada; };

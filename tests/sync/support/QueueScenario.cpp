@@ -2,46 +2,13 @@
 
 #include <QSqlQuery>
 
-#include "core/udmRotina.h"
-#include "sync/brands/udmBrands.h"
-#include "sync/categories/udmCategories.h"
-#include "sync/orders/udmOrders.h"
-#include "sync/orders/udmOrdersPay.h"
-#include "sync/prices/udmPrices.h"
-#include "sync/products/udmProducts.h"
-#include "sync/stocks/udmStocks.h"
-#include "sync/variations/udmVariations.h"
-
 namespace vtq::test {
 
 QStringList QueueScenario::tablesToClear;
 
 namespace {
 
-// One data module in place of its global, which gets its old value back at the end.
-template <class T>
-struct Own {
-    explicit Own(T*& global) : global_(global), saved_(global), own_(std::make_unique<T>()) { global_ = own_.get(); }
-    ~Own() { global_ = saved_; }
-    T*& global_;
-    T* saved_;
-    std::unique_ptr<T> own_;
-};
-
-// The queues' data modules, created after dmRotina as the program does.
-struct DataModules {
-    Own<TdmOrders> orders{dmOrders};
-    Own<TdmOrdersPay> ordersPay{dmOrdersPay};
-    Own<TdmBrands> brands{dmBrands};
-    Own<TdmVariations> variations{dmVariations};
-    Own<TdmProducts> products{dmProducts};
-    Own<TdmStocks> stocks{dmStocks};
-    Own<TdmPrices> prices{dmPrices};
-    Own<TdmCategories> categories{dmCategories};
-};
-
 std::unique_ptr<RoutineModules> modules_;
-std::unique_ptr<DataModules> dataModules_;
 
 }  // namespace
 
@@ -49,13 +16,12 @@ vtq::sim::Simulator& QueueScenario::simulator() { return modules_->sim(); }
 
 void QueueScenario::SetUpTestSuite() {
     RoutineOptions o;
+    o.modules = TAlcanceModulos::Filas;
     o.simulator = true;
     modules_ = std::make_unique<RoutineModules>(o);
-    dataModules_ = std::make_unique<DataModules>();
 }
 
 void QueueScenario::TearDownTestSuite() {
-    dataModules_.reset();
     modules_.reset();
 }
 

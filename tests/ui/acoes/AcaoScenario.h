@@ -46,8 +46,8 @@ protected:
         tela.reset();
         tela = std::make_unique<ModulosTela>(OpcoesTela{pOperador, false, false});
         ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
-        login = tela->login.get();
-        dados = tela->dados.get();
+        login = tela->login;
+        dados = tela->dados;
     }
 
     // No processing window left on screen nor published.

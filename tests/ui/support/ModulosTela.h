@@ -2,12 +2,13 @@
 // The console's modules for a screen test, on the binary's database: the routine's modules
 // (without the platform module and HTTP) unless the test's own scenario made them, an operator
 // logged on, the screen SQL module on that operator's session and, when asked, the toolkit
-// module. The globals dmLogin, dmDados and dmInterfaces point at them while they live and are
-// cleared, in reverse order, when they go.
+// module. The globals dmLogin, dmDados and dmInterfaces point at them while they live and get
+// their previous values back, in reverse order, when they go.
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "app/ModulosGlobais.h"
 #include "platform/erp/udmLogin.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
@@ -30,29 +31,13 @@ public:
     explicit ModulosTela(const OpcoesTela& pOpcoes = {}) {
         if (pOpcoes.rotina) {
             RoutineOptions o;
-            o.plataforma = false;
-            o.http = false;
+            o.modules = TAlcanceModulos::Rotina;
             modulos = std::make_unique<RoutineModules>(o);
         }
-        login = std::make_unique<TdmLogin>(QStringList{}, databaseSettings());
+        login = globais.criar(dmLogin, QStringList{}, databaseSettings());
         if (!login->Conectar(pOpcoes.operador, &erro)) return;
-        dmLogin = login.get();
-        dados = std::make_unique<TdmDados>(&login->dbLogin);
-        dmDados = dados.get();
-        if (pOpcoes.interfaces) {
-            interfaces = std::make_unique<TdmInterfaces>();
-            dmInterfaces = interfaces.get();
-        }
-    }
-    ~ModulosTela() {
-        dmInterfaces = nullptr;
-        interfaces.reset();
-        dmDados = nullptr;
-        dados.reset();
-        dmLogin = nullptr;
-        if (login) login->dbLogin.disconnectThisThread();
-        login.reset();
-        modulos.reset();
+        dados = globais.criar(dmDados, &login->dbLogin);
+        if (pOpcoes.interfaces) interfaces = globais.criar(dmInterfaces);
     }
     ModulosTela(const ModulosTela&) = delete;
     ModulosTela& operator=(const ModulosTela&) = delete;
@@ -61,9 +46,10 @@ public:
 
     QString erro;   // the refused logon's message
     std::unique_ptr<RoutineModules> modulos;
-    std::unique_ptr<TdmLogin> login;
-    std::unique_ptr<TdmDados> dados;
-    std::unique_ptr<TdmInterfaces> interfaces;
+    TModulosGlobais globais;   // dmLogin, dmDados, dmInterfaces; gone before the routine's modules
+    TdmLogin* login = nullptr;
+    TdmDados* dados = nullptr;
+    TdmInterfaces* interfaces = nullptr;
 };
 
 }  // namespace vtq::test
