@@ -37,6 +37,7 @@ public:
     T* criar(T*& global, A&&... args);
 
     // Class names in creation order (windows included).
+    // sem chamador: ordemCriacao
     const std::vector<QString>& ordemCriacao() const { return ordem_; }
     // Called with each class name as it is created (start-up tracing).
     std::function<void(const QString&)> aoCriar;

@@ -36,6 +36,7 @@ TPassagem passar() {
     return p;
 }
 
+// sem chamador: filas
 std::span<const TFilaRegistrada> filas();
 const TFilaRegistrada* fila(const QString& pNome);   // nullptr when no queue has that name
 QStringList nomesDasFilas();

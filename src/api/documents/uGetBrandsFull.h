@@ -38,6 +38,7 @@ public:
     TPage FPage;
 
     TObjectList<TContent>& Content() { return FContent.list(); }
+    // sem chamador: Links
     TObjectList<TLinks>& Links() { return FLinks.list(); }
 
     // Reads the brand list and deletes the brands of that one answer. "Ok." when every delete was

@@ -58,6 +58,7 @@ public:
     QString FTitle;
     TListPair<TVariations> FVariations;
 
+    // sem chamador: Variations
     TObjectList<TVariations>& Variations() { return FVariations.list(); }
     VTQ_JSON_DTO
 };
