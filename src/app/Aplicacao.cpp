@@ -31,14 +31,14 @@ void TAplicacao::registrar(const QString& nome) {
 }
 
 void TAplicacao::criarDataModules() {
-    criar(dmRotina, configuracao_.conexao);
+    criar(dmRotina, configuracao_.connection);
     criar(dmBrands);
     criar(dmVariations);
     criar(dmProducts);
     criar(dmStocks);
     criar(dmPrices);
     criar(dmOrders);
-    uGetOrderId::definirEsperaIntegracao(configuracao_.esperaIntegracaoMs);
+    uGetOrderId::definirEsperaIntegracao(configuracao_.integrationWaitMs);
     criar(dmOrdersPay);
     criar(dmPlataforma);   // first use of the routine's session: loads the configuration
     if (criarModulosDeTela) criarModulosDeTela(*this);
