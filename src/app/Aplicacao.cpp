@@ -18,8 +18,8 @@ TAplicacao::TAplicacao(const QStringList& argumentos, const InstallSettings& con
 }
 
 void TAplicacao::criarDataModules() {
-    TOpcoesModulos opcoes(configuracao_.conexao);
-    opcoes.esperaIntegracaoMs = configuracao_.esperaIntegracaoMs;
+    TOpcoesModulos opcoes(configuracao_.connection);
+    opcoes.esperaIntegracaoMs = configuracao_.integrationWaitMs;
     if (criarModulosDeTela) opcoes.modulosDeTela = [this](TModulosGlobais&) { criarModulosDeTela(*this); };
     modulos_.criarModulos(opcoes);
 }

@@ -36,6 +36,7 @@ public:
     }
 
     // Class names in creation order (windows included).
+    // sem chamador: ordemCriacao
     const std::vector<QString>& ordemCriacao() const { return modulos_.ordemCriacao(); }
     // Called with each class name as it is created (start-up tracing).
     std::function<void(const QString&)> aoCriar;

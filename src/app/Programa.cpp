@@ -56,7 +56,7 @@ void instalarPortugues() {
 
 QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenciais* pFonte) {
     if (pAplicacao.modo() == TModo::Automatico) return pAplicacao.criar(frmSincronizador);
-    pAplicacao.criar(dmLogin, pAplicacao.argumentos(), pAplicacao.configuracao().conexao);
+    pAplicacao.criar(dmLogin, pAplicacao.argumentos(), pAplicacao.configuracao().connection);
     std::unique_ptr<TfrmLogin> dialogo;
     if (!pFonte) {
         dialogo = std::make_unique<TfrmLogin>();
@@ -69,7 +69,7 @@ QMainWindow* criarJanelaPrincipal(TAplicacao& pAplicacao, vtq::erp::FonteCredenc
     }
     if (dmDados) dmDados->definirSessaoErp(&dmLogin->dbLogin);
     pAplicacao.criar(dmInterfaces);
-    return pAplicacao.criar(frmPrincipal, pAplicacao.configuracao().empresa);
+    return pAplicacao.criar(frmPrincipal, pAplicacao.configuracao().company);
 }
 
 namespace {
@@ -165,7 +165,7 @@ int executarRotina(int argc, char** argv) {
     }
 
     const InstallSettings cfg = InstallSettings::load();
-    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
+    if (!cfg.message().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.message()));
     aplicarConfiguracaoHttp(cfg);
 
     {
@@ -174,7 +174,8 @@ int executarRotina(int argc, char** argv) {
             aplicacao.aoCriar = [](const QString& n) { std::fprintf(stderr, "criado: %s\n", qPrintable(n)); };
         aplicacao.criarModulosDeTela = criarModulosDeTela;
         aplicacao.criarDataModules();
-        if (!cfg.mensagem().isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.mensagem());
+        if (!cfg.message().isEmpty())
+            dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.message());
         // Only a logon that did not happen leaves interactive mode without a window.
         QMainWindow* janela = criarJanelaPrincipal(aplicacao);
         if (janela && !termino.pedido()) {

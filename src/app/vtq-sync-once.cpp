@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
 
     const InstallSettings cfg = InstallSettings::load();
-    if (!cfg.mensagem().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.mensagem()));
+    if (!cfg.message().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.message()));
     aplicarConfiguracaoHttp(cfg);
 
     static std::atomic<bool> termino{false};

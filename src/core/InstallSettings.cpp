@@ -10,7 +10,7 @@
 
 #include "platform/os/PrivateFile.h"
 
-QString InstallSettings::caminhoPadrao() {
+QString InstallSettings::defaultPath() {
     const QString over = qEnvironmentVariable("VTQ_SETTINGS");
     if (!over.isEmpty()) return over;
 #ifdef Q_OS_WIN
@@ -122,49 +122,54 @@ private:
 
 }  // namespace
 
-QString InstallSettings::mensagem() const {
-    QStringList linhas = avisos;
-    if (!erro.isEmpty()) linhas.prepend(erro);
+QString InstallSettings::message() const {
+    QStringList linhas = warnings;
+    if (!error.isEmpty()) linhas.prepend(error);
     return linhas.join(QLatin1Char('\n'));
 }
 
-InstallSettings InstallSettings::load() { return load(caminhoPadrao()); }
+InstallSettings InstallSettings::load() {
+    return load(defaultPath());
+}
 
 InstallSettings InstallSettings::load(const QString& file) {
     InstallSettings s;
-    s.arquivo = file;
+    s.file = file;
     using Status = vtq::os::PrivateFile::Status;
     const vtq::os::PrivateFile lido = vtq::os::readPrivateFile(file);
     if (lido.status == Status::Missing) {
-        s.erro = QStringLiteral("Arquivo de configuração da instalação não encontrado: %1").arg(file);
+        s.error = QStringLiteral("Arquivo de configuração da instalação não encontrado: %1").arg(file);
     } else if (lido.status == Status::Unreadable) {
-        s.erro = QStringLiteral("Arquivo de configuração da instalação sem permissão de leitura: %1").arg(file);
+        s.error = QStringLiteral("Arquivo de configuração da instalação sem permissão de leitura: %1").arg(file);
     } else if (lido.status == Status::NotRegular) {
-        s.erro = QStringLiteral("Arquivo de configuração da instalação inválido: %1 não é um arquivo comum.").arg(file);
+        s.error =
+            QStringLiteral("Arquivo de configuração da instalação inválido: %1 não é um arquivo comum.").arg(file);
     } else if (lido.status == Status::Untrusted) {
         // Anyone who can change it can send the connection, with the password, elsewhere.
-        s.erro = QStringLiteral("Arquivo de configuração da instalação ignorado: %1 (%2). Só o dono deve poder alterar "
-                                "o arquivo e a pasta dele (chmod 600 no arquivo, chmod go-w na pasta).").arg(file, lido.reason);
+        s.error = QStringLiteral(
+                      "Arquivo de configuração da instalação ignorado: %1 (%2). Só o dono deve poder alterar "
+                      "o arquivo e a pasta dele (chmod 600 no arquivo, chmod go-w na pasta).")
+                      .arg(file, lido.reason);
     } else {
         TextoIni ini;
-        if (ini.ler(lido.content, file, s.erro, s.avisos)) {
-            auto& c = s.conexao;
+        if (ini.ler(lido.content, file, s.error, s.warnings)) {
+            auto& c = s.connection;
             c.driver = ini.valor(QStringLiteral("database/driver"), c.driver);
             c.host = ini.valor(QStringLiteral("database/host"));
             c.database = ini.valor(QStringLiteral("database/database"));
             c.user = ini.valor(QStringLiteral("database/user"));
             c.options = ini.valor(QStringLiteral("database/options"));
             s.httpCaBundle = ini.valor(QStringLiteral("http/ca_bundle"));
-            s.empresa = ini.valor(QStringLiteral("instalacao/empresa"), s.empresa);
+            s.company = ini.valor(QStringLiteral("instalacao/empresa"), s.company);
             // Zero would mean no time-out (or no pacing) to the layers below: refused like any typo.
-            LeitorNumeros numeros(ini, file, s.avisos);
+            LeitorNumeros numeros(ini, file, s.warnings);
             numeros.inteiro(QStringLiteral("database/port"), c.port, 0, 65535);
             numeros.inteiro(QStringLiteral("database/connect_timeout"), c.connectTimeoutSeconds, 1);
             numeros.inteiro(QStringLiteral("http/connect_timeout_ms"), s.httpConnectTimeoutMs, 1);
             numeros.inteiro(QStringLiteral("http/transfer_timeout_ms"), s.httpTransferTimeoutMs, 1);
             numeros.positivo(QStringLiteral("http/requests_per_second"), s.httpRequestsPerSecond);
             numeros.inteiro(QStringLiteral("http/max_body_mb"), s.httpMaxBodyMb, 1, 4096);
-            numeros.inteiro(QStringLiteral("pedidos/espera_integracao_ms"), s.esperaIntegracaoMs, 0, 600000);
+            numeros.inteiro(QStringLiteral("pedidos/espera_integracao_ms"), s.integrationWaitMs, 0, 600000);
             const QString senha = ini.valor(QStringLiteral("database/password"));
             if (!senha.isEmpty()) {
 #ifdef Q_OS_WIN
@@ -175,12 +180,14 @@ InstallSettings InstallSettings::load(const QString& file) {
 #endif
                 if (!lido.readableByOthers) c.password = senha;
                 else
-                    s.erro = QStringLiteral("A senha do banco no arquivo %1 foi ignorada: o arquivo pode ser lido por outros "
-                                            "usuários (%2).").arg(file, comoCorrigir);
+                    s.error = QStringLiteral(
+                                  "A senha do banco no arquivo %1 foi ignorada: o arquivo pode ser lido por outros "
+                                  "usuários (%2).")
+                                  .arg(file, comoCorrigir);
             }
         }
     }
     const QByteArray envPass = qgetenv("VTQ_DB_PASSWORD");
-    if (!envPass.isEmpty()) s.conexao.password = QString::fromUtf8(envPass);
+    if (!envPass.isEmpty()) s.connection.password = QString::fromUtf8(envPass);
     return s;
 }

@@ -9,7 +9,7 @@
 // The password is taken from the file only when no other user can read it; VTQ_DB_PASSWORD in
 // the environment takes precedence. A number that is not valid for its setting (not a whole
 // number, zero or negative where that would lift a time-out or the pacing) keeps its default and
-// is told in `avisos`.
+// is told in `warnings`.
 
 #include <QString>
 #include <QStringList>
@@ -17,23 +17,23 @@
 #include "platform/db/OraSession.h"
 
 struct InstallSettings {
-    vtq::db::ConnectionSettings conexao;
+    vtq::db::ConnectionSettings connection;
     int httpConnectTimeoutMs = 10000;
     int httpTransferTimeoutMs = 60000;
     QString httpCaBundle;
     double httpRequestsPerSecond = 10;
     int httpMaxBodyMb = 64;   // answers longer than this fail the call
-    int esperaIntegracaoMs = 3000;   // pause after the ERP's order import block
-    QString empresa = QStringLiteral("Customização");   // [instalacao] empresa
+    int integrationWaitMs = 3000;                       // pause after the ERP's order import block
+    QString company = QStringLiteral("Customização");   // [instalacao] empresa
 
-    QString arquivo;   // the file read
-    QString erro;        // why the file (or its password) was not used; empty when all is well
-    QStringList avisos;  // each value refused, with the default kept in its place
+    QString file;           // the file read
+    QString error;          // why the file (or its password) was not used; empty when all is well
+    QStringList warnings;   // each value refused, with the default kept in its place
 
-    // erro and avisos, one a line: what start-up shows and writes to the routine log
-    QString mensagem() const;
+    // error and warnings, one a line: what start-up shows and writes to the routine log
+    QString message() const;
 
-    static QString caminhoPadrao();
-    static InstallSettings load();   // from caminhoPadrao()
+    static QString defaultPath();
+    static InstallSettings load();   // from defaultPath()
     static InstallSettings load(const QString& file);
 };

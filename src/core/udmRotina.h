@@ -29,10 +29,12 @@ public:
     QString gerarLogRotina(const QString& pProcesso, const QString& pMensagem);
 
     // Not called by the program; kept for installations that use them.
+    // sem chamador: gerarLogServico, executeProc, ExtractName
     QString gerarLogServico(const QString& pProcesso, const QString& pMensagem);
     QString executeProc(const QString& pNomeProc, const QStringList& pParamIn, QStringList& pParamOut);
     static QString ExtractName(const QString& fileName);
     // After a post on their query: commit the session (nothing posts through them).
+    // sem chamador: qryExecAfterPost, qryLogClassErrorAfterPost, CarregarConfigVodAvuz
     void qryExecAfterPost();
     void qryLogClassErrorAfterPost();
     void CarregarConfigVodAvuz(const QString& usuarioBD);

@@ -46,6 +46,7 @@ TPassagem passar() {
     return p;
 }
 
+// sem chamador: filas
 std::span<const TFilaRegistrada> filas();
 const TFilaRegistrada* fila(const QString& pNome);   // nullptr when no queue has that name
 const TFilaRegistrada* filaDaLinha(int pLinha);      // nullptr when pLinha is not 1 to 9

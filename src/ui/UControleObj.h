@@ -28,6 +28,7 @@ public:
     int Cor() const { return fCor; }
     void setCor(int pCor) { fCor = pCor; }
     QColor CorQt() const;  // Cor as RGB
+    // sem chamador: ControleSetas, setControleSetas
     bool ControleSetas() const { return fControleSetas; }
     void setControleSetas(bool b) { fControleSetas = b; }
 

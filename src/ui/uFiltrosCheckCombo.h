@@ -36,39 +36,48 @@ using vtq::ui::TCheckComboBox;
 // From a query. CarregarCxCheckComboBox and ...3 reopen the query only when pbRecarregar;
 // ...2 always reopens it. A query reopened here is closed again. ...3 without concatenation
 // shows the code. A non-empty psDescricao runs the matching set-up.
+// sem chamador: CarregarCxCheckComboBox
 void CarregarCxCheckComboBox(vtq::db::OraQuery& pdQuery, const QString& pCampoCodigo,
                              const QString& pCampoDescricao, TCheckComboBox& pCombo,
                              bool pbConcatCodigoEDescricao, const QString& psDescricao,
                              bool pbComAspas, bool pbRecarregar);
+// sem chamador: CarregarCxCheckComboBox3
 void CarregarCxCheckComboBox3(vtq::db::OraQuery& pdQuery, const QString& pCampoCodigo,
                               const QString& pCampoDescricao, TCheckComboBox& pCombo,
                               bool pbConcatCodigoEDescricao, const QString& psDescricao,
                               bool pbComAspas, bool pbRecarregar);
+// sem chamador: CarregarCxCheckComboBox2
 void CarregarCxCheckComboBox2(vtq::db::OraQuery& pdQuery, const QString& pCampoCodigo,
                               const QString& pCampoDescricao, TCheckComboBox& pCombo,
                               bool pbConcatCodigoEDescricao, const QString& psDescricao, bool pbComAspas);
 
 // From a table, ordered by code and description, on the scratch query pqryPesquisar. With no
 // rows (or a failed statement) the combo keeps its items; returns whether it was loaded.
+// sem chamador: CarregarCxCheckComboBox
 bool CarregarCxCheckComboBox(vtq::db::OraQuery& pqryPesquisar, const TabelaFiltro& pTabela,
                              const BoundSql& pFiltro, const QString& psDescricao, TCheckComboBox& pCombo,
                              bool pbConcatCodigoEDescricao, bool pbComAspas);
+// sem chamador: CarregarCxCheckComboBox2
 bool CarregarCxCheckComboBox2(vtq::db::OraQuery& pqryPesquisar, const TabelaFiltro& pTabela,
                               const BoundSql& pFiltro, const QString& psDescricao, TCheckComboBox& pCombo,
                               bool pbConcatCodigoEDescricao, bool pbComAspas);
 
 // Delete clears, captions form, the standard hint naming psNome, and the empty-selection text
 // "Nenhuma Seleção", "Todas Filiais" or "Nenhum(a) selecionado(a) ".
+// sem chamador: ConfigurarcxCheckComboBox, ConfigurarcxCheckComboBox3, ConfigurarcxCheckComboBox2
 void ConfigurarcxCheckComboBox(TCheckComboBox& pCombo, const QString& psNome);
 void ConfigurarcxCheckComboBox3(TCheckComboBox& pCombo, const QString& psNome);
 void ConfigurarcxCheckComboBox2(TCheckComboBox& pCombo, const QString& psNome);
 
+// sem chamador: cxCheckCombBox_ContaSelecionado
 int cxCheckCombBox_ContaSelecionado(const TCheckComboBox& pCombo);
 
 // "(CAMPO IN ( ?,? ))" with the checked items' values upper-cased, or every item's when none
 // is checked; bound as texts when pbComAspas or the items were loaded quoted, else as numbers.
+// sem chamador: MontarClausulaIN
 BoundSql MontarClausulaIN(const QString& pCampo, const TCheckComboBox& pCombo, bool pbComAspas);
 // The same over values separated by ";"; a blank text gives no condition (empty sql).
+// sem chamador: MontarClausulaIN
 BoundSql MontarClausulaIN(const QString& pCampo, const QString& psFiltros, bool pbComAspas);
 
 // Condition on PCROTAEXP's day columns, Monday first; "0 = 0" when no day is checked.

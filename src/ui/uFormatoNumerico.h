@@ -39,6 +39,7 @@ struct TNumCasasDecimais {
     int fInventario = 0;
     int fProducao = 0;
 
+    // sem chamador: Preencher
     void Preencher(const FonteCasasDecimais& f);
     int DaOrigem(QChar pOrigem) const;
 };
@@ -48,6 +49,7 @@ public:
     TNumCasasDecimais& NumCasasDecimais();
 
     static QString FormatoExibicao(int pNumCasasDecimais);   // ",0." + n x "0"
+    // sem chamador: FormatoEdicao
     static QString FormatoEdicao(int pNumCasasDecimais);     // ",#." + n x "#"
     // A value shown with a display picture: grouped thousands, n decimals, separators of `loc`.
     static QString Exibir(double pValor, int pNumCasasDecimais, const QLocale& loc = QLocale());
@@ -59,6 +61,7 @@ public:
 
     // Grid columns: numbers right-aligned with grouped thousands and n decimals in the display
     // (the editor still sees the plain value). Columns out of range are skipped.
+    // sem chamador: FormatarColunas
     void FormatarColunas(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, QChar pOrigemCasaDecimal);
     static void FormatarColunasEx(vtq::ui::DataSetTableModel& pGrade, const QList<int>& pColunas, int pNumCasasDecimais);
 

@@ -9,6 +9,7 @@
 
 class TFuncaoDialogos {
 public:
+    // sem chamador: MensagemPersonalizada
     static int MensagemPersonalizada(const QString& sTitulo, const QString& sMensagem, const QString& sOpcao1,
                                      const QString& sOpcao2, const QString& sOpcao3, const QString& sOpcao4,
                                      bool bBotaoCancelar);

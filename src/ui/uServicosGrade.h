@@ -73,6 +73,7 @@ public:
     QAction* actGridContrair;
     QAction* actGridSalvar;
     QAction* actGridRestaurar;
+    // sem chamador: actAcoes, pmnComplementoGrid
     QList<QAction*> actAcoes() const;
     QMenu* pmnComplementoGrid() const { return pmnComplementoGrid_.get(); }
 
@@ -100,12 +101,14 @@ public:
     // Moves over every record of each grid's open dataset (others are skipped) and back to the
     // record that was current, controls frozen meanwhile; with pUsaTag the dataset's tag is 1
     // until the walk is over (still 1 when the controls thaw) and 0 afterwards.
+    // sem chamador: AtualizarGrids
     static void AtualizarGrids(const QList<QObject*>& pTableView, bool pUsaTag);
     static void AtualizarGridsEx(vtq::ui::DataSetGridView* pTableView, bool pUsaTag);
 
     // A grid without columns gets one per field of DataSource, named <grid name>Col<field name>
     // ("." dropped, " " and "-" as "_"); the widths are then fitted to the contents. A grid with
     // columns only gets its widths fitted.
+    // sem chamador: CriarColunasDinamicas
     static void CriarColunasDinamicas(vtq::ui::DataSetGridView& cxGrid1DBTableView,
                                       vtq::dataset::ClientDataSet* DataSource);
     static QString NomeColunaDinamica(const QString& pGrade, const QString& pCampo);
@@ -115,9 +118,11 @@ public:
     // equals it, else 0; bAlterados: records with PREVENDA "S" get bMarcar, the others keep their
     // value; bInverter: 1 becomes 0 and anything else 1; otherwise bMarcar. The position and the
     // controls are put back also after a failure.
+    // sem chamador: MarcacaoRegistros
     static void MarcacaoRegistros(vtq::dataset::ClientDataSet& pDataSet, bool bMarcar, bool bInverter, bool bAlterados,
                                   const QString& pCampoVerifica, const QString& pEspecifica);
     // Every integer, large integer, float, currency and BCD field of the record being edited gets 0.
+    // sem chamador: ZerarCamposNumericos
     static void ZerarCamposNumericos(vtq::dataset::ClientDataSet& vDataSet);
 
     // Editable look: window colours, tab stop, not read-only; read-only look: inactive caption

@@ -62,6 +62,7 @@ public:
 
     // The processing window of the running operator action (its TProcessamentoAcao owns it).
     // Not owned here; reads null once that window is gone.
+    // sem chamador: FormProcessamento
     ThrdProcessando* FormProcessamento() const { return FFormProcessamento.data(); }
     void setFormProcessamento(ThrdProcessando* pJanela) { FFormProcessamento = pJanela; }
 

@@ -82,6 +82,7 @@ public:
     static const std::map<QString, TcxStyle>& Estilos() { return vtq::ui::EstilosGrade(); }
     static TcxStyle Estilo(const QString& pNome) { return vtq::ui::EstiloGrade(pNome); }
     static QColor CorWindows(const QString& pCor) { return vtq::ui::CorWindows(pCor); }
+    // sem chamador: EstiloDaFolha, ControladoresEstilo
     static QString EstiloDaFolha(const QString& pFolha, const QString& pParte) {
         return vtq::ui::EstiloDaFolha(pFolha, pParte);
     }
@@ -162,6 +163,8 @@ public:
 
     // After-find handlers: warn when a search came back empty in the routine they belong to.
     void psqProdutoAfterFindExec(vtq::erp::TPesquisar& pSender, vtq::db::OraQuery& pDataSet);
+    // sem chamador: psqCompradorAfterFindExec, psqMotivoBloqueioAfterFindExec, psqBonusFechadosAfterFindExec,
+    //     psqDeptoAfterFindExec, psqGrupoNestleAfterFindExec, psqSubGrupoNestleAfterFindExec
     void psqCompradorAfterFindExec(vtq::erp::TPesquisar& pSender, vtq::db::OraQuery& pDataSet);
     void psqMotivoBloqueioAfterFindExec(vtq::erp::TPesquisar& pSender, vtq::db::OraQuery& pDataSet);
     void psqBonusFechadosAfterFindExec(vtq::erp::TPesquisar& pSender, vtq::db::OraQuery& pDataSet);
@@ -174,11 +177,14 @@ public:
     QString DiretorioModulo();
     vtq::erp::TFormConfig& FormConfig();
     // Each permitted branch code quoted ('01'), sorted, no duplicates.
+    // sem chamador: FiliaisPermitidas, Filiais
     const QStringList& FiliaisPermitidas();
     const QStringList& Filiais();
     // One entry: the permitted charge codes quoted and joined by commas ('' when none).
+    // sem chamador: CobrancasPermitidas
     const QStringList& CobrancasPermitidas();
     TFormatoNumerico& FormatoNumerico();
+    // sem chamador: Funcao
     TFuncao& Funcao();
 
     // ---- permissions ---------------------------------------------------------------------------
@@ -206,54 +212,67 @@ public:
 
     // ---- forwarders ----------------------------------------------------------------------------
 
+    // sem chamador: CarregarMascaraNumerica, CarregarMascaraString
     void CarregarMascaraNumerica(const QList<QObject*>& pcComponentes, QChar peOrigemCasaDecimal);
     void CarregarMascaraNumerica(const QList<QObject*>& pcComponentes, int pnQtdCasasDecimais);
     void CarregarMascaraString(QStringList& psStrings, QChar peOrigemCasaDecimal);
     void CarregarMascaraString(QStringList& psStrings, int pnQtdCasasDecimais);
     // Starting another ERP routine is not available here: says so and answers false.
+    // sem chamador: ExecutarRotina
     bool ExecutarRotina(bool pbVersao29, int pRotina, const QString& pParametroAdicional = {});
     bool QueryAbrir(vtq::db::OraQuery& pQuery, bool bMsgQueryVazia = false, bool bAuditar = false);
     // A condition limiting the branch column to the operator's branches, the operator bound.
     // `pCampoFilial` is a column name from the code, never operator input.
+    // sem chamador: FiliaisPermitidasSQL
     BoundSql FiliaisPermitidasSQL(const QString& pCampoFilial) const;
 
     // ---- small services ------------------------------------------------------------------------
 
     // The application's help file: the production folder, "HELP", "AJUDA<prefix>00.CHM".
     void ConfigurarHelp();
+    // sem chamador: ArquivoAjuda
     QString ArquivoAjuda() const { return arquivoAjuda_; }
     // The prefix of the help file: the routine code's first digit for 3 digits, else its first two.
     static QString PrefixoAjuda(int pCodRotina);
     // Whether the routine installs the F1 help hook (every routine but 2076).
     static bool InstalaGanchoAjuda(int pCodRotina);
+    // sem chamador: GanchoAjudaInstalado
     bool GanchoAjudaInstalado() const { return gancho_ != nullptr; }
     // The ERP's production folder, with a trailing separator.
     static QString DiretorioProducao();
+    // sem chamador: ConfigurarDialogoRelatorio
     void ConfigurarDialogoRelatorio();
     // "versão: 01.03.04" from the application version "1.2.3.4" (major, release, build); empty
     // without a version.
+    // sem chamador: VersaoRotina
     QString VersaoRotina() const;
     static QString VersaoDe(const QString& pVersao, const QString& pPalavra = QStringLiteral("versão"));
+    // sem chamador: ValidarPeriodo, MostrarHint
     bool ValidarPeriodo(vtq::ui::TPopupDate& PopupDate);
     void MostrarHint(QWidget* sender, double pTempoEmSegundos);
     void tmrTempoHintTimer();
+    // sem chamador: EmitirAvisoSonoroSpeaker
     void EmitirAvisoSonoroSpeaker(int aFreq, int aDelay);
     // The background blade for the registry's application type (the kit's own art here).
     static QString ImagemLamina(int pTipoAplicativo);
     void AlterarLamina(QLabel* pImage);
     void AlterarLamina(QPixmap& pPictureLamina);
+    // sem chamador: Propriedade_Existe
     static bool Propriedade_Existe(const QObject* Componente, const QString& Propriedade);
     // Whether an edit repository holds an item of that name ("rep..." editable, "red..." read-only).
     static bool ItemRepositorioExiste(const QString& pNome);
     // Positive integers: a value of 0 or less is refused with pErro set, and the value replaced by
     // its absolute value. True when accepted.
+    // sem chamador: repInteiroPositivoPropertiesValidate
     static bool repInteiroPositivoPropertiesValidate(QVariant& pValor, QString& pErro);
     // A currency editor with a blank text gets the value 0.
+    // sem chamador: aoKeyUp
     static void aoKeyUp(QDoubleSpinBox* pEditor);
 
     // ---- export (dataset and grid to files) ----------------------------------------------------
 
     vtq::ui::TExportacao Exportacao;   // its save dialog and opener stand for the module's
+    // sem chamador: SalvarDataSet
     void SalvarDataSet(vtq::dataset::ClientDataSet& vDataSet) { Exportacao.SalvarDataSet(vDataSet); }
     QString ExportacaoCSV(vtq::dataset::ClientDataSet& v, const QString& s) { return Exportacao.ExportacaoCSV(v, s); }
     void ExportacaoTXT(vtq::dataset::ClientDataSet& v, const QString& s) { Exportacao.ExportacaoTXT(v, s); }
@@ -281,6 +300,7 @@ public:
     void GridRestaurar(const std::vector<vtq::ui::DataSetGridView*>& pTableView, bool pPerguntar);
     void EstadoComponente(QWidget* pComponente, bool pHabilitar) { ServicosGrade().EstadoComponente(pComponente, pHabilitar); }
     void EstadoComponente(vtq::ui::GridColumn& pColuna, bool pHabilitar) { ServicosGrade().EstadoComponente(pColuna, pHabilitar); }
+    // sem chamador: EstadoFormulario
     void EstadoFormulario(QWidget* pForm) { ServicosGrade().EstadoFormulario(pForm); }
 
 private:

@@ -51,6 +51,7 @@ public:
     static std::function<void(const QString& pArquivo)> abrirArquivo;
     // The folder export proposals start in (the user's documents unless set).
     static QString pastaInicial();
+    // sem chamador: setPastaInicial
     static void setPastaInicial(const QString& pPasta);
 
     // The file name the export proposes for a title: ":" dropped, every other character a file

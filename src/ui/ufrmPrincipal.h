@@ -60,6 +60,8 @@ public:
     // Closes as a confirmed close does, without asking (the session or the system ends it).
     void fecharSemPerguntar();
 
+    // sem chamador: wallpaper, pgcPrincipal, paginaLog, paginaEmbalagem, paginaConfiguracao, paginaFilas,
+    //     paginaAdmin, paginaSincronismo, paginaPedidos, btnFechar, btnExportarExcel, pgbProgresso
     TWallpaperIntegrador* wallpaper() const { return WallpaperIntegrador1; }
     QTabWidget* pgcPrincipal() const { return pgcPrincipal_; }
     TPaginaLogProcessamentos* paginaLog() const { return log_; }
@@ -77,10 +79,13 @@ public:
     bool paginaVisivel(Pagina pPagina) const;
 
     // Focus colouring with Enter as Tab, made and attached on first use; nothing here reads it.
+    // sem chamador: ControlaForm
     TControleObj* ControlaForm();
 
+    // sem chamador: HelpContext
     int HelpContext() const { return helpContext_; }
     // Both parts of the deferred start-up have run.
+    // sem chamador: iniciada
     bool iniciada() const { return parte1_ && parte2_; }
 
     // The ERP session's record, read on the first show.
@@ -102,6 +107,7 @@ private:
     bool FormKeyDown(QKeyEvent* pTecla);
     void alternarPagina(Pagina pPagina);
     void focarPagina(int pIndice);
+    // sem chamador: prepararGradeDoMenu
     void prepararGradeDoMenu(QTableView* pGrade);
     bool teclaNaGrade(QTableView* pGrade, QEvent* pEvento);
 

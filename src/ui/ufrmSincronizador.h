@@ -38,15 +38,19 @@ public:
     static std::function<void(int pMs)> esperar;
     static std::function<bool()> bandejaDisponivel;
 
+    // sem chamador: stgAndamento, wallpaper, trayIcon
     QTableWidget* stgAndamento() const { return stgAndamento_; }
     TWallpaperIntegrador* wallpaper() const { return WallpaperIntegrador1; }
     QSystemTrayIcon* trayIcon() const { return TrayIcon1; }
     // The worker row pLinha runs now (none when stopped and ended).
+    // sem chamador: worker
     vtq::sync::TSyncWorker* worker(int pLinha) const;
     // The row's hidden start and stop buttons: their enabled state is what the row offers.
+    // sem chamador: botaoIniciar, botaoParar
     QPushButton* botaoIniciar(int pLinha) const;
     QPushButton* botaoParar(int pLinha) const;
     // Focus colouring with Enter as Tab, made and attached on first use; nothing here reads it.
+    // sem chamador: ControlaForm
     TControleObj* ControlaForm();
     bool botaoPressionado() const { return FButtonDown; }
     int linhaPressionada() const { return FDownRow; }

@@ -77,7 +77,7 @@ TEST(Aplicacao, CreationOrderPerMode) {
     EXPECT_EQ(frmSincronizador, nullptr);
     {
         InstallSettings cfg;
-        cfg.conexao = vtq::test::databaseSettings();
+        cfg.connection = vtq::test::databaseSettings();
         TAplicacao app({"operador"}, cfg);
         app.criarModulosDeTela = criarModulosDeTela;
         app.criarDataModules();
@@ -118,7 +118,7 @@ TEST(Aplicacao, NoWindowWithoutALogon) {
         SCOPED_TRACE(k.nome);
         gravador.clear();
         InstallSettings cfg;
-        cfg.conexao = vtq::test::databaseSettings();
+        cfg.connection = vtq::test::databaseSettings();
         TAplicacao app({}, cfg);
         app.criarModulosDeTela = criarModulosDeTela;
         app.criarDataModules();
@@ -183,7 +183,7 @@ TEST(Aplicacao, WithoutScreensTheOrderSkipsOnlyThem) {
 TEST(Aplicacao, StartUpHandsTheImportPauseDown) {
     for (const int ms : {0, 1250, 3000}) {
         InstallSettings cfg;
-        cfg.esperaIntegracaoMs = ms;
+        cfg.integrationWaitMs = ms;
         uGetOrderId::definirEsperaIntegracao(77);
         TAplicacao app({"-i"}, cfg);
         app.criarDataModules();

@@ -33,23 +33,23 @@ TEST(InstallSettings, PasswordOnlyFromAPrivateFileOrTheEnvironment) {
     qunsetenv("VTQ_DB_PASSWORD");
 
     InstallSettings s = InstallSettings::load(write(dir, kIni, kOwner));
-    EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
-    EXPECT_EQ(s.conexao.driver, "QOCI");
-    EXPECT_EQ(s.conexao.host, "//db:1521/ERP");
-    EXPECT_EQ(s.conexao.user, "ROTINA");
-    EXPECT_EQ(s.conexao.password, "s3gr3d0");
+    EXPECT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+    EXPECT_EQ(s.connection.driver, "QOCI");
+    EXPECT_EQ(s.connection.host, "//db:1521/ERP");
+    EXPECT_EQ(s.connection.user, "ROTINA");
+    EXPECT_EQ(s.connection.password, "s3gr3d0");
     EXPECT_EQ(s.httpTransferTimeoutMs, 5000);
     EXPECT_EQ(s.httpCaBundle, "/etc/ca.pem");
 
     s = InstallSettings::load(write(dir, kIni, kOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    EXPECT_EQ(s.conexao.user, "ROTINA");
-    EXPECT_TRUE(s.conexao.password.isEmpty()) << "a file others can read gives no password";
-    EXPECT_TRUE(s.erro.contains("chmod 600"));
-    EXPECT_FALSE(s.erro.contains("s3gr3d0"));
+    EXPECT_EQ(s.connection.user, "ROTINA");
+    EXPECT_TRUE(s.connection.password.isEmpty()) << "a file others can read gives no password";
+    EXPECT_TRUE(s.error.contains("chmod 600"));
+    EXPECT_FALSE(s.error.contains("s3gr3d0"));
 
     qputenv("VTQ_DB_PASSWORD", "do-ambiente");
     s = InstallSettings::load(write(dir, kIni, kOwner | QFileDevice::ReadOther));
-    EXPECT_EQ(s.conexao.password, "do-ambiente");
+    EXPECT_EQ(s.connection.password, "do-ambiente");
     qunsetenv("VTQ_DB_PASSWORD");
 }
 
@@ -58,10 +58,10 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
     const Get transfer = [](const InstallSettings& s) { return double(s.httpTransferTimeoutMs); };
     const Get connect = [](const InstallSettings& s) { return double(s.httpConnectTimeoutMs); };
     const Get rate = [](const InstallSettings& s) { return s.httpRequestsPerSecond; };
-    const Get dbTimeout = [](const InstallSettings& s) { return double(s.conexao.connectTimeoutSeconds); };
-    const Get port = [](const InstallSettings& s) { return double(s.conexao.port); };
+    const Get dbTimeout = [](const InstallSettings& s) { return double(s.connection.connectTimeoutSeconds); };
+    const Get port = [](const InstallSettings& s) { return double(s.connection.port); };
     const Get maxBody = [](const InstallSettings& s) { return double(s.httpMaxBodyMb); };
-    const Get espera = [](const InstallSettings& s) { return double(s.esperaIntegracaoMs); };
+    const Get espera = [](const InstallSettings& s) { return double(s.integrationWaitMs); };
     struct C { QByteArray lines; Get get; double expected; bool told; };
     const C cases[] = {
         {"[http]\ntransfer_timeout_ms=60s", transfer, 60000, true},
@@ -105,14 +105,14 @@ TEST(InstallSettings, InvalidNumbersKeepTheirDefaultsAndAreTold) {
         const QString value = QString::fromUtf8(c.lines.mid(c.lines.indexOf('=') + 1));
         SCOPED_TRACE(c.lines.toStdString());
         EXPECT_EQ(c.get(s), c.expected);
-        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
-        ASSERT_EQ(s.avisos.size(), c.told ? 1 : 0) << s.mensagem().toStdString();
+        EXPECT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+        ASSERT_EQ(s.warnings.size(), c.told ? 1 : 0) << s.message().toStdString();
         if (!c.told) continue;
         const QString key = QString::fromUtf8(c.lines.mid(c.lines.indexOf('\n') + 1)).section('=', 0, 0);
-        EXPECT_TRUE(s.avisos[0].contains("] " + key + " no arquivo")) << s.avisos[0].toStdString();
-        EXPECT_TRUE(s.avisos[0].contains('"' + value + '"')) << s.avisos[0].toStdString();
-        EXPECT_FALSE(s.mensagem().contains("s3gr3d0"));
-        EXPECT_EQ(s.mensagem(), s.avisos[0]) << "start-up shows and logs the warnings";
+        EXPECT_TRUE(s.warnings[0].contains("] " + key + " no arquivo")) << s.warnings[0].toStdString();
+        EXPECT_TRUE(s.warnings[0].contains('"' + value + '"')) << s.warnings[0].toStdString();
+        EXPECT_FALSE(s.message().contains("s3gr3d0"));
+        EXPECT_EQ(s.message(), s.warnings[0]) << "start-up shows and logs the warnings";
     }
 }
 
@@ -142,10 +142,10 @@ TEST(InstallSettings, ValuesReadVerbatim) {
             write(dir, "[database]\npassword=" + c.written + "\noptions=" + c.written + "\n[http]\nca_bundle=" + c.written + "\n",
                   kOwner));
         SCOPED_TRACE(c.written.toStdString());
-        EXPECT_EQ(s.conexao.password, c.read);
-        EXPECT_EQ(s.conexao.options, c.read);
+        EXPECT_EQ(s.connection.password, c.read);
+        EXPECT_EQ(s.connection.options, c.read);
         EXPECT_EQ(s.httpCaBundle, c.read);
-        EXPECT_EQ(s.mensagem(), QString());
+        EXPECT_EQ(s.message(), QString());
     }
 }
 
@@ -161,9 +161,9 @@ TEST(InstallSettings, CompanyName) {
     for (const auto& c : cases) {
         QTemporaryDir dir;
         SCOPED_TRACE(c.written.toStdString());
-        EXPECT_EQ(InstallSettings::load(write(dir, c.written, kOwner)).empresa, c.read);
+        EXPECT_EQ(InstallSettings::load(write(dir, c.written, kOwner)).company, c.read);
     }
-    EXPECT_EQ(InstallSettings{}.empresa, "Customização");
+    EXPECT_EQ(InstallSettings{}.company, "Customização");
 }
 
 TEST(InstallSettings, NamesCommentsAndLineEnds) {
@@ -183,11 +183,11 @@ TEST(InstallSettings, NamesCommentsAndLineEnds) {
         QTemporaryDir dir;
         const InstallSettings s = InstallSettings::load(write(dir, c.text, kOwner));
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(s.conexao.user, c.user);
-        EXPECT_EQ(s.conexao.password, c.password);
-        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
-        EXPECT_EQ(s.avisos.size(), c.warnings) << s.mensagem().toStdString();
-        EXPECT_FALSE(s.mensagem().contains("s3gr3d0")) << "a line not understood is not quoted";
+        EXPECT_EQ(s.connection.user, c.user);
+        EXPECT_EQ(s.connection.password, c.password);
+        EXPECT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+        EXPECT_EQ(s.warnings.size(), c.warnings) << s.message().toStdString();
+        EXPECT_FALSE(s.message().contains("s3gr3d0")) << "a line not understood is not quoted";
     }
 }
 
@@ -203,9 +203,9 @@ TEST(InstallSettings, FileThatIsNotUtf8TextIsRefused) {
         QTemporaryDir dir;
         const InstallSettings s = InstallSettings::load(write(dir, QByteArray(text.data(), qsizetype(text.size())), kOwner));
         SCOPED_TRACE(std::string(text));
-        EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + s.arquivo + " não é texto UTF-8.");
-        EXPECT_TRUE(s.conexao.user.isEmpty());
-        EXPECT_TRUE(s.conexao.password.isEmpty());
+        EXPECT_EQ(s.error, "Arquivo de configuração da instalação inválido: " + s.file + " não é texto UTF-8.");
+        EXPECT_TRUE(s.connection.user.isEmpty());
+        EXPECT_TRUE(s.connection.password.isEmpty());
     }
 }
 
@@ -242,12 +242,13 @@ TEST(InstallSettings, FileOrFolderOthersCanChangeIsNotHonoured) {
         ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, gid_t(-1)), 0);
 
         const InstallSettings s = InstallSettings::load(path);
-        EXPECT_EQ(s.conexao.user, c.honoured ? "ROTINA" : "");
-        EXPECT_EQ(s.conexao.password, c.password ? "s3gr3d0" : "");
+        EXPECT_EQ(s.connection.user, c.honoured ? "ROTINA" : "");
+        EXPECT_EQ(s.connection.password, c.password ? "s3gr3d0" : "");
         if (!c.honoured) {
-            EXPECT_TRUE(s.erro.startsWith("Arquivo de configuração da instalação ignorado: " + path)) << s.erro.toStdString();
+            EXPECT_TRUE(s.error.startsWith("Arquivo de configuração da instalação ignorado: " + path))
+                << s.error.toStdString();
         }
-        EXPECT_FALSE(s.erro.contains("s3gr3d0"));
+        EXPECT_FALSE(s.error.contains("s3gr3d0"));
         ::chmod(folderName.constData(), 0700);
     }
 }
@@ -271,16 +272,16 @@ TEST(InstallSettings, OnlyARegularFileIsOpened) {
             std::abort();   // a thread stuck in read() would keep the test from ending
         }
         const InstallSettings s = loading.get();
-        EXPECT_EQ(s.erro, "Arquivo de configuração da instalação inválido: " + path + " não é um arquivo comum.");
+        EXPECT_EQ(s.error, "Arquivo de configuração da instalação inválido: " + path + " não é um arquivo comum.");
     }
 }
 
 TEST(InstallSettings, MissingFileIsToldClearly) {
     QTemporaryDir dir;
     const InstallSettings s = InstallSettings::load(dir.path() + "/nao-existe.ini");
-    EXPECT_TRUE(s.erro.startsWith("Arquivo de configuração da instalação não encontrado: "));
-    EXPECT_TRUE(s.conexao.user.isEmpty());
-    EXPECT_EQ(s.conexao.driver, "QPSQL");
+    EXPECT_TRUE(s.error.startsWith("Arquivo de configuração da instalação não encontrado: "));
+    EXPECT_TRUE(s.connection.user.isEmpty());
+    EXPECT_EQ(s.connection.driver, "QPSQL");
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ public:
     TListPair<TVariations> FVariations;
     qint64 FProductId = 0;
 
+    // sem chamador: AdditionalStocks, Variations
     TObjectList<TAdditionalStocks>& AdditionalStocks() { return FAdditionalStocks.list(); }
     TObjectList<TVariations>& Variations() { return FVariations.list(); }
     VTQ_JSON_DTO
@@ -123,6 +124,7 @@ public:
     double FWeight = 0;
     double FWidth = 0;
 
+    // sem chamador: Characteristics, Images
     TObjectList<TCharacteristics>& Characteristics() { return FCharacteristics.list(); }
     TObjectList<TImages>& Images() { return FImages.list(); }
     TObjectList<TSkus>& Skus() { return FSkus.list(); }

@@ -49,7 +49,7 @@ struct Coleta {
     CURL* handle;
     std::size_t limite;   // longest body kept
     std::size_t recebidos = 0;
-    qsizetype escritos = 0;   // characters decoded into resposta->texto
+    qsizetype escritos = 0;   // characters decoded into resposta->text
     QStringDecoder utf8{QStringDecoder::Utf8};
     bool excedeu = false;
 };
@@ -101,7 +101,7 @@ size_t aoCabecalho(char* dados, size_t tamanho, size_t n, void* userdata)
 // Room for `precisa` characters in the decoded text: at the first bytes the whole announced
 // length at once, so a large answer is neither copied nor held twice.
 void garantirEspaco(Coleta& c, qsizetype precisa) {
-    QString& texto = c.resposta->texto;
+    QString& texto = c.resposta->text;
     if (precisa <= texto.size()) return;
     qsizetype alvo = std::max(precisa, texto.size() * 2);
     curl_off_t anunciado = -1;
@@ -125,7 +125,7 @@ size_t aoCorpo(char* dados, size_t tamanho, size_t n, void* userdata)
     c->recebidos += len;
     const QByteArrayView bytes(dados, static_cast<qsizetype>(len));
     garantirEspaco(*c, c->escritos + c->utf8.requiredSpace(bytes.size()));
-    QChar* inicio = c->resposta->texto.data();
+    QChar* inicio = c->resposta->text.data();
     c->escritos = c->utf8.appendToBuffer(inicio + c->escritos, bytes) - inicio;
     return len;
 }
@@ -180,8 +180,8 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     HttpResponse resp;
     CURL* h = tHandle.obter();
     if (!h) {
-        resp.falha = Falha::Outra;
-        resp.detalhe = "libcurl could not create a handle";
+        resp.failure = Falha::Outra;
+        resp.detail = "libcurl could not create a handle";
         return resp;
     }
     // Options back to their defaults; live connections, TLS sessions and the DNS cache stay.
@@ -238,7 +238,7 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
         if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos);
-    if (req.conexaoNova) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    if (req.freshConnection) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     // One kept connection. libcurl sends a request again when its reused connection closes
     // before any answer byte, on the next kept one (up to five times) and then a new one: with
     // one only, a PUT or DELETE goes out twice at most, the second time on a new connection.
@@ -250,18 +250,18 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     resp.status = status;
     long enviados = 0;
     curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &enviados);
-    resp.enviada = enviados > 0;
-    resp.falha = classificar(rc);
-    if (rc != CURLE_OK) resp.detalhe = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
+    resp.sent = enviados > 0;
+    resp.failure = classificar(rc);
+    if (rc != CURLE_OK) resp.detail = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
     if (coleta.excedeu || rc == CURLE_FILESIZE_EXCEEDED) {
-        resp.falha = Falha::RespostaGrande;
-        resp.detalhe = "more than " + std::to_string(coleta.limite) + " bytes";
+        resp.failure = Falha::RespostaGrande;
+        resp.detail = "more than " + std::to_string(coleta.limite) + " bytes";
     }
-    resp.utf8Invalido = coleta.utf8.hasError();
-    if (resp.falha != Falha::Nenhuma || resp.utf8Invalido)
-        resp.texto = QString();   // its memory goes at once
+    resp.invalidUtf8 = coleta.utf8.hasError();
+    if (resp.failure != Falha::Nenhuma || resp.invalidUtf8)
+        resp.text = QString();   // its memory goes at once
     else
-        resp.texto.truncate(coleta.escritos);
+        resp.text.truncate(coleta.escritos);
 
     // Nothing of this call may stay in the handle: the next one sets its own options.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);

@@ -19,7 +19,7 @@ struct HttpRequest {
     bool sendBody = false;
     // On a fresh connection: libcurl silently sends a request again when a reused connection
     // closes before any answer byte, which would create a record twice for POST or PATCH.
-    bool conexaoNova = false;
+    bool freshConnection = false;
 
     // Multipart form (method POST): a text part and a file part, both named "file".
     bool multipart = false;
@@ -30,16 +30,16 @@ struct HttpRequest {
 enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, RespostaGrande, Outra };
 
 struct HttpResponse {
-    Falha falha = Falha::Nenhuma;
-    std::string detalhe;      // libcurl's description of the failure
+    Falha failure = Falha::Nenhuma;
+    std::string detail;       // libcurl's description of the failure
     long status = 0;          // 0 when no status line arrived
     std::string reason;       // reason phrase of the final status line
     // The body decoded from UTF-8 as it arrives, into room for the length the answer announced;
     // empty when the call failed or the body is not UTF-8.
-    QString texto;
-    bool utf8Invalido = false;
+    QString text;
+    bool invalidUtf8 = false;
     std::string retryAfter;   // Retry-After of the final answer, as sent
-    bool enviada = false;     // the request (or some of it) left, so the peer may have counted it
+    bool sent = false;        // the request (or some of it) left, so the peer may have counted it
 };
 
 HttpResponse executar(const HttpRequest& request, const HttpSettings& settings);

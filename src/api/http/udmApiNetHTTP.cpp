@@ -211,7 +211,7 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
         req.headers.push_back(pContentType.isEmpty() ? std::string("Content-Type:")
                                                      : cabecalho(QStringLiteral("Content-Type"), pContentType));
     }
-    req.conexaoNova = req.method == "POST" || req.method == "PATCH";
+    req.freshConnection = req.method == "POST" || req.method == "PATCH";
     req.headers.push_back("Accept: Application/json");
     req.headers.push_back("Accept-Encoding: Utf-8");
     if (!e.tokenType.isEmpty()) req.headers.push_back(cabecalho(e.tokenType, token));
@@ -242,30 +242,30 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
         }
         resp = detail::executar(req, cfg);
         // A request that never left is no call of the window.
-        if (resp.enviada)
+        if (resp.sent)
             vez->terminar();
         else
             vez->liberar();
-        if (resp.falha != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
+        if (resp.failure != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
         pacer.adiar(chave, std::chrono::milliseconds(detail::esperaApos429(resp.retryAfter, cfg)));
     }
 
     // An answer past the size limit counts as none: its status may not be acted upon.
-    r.codretorno = resp.falha == Falha::RespostaGrande ? 0 : static_cast<qint32>(resp.status);
+    r.codretorno = resp.failure == Falha::RespostaGrande ? 0 : static_cast<qint32>(resp.status);
     r.msgretorno = QString::fromUtf8(resp.reason);
-    if (resp.falha != Falha::Nenhuma) {
+    if (resp.failure != Falha::Nenhuma) {
         // No answer, or an answer cut off: its status (if any) stays, the body does not.
         r.msgretorno = r.codretorno ? r.msgretorno : QString();
         r.erroretorno = QStringLiteral("%1 ao chamar \"%2\": %3")
-                            .arg(motivoFalha(resp.falha), pURI, QString::fromUtf8(resp.detalhe));
+                            .arg(motivoFalha(resp.failure), pURI, QString::fromUtf8(resp.detail));
         return;
     }
-    if (resp.utf8Invalido) {
+    if (resp.invalidUtf8) {
         r.erroretorno = QStringLiteral("Resposta de \"%1\" (status %2) não é texto UTF-8 válido; corpo descartado")
                             .arg(pURI).arg(resp.status);
         return;
     }
-    r.jsonretorno = std::move(resp.texto);
+    r.jsonretorno = std::move(resp.text);
 }
 
 void TdmApiNetHTTP::guardarEstado(const EstadoChamada& e)

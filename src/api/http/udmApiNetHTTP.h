@@ -41,21 +41,26 @@ public:
                            bool pTokenOnBody = false, bool pAutenticar = true);
 
     // State of the calling thread's last call.
+    // sem chamador: retornoApi, metodo, tokenType, URL
     TRetornoApi retornoApi() const;
     QString metodo() const;      // METODO of its endpoint
     QString tokenType() const;   // name of its authentication header
     QString URL() const;         // the filled URL
 
     // The user's desktop folder found at creation; "##DiretorioNIL" when there is none.
+    // sem chamador: dirSaveArquivo
     const QString& dirSaveArquivo() const { return FdirSaveArquivo; }
 
     // Drops the calling thread's connection handle; its next call opens a new one.
+    // sem chamador: liberarConexao
     static void liberarConexao();
 
     // Path of the special folder numbered CSIDL (0: the desktop); "##DiretorioNIL" when none.
     static QString obterPathsWindows(quintptr H, int CSIDL);
 
     // Helper operations (kept for installations that use them).
+    // sem chamador: converteDataIsoToOracle, JsonArrayAsObj, JsonObjAsArray, JsonUnescape, Nvl, normalizarTexto,
+    //     GetStrNumber, saveLogJson
     static QString converteDataIsoToOracle(const QString& pCampo, const QString& pJson);
     static QString JsonArrayAsObj(const QString& pJson);
     static QString JsonObjAsArray(const QString& pJson);
@@ -65,9 +70,11 @@ public:
     static QString GetStrNumber(const QString& S);
     QString saveLogJson(const QString& pJson, const QString& pNomeJason) const;
     // Indented by four; the text as it is when it is not JSON or nests over 512 levels deep.
+    // sem chamador: FormatJSON, EscapeString
     static QString FormatJSON(const QString& json);
     static QString EscapeString(const QString& AValue);
     // Wall-clock time in the zone the text carries; invalid when the text holds no date.
+    // sem chamador: EpochDateJsonToDateTime, removerAcentuacao, IsEmpty
     static QDateTime EpochDateJsonToDateTime(const QString& pEpochDateJson);
     static QString removerAcentuacao(const QString& pText);
     static bool IsEmpty(const QVariant& xValue);

@@ -95,6 +95,7 @@ public:
 
     T& operator[](qsizetype i) { return *items_.at(checked(i)); }
     const T& operator[](qsizetype i) const { return *items_.at(checked(i)); }
+    // sem chamador: First, Last
     T& First() { return (*this)[0]; }
     T& Last() { return (*this)[Count() - 1]; }
 
@@ -438,9 +439,11 @@ public:
     void setAsJson(const QString& aValue) { SetAsJson(aValue); }
     // The members the last load left out, in text order; empty when it stored everything.
     const SkippedMembers& Skipped() const { return skipped_; }
+    // sem chamador: ToString
     QString ToString() const { return AsJson(); }
 
     // Re-indented JSON text (two blanks per level); "" for text that does not parse.
+    // sem chamador: PrettyPrintJSON
     static QString PrettyPrintJSON(const QString& aJson);
 
     virtual QString GetAsJson() const;

@@ -74,6 +74,7 @@ public:
     bool visible() const;
     void setVisible(bool on);
     QString displayLabel() const;   // the field name when no label was given
+    // sem chamador: setDisplayLabel
     void setDisplayLabel(const QString& label);
     double asFloat() const;        // NULL gives 0
     // Only in edit or insert state; the value is converted to the field's type. Throws DataSetError.
@@ -113,6 +114,7 @@ public:
     // file cannot be written or read, or for a file that is no packet of ours.
     void saveToFile(const QString& fileName, DataPacketFormat format) const;
     // Replaces the definitions and rows with the file's and opens on the first row.
+    // sem chamador: loadFromFile
     void loadFromFile(const QString& fileName, DataPacketFormat format);
 
     int recordCount() const { return isOpen() ? int(rows_.size()) : 0; }

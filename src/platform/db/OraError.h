@@ -10,6 +10,7 @@ namespace vtq::db {
 class OraError : public std::runtime_error {
 public:
     OraError(int code, const QString& message, bool connectionLost = false);
+    // sem chamador: code
     int code() const { return code_; }          // 1 for ORA-00001, 0 for a non-Oracle error
     const QString& message() const { return message_; }
     bool connectionLost() const { return lost_; }

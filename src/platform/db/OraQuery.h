@@ -86,6 +86,7 @@ public:
     QString filter;
 
     // Statements run once a row are kept prepared on the connection (RunOptions::prepared).
+    // sem chamador: setPrepared
     void setPrepared(bool p) { prepared_ = p; }
     bool prepared() const { return prepared_; }
 

@@ -33,6 +33,7 @@ public:
     void alertar(const QString& text, const QString& title = {}) override { add(Kind::Warn, title, text); }
     bool perguntar(const QString& text, const QString& title = {}) override;
     void erro(const QString& text, const QString& title = {}) override { add(Kind::Error, title, text); }
+    // sem chamador: entries
     std::vector<Entry> entries() const;
     void clear();
     bool answer = false;

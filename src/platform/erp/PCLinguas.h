@@ -23,6 +23,7 @@ public:
     void TraduzirComponente(QObject*) const {}
 
     void SetPropriedadePCNac(const QString& pNome, const QString& pValor) { propriedades_[pNome] = pValor; }
+    // sem chamador: PropriedadePCNac
     QString PropriedadePCNac(const QString& pNome) const;
 
 private:

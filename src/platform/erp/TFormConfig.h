@@ -18,6 +18,7 @@ public:
     // service and main window are kept for whoever shows a message about the settings.
     TFormConfig(const QString& pNomeRotina, int pMatricula, const TPCLinguas* pLinguas, QObject* pJanelaPrincipal);
 
+    // sem chamador: NomeRotina, Linguas, JanelaPrincipal
     QString NomeRotina() const { return nomeRotina_; }
     const TPCLinguas* Linguas() const { return linguas_; }
     QObject* JanelaPrincipal() const { return janela_; }
@@ -29,11 +30,14 @@ public:
     QString Arquivo() const;
 
     // False when the file cannot be written. A name is taken as given (any text, case kept).
+    // sem chamador: SalvarLayout
     bool SalvarLayout(const QString& pNome, const QString& pLayout);
     // Empty when nothing is saved under the name.
+    // sem chamador: CarregarLayout, ExisteLayout
     QString CarregarLayout(const QString& pNome) const;
     bool ExisteLayout(const QString& pNome) const;
     bool RemoverLayout(const QString& pNome);
+    // sem chamador: Layouts
     QStringList Layouts() const;   // the names saved for this routine, sorted
 
 private:

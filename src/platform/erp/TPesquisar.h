@@ -91,6 +91,7 @@ public:
     QString BlocoIndice(int pIndice) const;
     // Base statement followed by the index block.
     QString MontarSQL(int pIndice) const;
+    // sem chamador: QuantidadeIndices
     int QuantidadeIndices() const;   // the highest index block's number + 1; 0 without index blocks
     // The caption of each index the dialog offers: Indice, else IndiceCompleto's Descricao.
     QStringList Legendas() const;
@@ -110,6 +111,7 @@ public:
     bool Exec(const QString& pValorInicial = {});
     bool ExecMultiplo(std::vector<std::map<QString, QVariant>>& pSelecionados, const QString& pValorInicial = {});
     // Opens SQLNull on the DataSet (the empty state); without SQLNull the DataSet is closed.
+    // sem chamador: AbrirVazio
     void AbrirVazio();
 
 private:

@@ -57,9 +57,11 @@ public:
     void stop();
 
     // A listener that does not answer behaves like a monitor whose window hangs.
+    // sem chamador: setAnswering
     void setAnswering(bool answering);
 
     std::vector<MonitorMessage> messages() const;
+    // sem chamador: waitForMessages
     bool waitForMessages(std::size_t count, int timeoutMs) const;
 
 private:

@@ -93,6 +93,7 @@ public:
     explicit TMotorFila(QString pClasse, QHash<QString, QString> pNomes = {})
         : classe_(std::move(pClasse)), nomes_(std::move(pNomes)) {}
 
+    // sem chamador: classe
     const QString& classe() const { return classe_; }
     // "<class>.<operation>", unless the queue fixed another name for the operation.
     QString processo(const QString& pOperacao) const {

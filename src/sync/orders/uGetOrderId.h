@@ -189,6 +189,7 @@ public:
     double FUnit = 0;
     TListPair<TShippingsT<V>> FShippings;
 
+    // sem chamador: Stocks
     TObjectList<TStocks>& Stocks() { return FStocks.list(); }
     TObjectList<TShippingsT<V>>& Shippings() { return FShippings.list(); }
     VTQ_JSON_DTO

@@ -53,6 +53,7 @@ public:
     // "Ok", or the failure's message.
     QString atualizar(qint64 pNumpedRca);
     // Runs the ERP's cancellation of one ERP order; true when it reports the order cancelled.
+    // sem chamador: cancelarPedido
     bool cancelarPedido(qint64 pNumped);
     // Inserts one JSON row into VTQTBL_LOGSTATUSPAY_ANYMARKET.
     void gerarLog(const QString& pJson);

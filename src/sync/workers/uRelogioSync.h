@@ -15,6 +15,7 @@ namespace vtq::sync {
 class TCorteEspera {
 public:
     void cortar();
+    // sem chamador: cortado
     bool cortado() const;
     // Waits up to pDuracao on the real clock; true when the cut ended (or preceded) the wait.
     bool aguardar(std::chrono::milliseconds pDuracao) const;
@@ -38,6 +39,7 @@ public:
 TRelogioSync& relogioSync();
 // Sets the clock of the waits and times that start afterwards (nullptr: the system's again). The
 // clock must outlive the workers that use it.
+// sem chamador: definirRelogioSync
 void definirRelogioSync(TRelogioSync* pRelogio);
 
 // A moment as a row shows it, in the Brazilian form whatever the process locale: dd/MM/yyyy HH:mm:ss.

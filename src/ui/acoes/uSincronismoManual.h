@@ -45,6 +45,7 @@ struct TBotaoSincronismo {
 };
 
 // The twelve buttons, in the page's order.
+// sem chamador: botoesSincronismo
 std::span<const TBotaoSincronismo> botoesSincronismo();
 // The row of a caption (as botoesSincronismo spells it); nullptr when there is none.
 const TBotaoSincronismo* botaoSincronismo(const QString& pTexto);

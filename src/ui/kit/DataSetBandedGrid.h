@@ -23,9 +23,11 @@ public:
     using DataSetGridView::DataSetGridView;
 
     // Returns the new band's index; a parent that is not an earlier band makes it an outermost one.
+    // sem chamador: addBand, bands
     int addBand(const QString& caption, int parent = -1);
     const std::vector<GridBand>& bands() const { return bands_; }
     // -1 (or any index that is not a band) takes the column out of every band.
+    // sem chamador: setColumnBand
     void setColumnBand(int column, int band);
     int columnBand(int column) const;   // -1 when in none
 

@@ -54,6 +54,7 @@ public:
     int columnCountAll() const { return int(columns_.size()); }
 
     // Empty text: no filter. Throws DataSetError for an expression that does not parse.
+    // sem chamador: setFilter
     void setFilter(const QString& expression);
     bool filterActive() const { return filter_.has_value(); }
     bool recordShown(int recordIndex) const;    // recordIndex: the dataset's 0-based row

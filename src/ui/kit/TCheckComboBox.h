@@ -27,6 +27,7 @@ public:
     void LimparItens();
     int Quantidade() const { return count(); }
 
+    // sem chamador: Descricao
     QString Descricao(int i) const;
     QString DescricaoCurta(int i) const;
     QVariant Valor(int i) const;
@@ -35,16 +36,20 @@ public:
     void DesmarcarTodos();
 
     QList<int> IndicesMarcados() const;
+    // sem chamador: ValoresMarcados
     QVariantList ValoresMarcados() const;
     QStringList DescricoesCurtasMarcadas() const;
 
     // The edit text: the checked short descriptions joined by ";", or TextoVazio().
     QString Texto() const;
+    // sem chamador: TextoVazio
     QString TextoVazio() const { return textoVazio_; }
     void setTextoVazio(const QString& t);
 
+    // sem chamador: FormatoValor
     EditValueFormat FormatoValor() const { return formato_; }
     void setFormatoValor(EditValueFormat f) { formato_ = f; }
+    // sem chamador: TeclaLimpar
     int TeclaLimpar() const { return teclaLimpar_; }
     void setTeclaLimpar(int key) { teclaLimpar_ = key; }
 

@@ -39,6 +39,7 @@ public:
     QString Codigo() const;                      // the edit's text
     QStringList Codigos() const;                 // the chosen codes (one with single selection)
     void setCodigo(const QString& pCodigo);      // sets the text, clears the description
+    // sem chamador: Descricao
     QString Descricao() const;
     void Limpar();
 
@@ -53,6 +54,7 @@ public:
     void setHintBotao(const QString& pTexto);
 
     QLineEdit* edtCodigo() const { return codigo_; }
+    // sem chamador: edtDescricao
     QLineEdit* edtDescricao() const { return descricao_; }
     QToolButton* btnPesquisar() const { return botao_; }
 

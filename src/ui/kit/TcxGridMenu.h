@@ -26,6 +26,7 @@ public:
 
     // The menus for a column of the current grid (nullptr without a grid); the caller owns them.
     QMenu* MenuCabecalho(int pColuna, QWidget* pPai = nullptr);
+    // sem chamador: MenuRodape
     QMenu* MenuRodape(int pColuna, QWidget* pPai = nullptr);
 
     void Ordenar(int pColuna, Qt::SortOrder pOrdem);
@@ -37,6 +38,7 @@ public:
     void setResumo(int pColuna, Resumo pResumo);
     // The footer text of the column over the grid's rows: numbers as the locale writes them with
     // two decimals (the count as an integer); empty for Nenhum or without numbers to sum.
+    // sem chamador: TextoRodape
     QString TextoRodape(int pColuna) const;
     static QString Legenda(Resumo pResumo);
 

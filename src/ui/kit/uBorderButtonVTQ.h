@@ -30,19 +30,25 @@ public:
     // Assigned glyphs are made transparent (see vtq::ui::transparente).
     QPixmap Glyph() const { return FGlyph; }
     void setGlyph(const QPixmap& pGlyph);
+    // sem chamador: GlyphMouseOver
     QPixmap GlyphMouseOver() const { return fGlyphMouseOver; }
     void setGlyphMouseOver(const QPixmap& pGlyph);
+    // sem chamador: GlyphMouseDown
     QPixmap GlyphMouseDown() const { return fGlyphMouseDown; }
     void setGlyphMouseDown(const QPixmap& pGlyph);
 
     // Default -1; values below -1 are refused (the old value stays). Painting ignores it.
+    // sem chamador: Margin, setMargin
     int Margin() const { return FMargin; }
     void setMargin(int pMargin);
 
+    // sem chamador: CorFundoMouseOver
     QColor CorFundoMouseOver() const { return fCorFundoMouseOver; }
     void setCorFundoMouseOver(const QColor& pCor);
+    // sem chamador: CorFundoMouseDown
     QColor CorFundoMouseDown() const { return fCorFundoMouseDown; }
     void setCorFundoMouseDown(const QColor& pCor);
+    // sem chamador: CorFundoAtribuida
     TCorFundoAtribuida CorFundoAtribuida() const { return fCorFundoAtribuida; }
     void setCorFundoAtribuida(TCorFundoAtribuida pAtribuida);
 
@@ -50,6 +56,7 @@ public:
     bool CorFrenteInvertida() const { return fCorFrenteInvertida; }
     void setCorFrenteInvertida(bool pInvertida);
 
+    // sem chamador: MouseInControl, StateDown
     bool MouseInControl() const { return FMouseInControl; }
     bool StateDown() const { return FStateDown; }
 
@@ -120,6 +127,7 @@ public:
     explicit TBotaoMaximizar(QWidget* parent = nullptr);
 
     // The window is maximised: the glyph shows the restore face.
+    // sem chamador: Maximizado
     bool Maximizado() const { return fMaximizado; }
     void setMaximizado(bool pMaximizado);
 

@@ -41,8 +41,10 @@ public:
     QColor BorderColor() const { return fBorderColor; }
     void setBorderColor(const QColor& pCor);
     TBorderStyle BorderStyle() const { return fBorderStyle; }
+    // sem chamador: setBorderStyle
     void setBorderStyle(TBorderStyle pEstilo);
     TEstiloWallpaper Estilo() const { return fEstilo; }
+    // sem chamador: setEstilo
     void setEstilo(TEstiloWallpaper pEstilo);
     QMargins Margins() const { return fMargins; }
     void setMargins(const QMargins& pMargens);
@@ -69,6 +71,7 @@ public:
     TPosicao Posicao() const { return fPosicao; }
     // The window system's edge code: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom,
     // 7 bottom-left, 8 bottom-right.
+    // sem chamador: CodigoRedimensionamento
     int CodigoRedimensionamento() const { return fResizeMessage; }
     Qt::Edges Bordas() const;
 
@@ -145,6 +148,7 @@ public:
     explicit TVersao(const QString& pFileVersion);
     static QString GetFileVersion();
     QString FileVersion() const { return FFileVersion; }
+    // sem chamador: Major, Minor, Release, Build
     int Major() const { return FMajor; }
     int Minor() const { return FMinor; }
     int Release() const { return FRelease; }
@@ -171,60 +175,77 @@ public:
 
     TAreaCliente& AreaCliente() { return *fAreaCliente; }
     const TAreaCliente& AreaCliente() const { return *fAreaCliente; }
+    // sem chamador: setAreaCliente
     void setAreaCliente(const TAreaCliente& pArea) { fAreaCliente->Assign(pArea); }
     TBotoesAdicionais& BotoesAdicionais() { return *fBotoesAdicionais; }
+    // sem chamador: setBotoesAdicionais
     void setBotoesAdicionais(const TBotoesAdicionais& pBotoes) { fBotoesAdicionais->Assign(pBotoes); }
 
+    // sem chamador: EnableFechar
     bool EnableFechar() const;
     void setEnableFechar(bool pHabilitado);
+    // sem chamador: EnableMaximizar
     bool EnableMaximizar() const;
     void setEnableMaximizar(bool pHabilitado);
+    // sem chamador: EnableMinimizar
     bool EnableMinimizar() const;
     void setEnableMinimizar(bool pHabilitado);
+    // sem chamador: InverterBotoesSistema
     bool InverterBotoesSistema() const { return fInverterBotoesSistema; }
     void setInverterBotoesSistema(bool pInverter);
 
     QString Titulo() const { return fCaption; }
     void setTitulo(const QString& pTitulo);
+    // sem chamador: SubTitulo
     QString SubTitulo() const { return fCaptionSub; }
     void setSubTitulo(const QString& pSubTitulo);
 
     // Three names of the panel colour; assigning any rebuilds the caption glyphs.
     QColor Cor() const { return fCor; }
     void setCor(const QColor& pCor);
+    // sem chamador: CorStart, setCorStart, CorEnd, setCorEnd
     QColor CorStart() const { return Cor(); }
     void setCorStart(const QColor& pCor) { setCor(pCor); }
     QColor CorEnd() const { return Cor(); }
     void setCorEnd(const QColor& pCor) { setCor(pCor); }
 
     // Any change of the title font or its colour gives the three lines the title's colour.
+    // sem chamador: FontTitulo
     QFont FontTitulo() const { return fFontTitulo; }
     void setFontTitulo(const QFont& pFonte);
+    // sem chamador: CorFontTitulo
     QColor CorFontTitulo() const { return fCorFontTitulo; }
     void setCorFontTitulo(const QColor& pCor);
+    // sem chamador: FontSubTitulo
     QFont FontSubTitulo() const { return fFontSubTitulo; }
     void setFontSubTitulo(const QFont& pFonte);
+    // sem chamador: CorFontSubTitulo
     QColor CorFontSubTitulo() const { return fCorFontSubTitulo; }
     void setCorFontSubTitulo(const QColor& pCor);
 
     // The window's own logo; while empty the brand logo is shown.
+    // sem chamador: Logotipo
     QPixmap Logotipo() const { return fLogotipo; }
     void setLogotipo(const QPixmap& pLogo);
+    // sem chamador: LogotipoVisivel
     bool LogotipoVisivel() const { return fLogotipoVisivel; }
     void setLogotipoVisivel(bool pVisivel);
     // The logo drawn now: Logotipo when set, else the brand logo (null when none is shown).
     QPixmap LogotipoExibido() const;
 
+    // sem chamador: UsuarioSistema, setUsuarioSistema, UsuarioBD
     QString UsuarioSistema() const { return fUsuarioSistema; }
     void setUsuarioSistema(const QString& pTexto);
     QString UsuarioBD() const { return fUsuarioBD; }
     void setUsuarioBD(const QString& pTexto);
     // On: the database part of the user line stands for the launch argument. The argument itself
     // is never shown; a placeholder says that one was given.
+    // sem chamador: UsuarioBDParamStr
     bool UsuarioBDParamStr() const { return fUsuarioBDParamStr; }
     void setUsuarioBDParamStr(bool pParamStr);
 
     // Applies a preset of colours, glyph inversion and logo; reads back always twCustom.
+    // sem chamador: Tema, setTema
     TTemaWallpaper Tema() const { return twCustom; }
     void setTema(TTemaWallpaper pTema);
 
@@ -239,6 +260,7 @@ public:
     QPoint PosicaoTitulo() const;
 
     TBotaoFechar* BotaoFechar() const { return fBotaoFechar; }
+    // sem chamador: BotaoMaximizar, BotaoMinimizar, LabelVersao, LabelUsuario, LabelNomePrograma, Grip
     TBotaoMaximizar* BotaoMaximizar() const { return fBotaoMaximizar; }
     TBotaoMinimizar* BotaoMinimizar() const { return fBotaoMinimizar; }
     QLabel* LabelVersao() const { return fLabelVersao; }
@@ -251,6 +273,7 @@ public:
 
     // How the window system is asked to move, resize and open the program's folder. The defaults
     // use QWindow::startSystemMove/startSystemResize and the desktop's file manager.
+    // sem chamador: setMoverJanela, setRedimensionarJanela, setAbrirPastaPrograma
     void setMoverJanela(std::function<void(QWidget* pFormulario)> pMover);
     void setRedimensionarJanela(std::function<void(QWidget* pFormulario, Qt::Edges pBordas)> pRedimensionar);
     void setAbrirPastaPrograma(std::function<void(const QString& pCaminhoPrograma)> pAbrir);

@@ -68,14 +68,17 @@ public:
     // Every chosen row's fields (each field of the DataSet by name), in grid order.
     std::vector<std::map<QString, QVariant>> selecionados() const;
 
+    // sem chamador: cbxIndice, edtValor
     QComboBox* cbxIndice() const { return indice_; }
     QLineEdit* edtValor() const { return valor_; }
     QPushButton* btnPesquisar() const { return pesquisar_; }
+    // sem chamador: grdPesquisa, lblAviso, btnConfirmar, btnCancelar
     QTableView* grdPesquisa() const { return grade_; }
     QLabel* lblAviso() const { return aviso_; }
     QPushButton* btnConfirmar() const { return confirmar_; }
     QPushButton* btnCancelar() const { return cancelar_; }
     PesquisaModel* modelo() const { return modelo_; }
+    // sem chamador: wallpaper, areaCliente
     TWallpaperIntegrador* wallpaper() const { return WallpaperIntegrador1; }
     QWidget* areaCliente() const { return area_; }
 

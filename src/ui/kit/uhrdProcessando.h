@@ -21,6 +21,7 @@ public:
     explicit TAnimacaoProcessando(QWidget* parent = nullptr);
     void Iniciar();
     void Parar();
+    // sem chamador: Animando, Passo
     bool Animando() const;
     int Passo() const { return fPasso; }
 
@@ -44,19 +45,23 @@ public:
     void ExibirMensagem(const QString& psMensagem, qint16 piTempo, const QString& pAndamento);
     // As above with a new title and no pause.
     void ExibirMensagem(const QString& psMensagem, const QString& psTitulo, const QString& pAndamento);
+    // sem chamador: ExibirProgresso
     void ExibirProgresso(int piPosicao, int piMaximo, bool bExibir);
 
     // Reports on the shared instance (created on first use): bar and count shown by
     // pExibirProgresso ("3 / 10"), message pTexto, centred over pFormularioBloqueio, which is
     // disabled until the shared instance closes. Returns the shared instance.
+    // sem chamador: InformarProgresso
     static ThrdProcessando* InformarProgresso(bool pExibirProgresso, int pMax, int pAndamento, const QString& pTexto,
                                               QWidget* pFormularioBloqueio);
     // The shared instance of InformarProgresso; null while there is none.
+    // sem chamador: hrdProcessando
     static ThrdProcessando* hrdProcessando();
     // Closes and frees pInstancia; nothing when it is null or held by a TProcessamentoAcao.
     static void Finalizar(ThrdProcessando* pInstancia);
 
     TWallpaperIntegrador* WallpaperIntegrador1() const { return fWallpaper; }
+    // sem chamador: ScrollBox1, gifProcessando, lblVerificando, lblAndamentoItens, prbRegistros, FormularioBloqueio
     QScrollArea* ScrollBox1() const { return fScrollBox; }
     TAnimacaoProcessando* gifProcessando() const { return fAnimacao; }
     QLabel* lblVerificando() const { return fLblVerificando; }

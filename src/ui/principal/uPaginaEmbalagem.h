@@ -49,6 +49,7 @@ public:
 
     // The rows the grid shows (a copy of the last search).
     vtq::dataset::ClientDataSet& dados() { return dados_; }
+    // sem chamador: colunaEnviar
     int colunaEnviar() const { return colunaEnviar_; }
 
 protected:
