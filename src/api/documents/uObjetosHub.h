@@ -97,6 +97,7 @@ public:
     QString FTitle;
     TListPair<TVariations> FVariations;
 
+    // sem chamador: Variations
     TObjectList<TVariations>& Variations() { return FVariations.list(); }
     VTQ_JSON_DTO
 };
@@ -130,6 +131,7 @@ public:
     TPage<N> FPage;
 
     TObjectList<TConteudo>& Content() { return FContent.list(); }
+    // sem chamador: Links
     TObjectList<TLinks>& Links() { return FLinks.list(); }
     VTQ_JSON_DTO
 };
