@@ -10,25 +10,25 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <httplib.h>
 #include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../BenchCluster.h"
 #include "api/http/udmApiNetHTTP.h"
 #include "app/ModulosGlobais.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
-#include "../BenchCluster.h"
 
 namespace {
 

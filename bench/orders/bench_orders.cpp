@@ -10,22 +10,22 @@
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
 
 #include <QCoreApplication>
-#include <curl/curl.h>
-#include <libpq-fe.h>
 
 #include <chrono>
 #include <cstdio>
+#include <curl/curl.h>
+#include <libpq-fe.h>
 #include <string>
 #include <vector>
 
+#include "../BenchCluster.h"
+#include "../BenchPg.h"
 #include "api/http/HttpSettings.h"
 #include "app/ModulosGlobais.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "sim/Simulator.h"
 #include "sync/orders/uQueueOrdersFeed.h"
-#include "../BenchCluster.h"
-#include "../BenchPg.h"
 
 namespace {
 

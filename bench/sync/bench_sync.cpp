@@ -11,25 +11,25 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <curl/curl.h>
-#include <libpq-fe.h>
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <curl/curl.h>
 #include <fstream>
+#include <libpq-fe.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../BenchCluster.h"
+#include "../BenchPg.h"
 #include "api/http/HttpSettings.h"
 #include "app/ModulosGlobais.h"
 #include "sim/Simulator.h"
-#include "sync/prices/uQueuePrices.h"
 #include "sync/Filas.h"
-#include "../BenchCluster.h"
-#include "../BenchPg.h"
+#include "sync/prices/uQueuePrices.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // the program adds the screen modules and the windows through criar(), the headless tools don't.
 
 #include <QStringList>
+
 #include <functional>
 #include <vector>
 

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <type_traits>

@@ -283,10 +283,10 @@ void gravarOds(const Tabela& t, const QString& arquivo) {
     for (const Coluna& c : t.colunas) titulos << c.titulo;
     OpcoesPlanilha opcoes;
     opcoes.nomeFolha = t.nome;
-    gravarBytes(arquivo, PlanilhaOds(
-                             titulos, int(t.linhas.size()),
-                             [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
-                             [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; }, opcoes));
+    gravarBytes(arquivo,
+                PlanilhaOds(
+                    titulos, int(t.linhas.size()), [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
+                    [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; }, opcoes));
 }
 
 // ---- the save dialog -------------------------------------------------------------------------

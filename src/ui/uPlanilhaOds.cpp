@@ -1,6 +1,7 @@
 #include "ui/uPlanilhaOds.h"
 
 #include <QDateTime>
+
 #include <stdexcept>
 #include <vector>
 #include <zip.h>
@@ -55,29 +56,29 @@ QString paragrafosOds(const QString& s) {
 
 QString celulaOds(const Celula& c) {
     switch (tipoCelula(c.valor)) {
-    case TipoCelula::Vazio:
-        return QStringLiteral("<table:table-cell/>");
-    case TipoCelula::Numero:
-        return QStringLiteral(
-                   "<table:table-cell office:value-type=\"float\" office:value=\"%1\">%2</table:table-cell>")
-            .arg(vtq::dataset::valueAsString(c.valor.toDouble()), paragrafosOds(c.texto));
-    case TipoCelula::Data:
-        return QStringLiteral(
-                   "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
-                   "office:date-value=\"%1\">%2</table:table-cell>")
-            .arg(c.valor.toDate().toString(Qt::ISODate), paragrafosOds(c.texto));
-    case TipoCelula::DataHora:
-        return QStringLiteral(
-                   "<table:table-cell table:style-name=\"ce2\" office:value-type=\"date\" "
-                   "office:date-value=\"%1\">%2</table:table-cell>")
-            .arg(c.valor.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), paragrafosOds(c.texto));
-    case TipoCelula::Logico:
-        return QStringLiteral(
-                   "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"%1\">%2"
-                   "</table:table-cell>")
-            .arg(c.valor.toBool() ? QStringLiteral("true") : QStringLiteral("false"), paragrafosOds(c.texto));
-    case TipoCelula::Texto:
-        break;
+        case TipoCelula::Vazio:
+            return QStringLiteral("<table:table-cell/>");
+        case TipoCelula::Numero:
+            return QStringLiteral(
+                       "<table:table-cell office:value-type=\"float\" office:value=\"%1\">%2</table:table-cell>")
+                .arg(vtq::dataset::valueAsString(c.valor.toDouble()), paragrafosOds(c.texto));
+        case TipoCelula::Data:
+            return QStringLiteral(
+                       "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
+                       "office:date-value=\"%1\">%2</table:table-cell>")
+                .arg(c.valor.toDate().toString(Qt::ISODate), paragrafosOds(c.texto));
+        case TipoCelula::DataHora:
+            return QStringLiteral(
+                       "<table:table-cell table:style-name=\"ce2\" office:value-type=\"date\" "
+                       "office:date-value=\"%1\">%2</table:table-cell>")
+                .arg(c.valor.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), paragrafosOds(c.texto));
+        case TipoCelula::Logico:
+            return QStringLiteral(
+                       "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"%1\">%2"
+                       "</table:table-cell>")
+                .arg(c.valor.toBool() ? QStringLiteral("true") : QStringLiteral("false"), paragrafosOds(c.texto));
+        case TipoCelula::Texto:
+            break;
     }
     return QStringLiteral("<table:table-cell office:value-type=\"string\">%1</table:table-cell>")
         .arg(paragrafosOds(c.texto));
@@ -133,33 +134,33 @@ QByteArray arquivoZip(const std::vector<std::pair<const char*, QByteArray>>& ent
     return bytes;
 }
 
-}  // namespace
+}   // namespace
 
 QString EscaparXml(const QString& pTexto) {
     QString out;
     out.reserve(pTexto.size());
     for (QChar c : pTexto) {
         switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\r':
-            out += QStringLiteral("&#13;");
-            break;
-        case '\n':
-            out += QStringLiteral("&#10;");
-            break;
-        default:
-            out += c;
+            case '&':
+                out += QStringLiteral("&amp;");
+                break;
+            case '<':
+                out += QStringLiteral("&lt;");
+                break;
+            case '>':
+                out += QStringLiteral("&gt;");
+                break;
+            case '"':
+                out += QStringLiteral("&quot;");
+                break;
+            case '\r':
+                out += QStringLiteral("&#13;");
+                break;
+            case '\n':
+                out += QStringLiteral("&#10;");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -216,4 +217,4 @@ QByteArray PlanilhaOds(const QStringList& pTitulos, int pLinhas, const std::func
                        {"content.xml", conteudo.toUtf8()}});
 }
 
-}  // namespace vtq::ui
+}   // namespace vtq::ui

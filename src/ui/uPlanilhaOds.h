@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <functional>
 
 #include "ui/uPlanilhaXlsx.h"
@@ -27,4 +28,4 @@ QByteArray PlanilhaOds(const QStringList& pTitulos, int pLinhas,
 // they survive a parser's line-end normalisation. The other markup exports write with it too.
 QString EscaparXml(const QString& pTexto);
 
-}  // namespace vtq::ui
+}   // namespace vtq::ui

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QUrl>
+
 #include <cmath>
 #include <stdexcept>
 

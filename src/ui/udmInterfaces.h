@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,8 +30,8 @@
 #include "ui/kit/TPopupDate.h"
 #include "ui/kit/TcxGridMenu.h"
 #include "ui/kit/uEstilosGrade.h"
-#include "ui/uFiltrosCheckCombo.h"
 #include "ui/uExportacao.h"
+#include "ui/uFiltrosCheckCombo.h"
 #include "ui/uFormatoNumerico.h"
 #include "ui/uServicosGrade.h"
 

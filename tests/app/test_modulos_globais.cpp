@@ -27,4 +27,4 @@ TEST(ModulosGlobais, EachGlobalGetsItsPreviousValueBack) {
     EXPECT_TRUE(TDataModule::liveInstances().empty());
 }
 
-}  // namespace
+}   // namespace

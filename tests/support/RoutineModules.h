@@ -6,6 +6,7 @@
 // table is pointed at it before the configuration loads.
 
 #include <QString>
+
 #include <functional>
 #include <memory>
 

@@ -89,4 +89,4 @@ TEST(PlanilhaOds, ArchiveAndTypedCellsReadBackWithLibzip) {
     EXPECT_FALSE(conteudo.contains(QStringLiteral("ignored")));
 }
 
-}  // namespace
+}   // namespace

@@ -8,7 +8,7 @@
 #include "api/json/Pkg.Json.DTO.h"
 
 // In a member table: a member the class inherits, taken as the class's own.
-#define VTQ_F_HERDADO(member) #member, static_cast<decltype(Self::member) Self::*>(&Self::member)
+#define VTQ_F_HERDADO(member) #member, static_cast < decltype(Self::member) Self::*>(&Self::member)
 
 namespace uObjetosHub {
 
@@ -173,4 +173,4 @@ protected:
     const void* jsonObject() const override { return static_cast<const T*>(this); }
 };
 
-}  // namespace uObjetosHub
+}   // namespace uObjetosHub

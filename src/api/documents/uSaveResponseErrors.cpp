@@ -16,4 +16,4 @@ std::string nomeDoCampo(const char* pNomeJson) {
     return campo;
 }
 
-}  // namespace uSaveResponseErrors
+}   // namespace uSaveResponseErrors

@@ -55,4 +55,4 @@ const vtq::json::ClassInfo& TSaveResponseErrors<Id>::jsonClass() {
     return info;
 }
 
-}  // namespace uSaveResponseErrors
+}   // namespace uSaveResponseErrors

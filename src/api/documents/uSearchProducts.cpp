@@ -2,24 +2,21 @@
 
 namespace uSearchProducts {
 
-VTQ_JSON_MAP(TCategory,
-             .field(VTQ_F_HERDADO(FId), "CATEGORY_ID")
-             .field(VTQ_F_HERDADO(FName), "CATEGORY_NAME")
-             .field(VTQ_F_HERDADO(FPath), "CATEGORY_PATH"))
+VTQ_JSON_MAP(TCategory, .field(VTQ_F_HERDADO(FId), "CATEGORY_ID")
+                            .field(VTQ_F_HERDADO(FName), "CATEGORY_NAME")
+                            .field(VTQ_F_HERDADO(FPath), "CATEGORY_PATH"))
 
-VTQ_JSON_MAP(TBrand,
-             .field(VTQ_F_HERDADO(FId), "BRAND_ID")
-             .field(VTQ_F_HERDADO(FName), "BRAND_NAME")
-             .field(VTQ_F_HERDADO(FPartnerId), "BRAND_PARTNERID")
-             .field(VTQ_F_HERDADO(FReducedName), "BRAND_REDUCEDNAME"))
+VTQ_JSON_MAP(TBrand, .field(VTQ_F_HERDADO(FId), "BRAND_ID")
+                         .field(VTQ_F_HERDADO(FName), "BRAND_NAME")
+                         .field(VTQ_F_HERDADO(FPartnerId), "BRAND_PARTNERID")
+                         .field(VTQ_F_HERDADO(FReducedName), "BRAND_REDUCEDNAME"))
 
 VTQ_JSON_MAP(TNbm,
              .field(VTQ_F(FDescription), "description", JSONMarshalled(false))
              .field(VTQ_F(FId), "NBM"))
 
-VTQ_JSON_MAP(TOrigin,
-             .field(VTQ_F_HERDADO(FDescription), "description", JSONMarshalled(false))
-             .field(VTQ_F_HERDADO(FId), "id", JSONMarshalled(false)))
+VTQ_JSON_MAP(TOrigin, .field(VTQ_F_HERDADO(FDescription), "description", JSONMarshalled(false))
+                          .field(VTQ_F_HERDADO(FId), "id", JSONMarshalled(false)))
 
 VTQ_JSON_MAP(TCharacteristics,
              .field(VTQ_F(FIndex), "CHARACTERISTICID")

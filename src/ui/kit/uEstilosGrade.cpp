@@ -35,18 +35,20 @@ struct CorFixa {
 };
 
 const CorFixa kCoresFixas[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000},  {"clOlive", 0x008080},
-    {"clNavy", 0x800000},   {"clPurple", 0x800080}, {"clTeal", 0x808000},   {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},    {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
+    {"clBlack", 0x000000},      {"clMaroon", 0x000080},  {"clGreen", 0x008000}, {"clOlive", 0x008080},
+    {"clNavy", 0x800000},       {"clPurple", 0x800080},  {"clTeal", 0x808000},  {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},     {"clRed", 0x0000FF},     {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
     {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF},
 };
 
-QColor deBgr(unsigned pValor) { return QColor(int(pValor & 0xFF), int((pValor >> 8) & 0xFF), int((pValor >> 16) & 0xFF)); }
+QColor deBgr(unsigned pValor) {
+    return QColor(int(pValor & 0xFF), int((pValor >> 8) & 0xFF), int((pValor >> 16) & 0xFF));
+}
 
 struct EstiloDefinido {
     const char* nome;
-    const char* fundo;    // nullptr: not set
+    const char* fundo;   // nullptr: not set
     const char* texto;
     bool negrito = false;
     const char* fonte = "Tahoma";
@@ -102,22 +104,34 @@ struct ParteFolha {
 };
 
 const ParteFolha kFolhas[] = {
-    {"cxgNormal", "Conteudo", "cxsDesabilitado"},         {"cxgNormal", "BuscaIncremental", "cxsLocalizando"},
-    {"cxgNormal", "Inativo", "cxsLocalizando"},           {"cxgNormal", "NovoItem", "cxsNovoItem"},
-    {"cxgNormal", "Selecao", "cxsCabecalhoColuna"},       {"cxgBanda", "Conteudo", "cxsDesabilitado"},
-    {"cxgBanda", "BuscaIncremental", "cxsLocalizando"},   {"cxgBanda", "Inativo", "cxsLocalizando"},
-    {"cxgBanda", "NovoItem", "cxsNovoItem"},              {"cxgBanda", "Selecao", "cxsCabecalhoColuna"},
-    {"cxVerticalGrid", "Conteudo", "cxsDesabilitado"},    {"cxVerticalGrid", "Inativo", "cxInativo"},
-    {"cxVerticalGrid", "Categoria", "cxCategoryVerticalGrid"}, {"cxVerticalGrid", "Cabecalho", "cxsCabecalhoColuna"},
-    {"cxVerticalGrid", "BuscaIncremental", "cxsLocalizando"}, {"cxCardView", "Fundo", "cxStyle3"},
-    {"cxCardView", "Conteudo", "cxsDesabilitado"},        {"cxCardView", "ConteudoPar", "cxsDesabilitado"},
-    {"cxCardView", "ConteudoImpar", "cxsDesabilitado"},   {"cxCardView", "BuscaIncremental", "cxsLocalizando"},
-    {"cxCardView", "LinhaTitulo", "cxCategoryVerticalGrid"}, {"cxCardView", "BordaCartao", "cxCategoryVerticalGrid"},
-    {"cxCardView", "Inativo", "cxStyle12"},               {"cxCardView", "TituloLinha", "cxsCabecalhoColuna"},
+    {"cxgNormal", "Conteudo", "cxsDesabilitado"},
+    {"cxgNormal", "BuscaIncremental", "cxsLocalizando"},
+    {"cxgNormal", "Inativo", "cxsLocalizando"},
+    {"cxgNormal", "NovoItem", "cxsNovoItem"},
+    {"cxgNormal", "Selecao", "cxsCabecalhoColuna"},
+    {"cxgBanda", "Conteudo", "cxsDesabilitado"},
+    {"cxgBanda", "BuscaIncremental", "cxsLocalizando"},
+    {"cxgBanda", "Inativo", "cxsLocalizando"},
+    {"cxgBanda", "NovoItem", "cxsNovoItem"},
+    {"cxgBanda", "Selecao", "cxsCabecalhoColuna"},
+    {"cxVerticalGrid", "Conteudo", "cxsDesabilitado"},
+    {"cxVerticalGrid", "Inativo", "cxInativo"},
+    {"cxVerticalGrid", "Categoria", "cxCategoryVerticalGrid"},
+    {"cxVerticalGrid", "Cabecalho", "cxsCabecalhoColuna"},
+    {"cxVerticalGrid", "BuscaIncremental", "cxsLocalizando"},
+    {"cxCardView", "Fundo", "cxStyle3"},
+    {"cxCardView", "Conteudo", "cxsDesabilitado"},
+    {"cxCardView", "ConteudoPar", "cxsDesabilitado"},
+    {"cxCardView", "ConteudoImpar", "cxsDesabilitado"},
+    {"cxCardView", "BuscaIncremental", "cxsLocalizando"},
+    {"cxCardView", "LinhaTitulo", "cxCategoryVerticalGrid"},
+    {"cxCardView", "BordaCartao", "cxCategoryVerticalGrid"},
+    {"cxCardView", "Inativo", "cxStyle12"},
+    {"cxCardView", "TituloLinha", "cxsCabecalhoColuna"},
     {"cxCardView", "Selecao", "cxStyle15"},
 };
 
-}  // namespace
+}   // namespace
 
 const std::map<QString, TcxStyle>& EstilosGrade() {
     static const std::map<QString, TcxStyle> estilos = [] {
@@ -159,16 +173,25 @@ QString EstiloDaFolha(const QString& pFolha, const QString& pParte) {
 
 const std::vector<TControladorEstilo>& ControladoresEstilo() {
     static const std::vector<TControladorEstilo> c = {
-        {QStringLiteral("edtStyleNativeWindows"), {}, CorWindows(QStringLiteral("clWhite")),
-         CorWindows(QStringLiteral("clWindowText")), CorWindows(QStringLiteral("clCream")),
-         CorWindows(QStringLiteral("clWindowText")), false},
+        {QStringLiteral("edtStyleNativeWindows"),
+         {},
+         CorWindows(QStringLiteral("clWhite")),
+         CorWindows(QStringLiteral("clWindowText")),
+         CorWindows(QStringLiteral("clCream")),
+         CorWindows(QStringLiteral("clWindowText")),
+         false},
         {QStringLiteral("cxdtstlcntrlrCampoNaoEditavel"), QStringLiteral("edtStyleNativeWindows"),
          CorWindows(QStringLiteral("clInactiveCaption")), CorWindows(QStringLiteral("clInactiveCaptionText")),
          CorWindows(QStringLiteral("clCream")), CorWindows(QStringLiteral("clWindowText")), false},
-        {QStringLiteral("cxdtstlcntrlrCampoNaoEditavelTotalizador"), {}, CorWindows(QStringLiteral("clInfoBk")),
-         CorWindows(QStringLiteral("clWindowText")), {}, {}, true},
+        {QStringLiteral("cxdtstlcntrlrCampoNaoEditavelTotalizador"),
+         {},
+         CorWindows(QStringLiteral("clInfoBk")),
+         CorWindows(QStringLiteral("clWindowText")),
+         {},
+         {},
+         true},
     };
     return c;
 }
 
-}  // namespace vtq::ui
+}   // namespace vtq::ui

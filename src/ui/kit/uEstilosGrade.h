@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+
 #include <map>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct TcxStyle {
 // An edit style controller: colours of the editors that use it, in normal and disabled state.
 struct TControladorEstilo {
     QString Nome;
-    QString BaseadoEm;           // the controller whose settings it starts from, may be empty
+    QString BaseadoEm;   // the controller whose settings it starts from, may be empty
     QColor Fundo;
     QColor Texto;
     QColor FundoDesabilitado;
@@ -42,4 +43,4 @@ QColor CorWindows(const QString& pCor);
 QString EstiloDaFolha(const QString& pFolha, const QString& pParte);
 const std::vector<TControladorEstilo>& ControladoresEstilo();
 
-}  // namespace vtq::ui
+}   // namespace vtq::ui

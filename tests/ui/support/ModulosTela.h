@@ -6,6 +6,7 @@
 // their previous values back, in reverse order, when they go.
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 
 #include "app/ModulosGlobais.h"

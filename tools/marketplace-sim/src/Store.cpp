@@ -21,7 +21,7 @@ std::string messageOf(const Reply& r) {
     return "status " + std::to_string(r.status);
 }
 
-}  // namespace
+}   // namespace
 
 namespace request {
 
@@ -102,8 +102,7 @@ Body parseBody(const std::string& text, bool objectOnly) {
     return b;
 }
 
-Error textField(const Json& j, const char* name, std::string& out, bool required_,
-                bool numbersAllowed) {
+Error textField(const Json& j, const char* name, std::string& out, bool required_, bool numbersAllowed) {
     const auto it = j.find(name);
     if (it == j.end() || it->is_null()) {
         if (required_ && trim(out).empty()) return required(name);
@@ -199,7 +198,7 @@ Json require(Reply r) {
     return std::move(*r.json);
 }
 
-}  // namespace request
+}   // namespace request
 
 Store::Store() : random_(std::random_device{}()) {}
 

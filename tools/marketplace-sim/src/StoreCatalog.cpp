@@ -1,10 +1,9 @@
 // The store's catalogue: categories, brands, variation types and values, products, SKUs and their
 // stocks and prices.
-#include "Store.h"
-
 #include <algorithm>
 #include <set>
 
+#include "Store.h"
 #include "StoreRequest.h"
 
 namespace vtq::sim {
@@ -27,7 +26,7 @@ std::string originName(Id id) {
     return id >= 0 && id <= 8 ? names[id] : std::string();
 }
 
-}  // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- categories
 
@@ -77,19 +76,16 @@ Error Store::applyCategory(Category& c, const Json& body, bool creating) const {
         if (auto e = refId(body, "parent", parent)) return e;
         if (parent != 0) {
             if (!a_.categories.count(parent))
-                return invalid("Categoria pai com o id '" + std::to_string(parent) +
-                               "' não encontrada.");
+                return invalid("Categoria pai com o id '" + std::to_string(parent) + "' não encontrada.");
             for (Id p = parent; p != 0; p = a_.categories.at(p).parentId)
-                if (p == c.id && c.id != 0)
-                    return invalid("Uma categoria não pode ficar abaixo de si mesma.");
+                if (p == c.id && c.id != 0) return invalid("Uma categoria não pode ficar abaixo de si mesma.");
         }
         n.parentId = parent;
     }
     if (!trim(n.partnerId).empty()) {
         for (const auto& [id, other] : a_.categories)
             if (id != c.id && other.partnerId == n.partnerId)
-                return Reply::error(400,
-                                    "Já existe uma categoria com o partnerId '" + n.partnerId + "'.",
+                return Reply::error(400, "Já existe uma categoria com o partnerId '" + n.partnerId + "'.",
                                     Json{{"id_category", id}});
     }
     c = std::move(n);
@@ -99,7 +95,7 @@ Error Store::applyCategory(Category& c, const Json& body, bool creating) const {
 Reply Store::createCategory(const Json& body, Id parentId, bool seeding) {
     Category c;
     const Id explicitId = seeding ? seedId(body) : 0;
-    c.id = explicitId;  // lets the duplicate test skip the category a seed replaces
+    c.id = explicitId;   // lets the duplicate test skip the category a seed replaces
     c.parentId = parentId;
     if (auto e = applyCategory(c, body, true)) return *e;
     c.id = take(a_.next.category, explicitId);
@@ -132,8 +128,7 @@ Reply Store::deleteCategory(const Call& call) {
     if (it == a_.categories.end()) return notFound(call.params.at(0));
     for (const auto& [childId, child] : a_.categories)
         if (child.parentId == *id)
-            return invalid("A categoria '" + it->second.name +
-                           "' possui subcategorias e não pode ser excluída.");
+            return invalid("A categoria '" + it->second.name + "' possui subcategorias e não pode ser excluída.");
     a_.categories.erase(it);
     return Reply::noContent();
 }
@@ -149,8 +144,7 @@ Reply Store::categoryTree(const Call&) {
 // ---------------------------------------------------------------- brands
 
 Json Store::brandDoc(const Brand& b) {
-    return Json{{"id", b.id}, {"name", b.name}, {"partnerId", b.partnerId},
-                {"reducedName", b.reducedName}};
+    return Json{{"id", b.id}, {"name", b.name}, {"partnerId", b.partnerId}, {"reducedName", b.reducedName}};
 }
 
 Error Store::applyBrand(Brand& b, const Json& body, bool creating) const {
@@ -159,13 +153,11 @@ Error Store::applyBrand(Brand& b, const Json& body, bool creating) const {
     if (!creating && trim(n.name).empty()) return required("name");
     if (auto e = textField(body, "partnerId", n.partnerId, false, true)) return e;
     if (auto e = textField(body, "reducedName", n.reducedName, false)) return e;
-    if (codePoints(n.reducedName) > 30)
-        return invalid("O campo 'reducedName' deve ter no máximo 30 caracteres.");
+    if (codePoints(n.reducedName) > 30) return invalid("O campo 'reducedName' deve ter no máximo 30 caracteres.");
     if (!trim(n.partnerId).empty()) {
         for (const auto& [id, other] : a_.brands)
             if (id != b.id && other.partnerId == n.partnerId)
-                return Reply::error(422,
-                                    "Já existe uma marca com o partnerId '" + n.partnerId + "'.",
+                return Reply::error(422, "Já existe uma marca com o partnerId '" + n.partnerId + "'.",
                                     Json{{"id_brand", id}});
     }
     b = std::move(n);
@@ -218,8 +210,7 @@ Reply Store::brandPage(const Call& call) {
     const auto offset = number("offset", 0);
     const auto limit = number("limit", 5);
     if (!offset) return Reply::error(400, "O parâmetro 'offset' é inválido.");
-    if (!limit || *limit < 1 || *limit > 100)
-        return Reply::error(400, "O parâmetro 'limit' deve estar entre 1 e 100.");
+    if (!limit || *limit < 1 || *limit > 100) return Reply::error(400, "O parâmetro 'limit' deve estar entre 1 e 100.");
 
     std::lock_guard lock(mutex_);
     const Id total = static_cast<Id>(a_.brands.size());
@@ -230,8 +221,7 @@ Reply Store::brandPage(const Call& call) {
         ++index;
     }
     auto href = [&](Id off) {
-        return call.baseUrl + "/brands?offset=" + std::to_string(off) +
-               "&limit=" + std::to_string(*limit);
+        return call.baseUrl + "/brands?offset=" + std::to_string(off) + "&limit=" + std::to_string(*limit);
     };
     Json links = Json::array({Json{{"rel", "self"}, {"href", href(*offset)}}});
     if (*offset + *limit < total) links.push_back(Json{{"rel", "next"}, {"href", href(*offset + *limit)}});
@@ -285,17 +275,14 @@ Reply Store::createVariationType(const Json& body, bool seeding) {
     return Reply::ok(variationTypeDoc(stored));
 }
 
-Error Store::applyVariationValue(const VariationType& t, VariationValue& v, const Json& body,
-                                 bool creating) const {
+Error Store::applyVariationValue(const VariationType& t, VariationValue& v, const Json& body, bool creating) const {
     VariationValue n = v;
     if (auto e = textField(body, "description", n.description, creating)) return e;
     if (!creating && trim(n.description).empty()) return required("description");
     if (auto e = textField(body, "partnerId", n.partnerId, false, true)) return e;
     for (const auto& [id, other] : t.values)
         if (id != v.id && other.description == n.description)
-            return Reply::error(422,
-                                "O tipo de variação '" + t.name + "' já tem o valor '" +
-                                    n.description + "'.",
+            return Reply::error(422, "O tipo de variação '" + t.name + "' já tem o valor '" + n.description + "'.",
                                 Json{{"id_variation_value", id}});
     v = std::move(n);
     return std::nullopt;
@@ -335,7 +322,7 @@ Reply Store::deleteVariationType(const Call& call) {
     std::lock_guard lock(mutex_);
     const auto it = id ? a_.variationTypes.find(*id) : a_.variationTypes.end();
     if (it == a_.variationTypes.end()) return notFound(call.params.at(0));
-    a_.variationTypes.erase(it);  // its values go with it
+    a_.variationTypes.erase(it);   // its values go with it
     return Reply::noContent();
 }
 
@@ -426,7 +413,7 @@ Json Store::productDoc(const Product& p) const {
     j["title"] = textOr(f, "title");
     j["weight"] = numberOr(f, "weight", 0);
     j["width"] = numberOr(f, "width", 0);
-    for (const auto& [key, value] : f.items())  // nbm, warranty, images ... as the seller sent them
+    for (const auto& [key, value] : f.items())   // nbm, warranty, images ... as the seller sent them
         if (!j.contains(key)) j[key] = value;
     return j;
 }
@@ -442,16 +429,15 @@ Error Store::checkProductFields(const Json& f) const {
         Json ignored;
         if (auto e = numberField(f, name, ignored)) return e;
     }
-    for (const char* name : {"allowAutomaticSkuMarketplaceCreation", "calculatedPrice", "isProductActive",
-                             "hasVariations"})
+    for (const char* name :
+         {"allowAutomaticSkuMarketplaceCreation", "calculatedPrice", "isProductActive", "hasVariations"})
         if (auto e = boolField(f, name)) return e;
     Id ref = 0;
     if (auto e = refId(f, "category", ref)) return e;
     if (ref && !a_.categories.count(ref))
         return invalid("Categoria com o id '" + std::to_string(ref) + "' não encontrada.");
     if (auto e = refId(f, "brand", ref)) return e;
-    if (ref && !a_.brands.count(ref))
-        return invalid("Marca com o id '" + std::to_string(ref) + "' não encontrada.");
+    if (ref && !a_.brands.count(ref)) return invalid("Marca com o id '" + std::to_string(ref) + "' não encontrada.");
     if (auto e = refId(f, "origin", ref)) return e;
     if (ref > 8) return invalid("Origem com o id '" + std::to_string(ref) + "' não encontrada.");
     return std::nullopt;
@@ -468,16 +454,14 @@ Error Store::resolveVariations(const Json& given, Json& out) const {
         out = Json::array();
         return std::nullopt;
     }
-    if (given.is_array()) {  // already in the answer's form
+    if (given.is_array()) {   // already in the answer's form
         out = given;
         return std::nullopt;
     }
-    if (!given.is_object())
-        return invalid("O campo 'variations' deve ser um objeto {tipo: valor}.");
+    if (!given.is_object()) return invalid("O campo 'variations' deve ser um objeto {tipo: valor}.");
     Json list = Json::array();
     for (const auto& [typeName, valueJson] : given.items()) {
-        if (!valueJson.is_string())
-            return invalid("O valor da variação '" + typeName + "' deve ser um texto.");
+        if (!valueJson.is_string()) return invalid("O valor da variação '" + typeName + "' deve ser um texto.");
         const std::string value = valueJson.get<std::string>();
         const VariationType* type = nullptr;
         for (const auto& [id, t] : a_.variationTypes)
@@ -486,12 +470,8 @@ Error Store::resolveVariations(const Json& given, Json& out) const {
         const VariationValue* found = nullptr;
         for (const auto& [id, v] : type->values)
             if (v.description == value) found = &v;
-        if (!found)
-            return invalid("Valor '" + value + "' não cadastrado para o tipo de variação '" +
-                           typeName + "'.");
-        list.push_back(Json{{"description", found->description},
-                            {"id", found->id},
-                            {"type", variationTypeDoc(*type)}});
+        if (!found) return invalid("Valor '" + value + "' não cadastrado para o tipo de variação '" + typeName + "'.");
+        list.push_back(Json{{"description", found->description}, {"id", found->id}, {"type", variationTypeDoc(*type)}});
     }
     out = std::move(list);
     return std::nullopt;
@@ -522,10 +502,9 @@ Error Store::readSku(Sku& s, const Json& body, bool creating, const std::string&
     if (std::find(takenInBody.begin(), takenInBody.end(), partnerId) != takenInBody.end())
         return invalid("O partnerId '" + partnerId + "' aparece em mais de um SKU.");
     if (const auto owner = skuOwnerByPartnerId(partnerId, s.id))
-        return Reply::error(422,
-                            "Já existe um SKU com o partnerId '" + partnerId + "' no produto " +
-                                std::to_string(*owner) + ".",
-                            Json{{"id_product", *owner}});
+        return Reply::error(
+            422, "Já existe um SKU com o partnerId '" + partnerId + "' no produto " + std::to_string(*owner) + ".",
+            Json{{"id_product", *owner}});
     Json variations = s.variations;
     if (const auto it = body.find("variations"); it != body.end())
         if (auto e = resolveVariations(*it, variations)) return e;
@@ -582,7 +561,7 @@ Reply Store::patchProduct(const Call& call) {
     if (b.error) return *b.error;
     Json patch = b.json;
     patch.erase("id");
-    patch.erase("skus");  // SKUs change through their own endpoints
+    patch.erase("skus");   // SKUs change through their own endpoints
     Json merged = it->second.fields;
     merged.merge_patch(patch);
     if (auto e = checkProductFields(merged)) return *e;
@@ -629,7 +608,7 @@ Reply Store::putStocks(const Call& call) {
     if (list.empty()) return invalid("Nenhum estoque informado.");
 
     std::lock_guard lock(mutex_);
-    std::vector<std::pair<Id, Json>> updates;  // sku id, new quantity and cost
+    std::vector<std::pair<Id, Json>> updates;   // sku id, new quantity and cost
     for (const auto& item : list) {
         if (!item.is_object()) return Reply::error(400, "Cada estoque deve ser um objeto JSON.");
         Id skuId = 0;
@@ -662,4 +641,4 @@ Reply Store::putStocks(const Call& call) {
     return Reply::noContent();
 }
 
-}  // namespace vtq::sim
+}   // namespace vtq::sim

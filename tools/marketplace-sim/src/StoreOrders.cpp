@@ -1,10 +1,9 @@
 // The store's orders: their feed and its acknowledgements, the order reads, and the status and
 // invoice pushes kept as received.
-#include "Store.h"
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "Store.h"
 #include "StoreRequest.h"
 
 namespace vtq::sim {
@@ -51,15 +50,13 @@ Reply Store::orderFeed(const Call&) {
 Reply Store::acknowledgeFeedItem(const Call& call) {
     const auto id = parseId(call.params.at(0));
     std::lock_guard lock(mutex_);
-    const auto it = std::find_if(a_.feed.begin(), a_.feed.end(),
-                                 [&](const FeedItem& f) { return id && f.id == *id; });
+    const auto it = std::find_if(a_.feed.begin(), a_.feed.end(), [&](const FeedItem& f) { return id && f.id == *id; });
     if (it == a_.feed.end()) return notFound(call.params.at(0));
     auto b = parseBody(call.body);
     if (b.error) return *b.error;
     std::string token;
     if (auto e = textField(b.json, "token", token, true)) return *e;
-    if (token != it->token)
-        return invalid("Token inválido para o item do feed do pedido " + call.params.at(0) + ".");
+    if (token != it->token) return invalid("Token inválido para o item do feed do pedido " + call.params.at(0) + ".");
     a_.feed.erase(it);
     return Reply::empty(200);
 }
@@ -74,10 +71,7 @@ Reply Store::getOrder(const Call& call) {
 
 // Records a push about an order as it came and how it was answered; called with the lock held.
 Reply Store::received(const Call& call, const char* key, Reply reply) {
-    a_.received.push_back(Json{{"key", key},
-                               {"id", call.params.at(0)},
-                               {"body", call.body},
-                               {"status", reply.status}});
+    a_.received.push_back(Json{{"key", key}, {"id", call.params.at(0)}, {"body", call.body}, {"status", reply.status}});
     return reply;
 }
 
@@ -91,8 +85,7 @@ Reply Store::putOrderStatus(const Call& call) {
     if (b.error) return answer(*b.error);
     std::string status;
     if (auto e = textField(b.json, "status", status, true)) return answer(*e);
-    if (status != "CANCELED")
-        return answer(invalid("O status '" + status + "' não pode ser informado pelo vendedor."));
+    if (status != "CANCELED") return answer(invalid("O status '" + status + "' não pode ser informado pelo vendedor."));
     Json& doc = it->second.document;
     const std::string current = textOr(doc, "status");
     if (current == "CONCLUDED")
@@ -140,4 +133,4 @@ Reply Store::putInvoiceXml(const Call& call) {
     return answer(Reply::ok(it->second.document));
 }
 
-}  // namespace vtq::sim
+}   // namespace vtq::sim

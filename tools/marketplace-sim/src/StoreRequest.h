@@ -3,12 +3,12 @@
 // body parsing, typed members with the hub's refusal texts (400, 404, 422), seed ids and the id
 // counters. Internal to the store's units.
 
-#include "Reply.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "Reply.h"
 
 namespace vtq::sim::request {
 
@@ -35,8 +35,7 @@ struct Body {
 Body parseBody(const std::string& text, bool objectOnly = true);
 
 // Text member: absent or null keeps `out`; `required` refuses absent and blank.
-Error textField(const Json& j, const char* name, std::string& out, bool required_,
-                bool numbersAllowed = false);
+Error textField(const Json& j, const char* name, std::string& out, bool required_, bool numbersAllowed = false);
 Error numberField(const Json& j, const char* name, Json& out, bool nonNegative = true);
 Error boolField(const Json& j, const char* name);
 bool boolOr(const Json& j, const char* name, bool def);
@@ -52,4 +51,4 @@ Id take(Id& counter, Id explicitId);
 // The body of a successful reply; throws std::invalid_argument with the refusal's message.
 Json require(Reply r);
 
-}  // namespace vtq::sim::request
+}   // namespace vtq::sim::request
