@@ -2,15 +2,17 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
-#include <libpq-fe.h>
+
 #include <cmath>
 #include <exception>
+#include <libpq-fe.h>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -44,11 +46,48 @@ QString translated(const QString& sql) {
 
 thread_local QString tlsLastError;
 
+// What every later statement and commit of a transaction repeat once its work is gone: the error
+// that took it, and that nothing of it counts (a lost connection stays a lost connection).
+OraError transactionGone(const OraError& cause) {
+    return OraError(cause.code(),
+                    cause.message() + (cause.connectionLost()
+                                           ? QStringLiteral("\nthe transaction was lost with its connection: nothing "
+                                                            "of it is committed; roll back before the next statement")
+                                           : QStringLiteral("\nthe server undid the whole transaction: nothing of it "
+                                                            "is committed; roll back before the next statement")),
+                    cause.connectionLost());
+}
+
 PGconn* pgHandle(const QSqlDatabase& db) {
     if (!db.driver()) return nullptr;
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || db.driverName() != QLatin1String("QPSQL")) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
+}
+
+// Whether a query takes row locks (FOR UPDATE): a change, as far as its transaction goes. A
+// match inside a literal only errs on the safe side.
+bool locksRows(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("\\bFOR\\s+UPDATE\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// The most bound values one statement takes (the protocol's count is 16 bits).
+constexpr qsizetype kMaxBoundValues = 65535;
+
+// A statement error of a driver other than the stand-in's. The Oracle drivers name a lost
+// connection in their text; a driver over libpq tells it by the connection's state.
+OraError driverError(const QSqlDatabase& db, const QSqlError& e) {
+    OraError err = fromDriverError(e, ErrorPhase::Statement);
+    if (err.connectionLost() || !db.driver()) return err;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0) return err;   // libpq's PGconn
+    PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    if (pg && PQstatus(pg) != CONNECTION_BAD) return err;
+    return OraError(
+        3113, oraText(3113, QStringLiteral("end-of-file on communication channel")) + QLatin1Char('\n') + err.message(),
+        true);
 }
 
 // Why a bound value cannot be stored as given (empty when it can): the server would truncate
@@ -80,13 +119,24 @@ struct OraSession::Conn {
     QString connName;
     bool postgres = false;
     bool inTx = false;      // a statement has run since the transaction began
-    bool dead = false;      // lost: replaced by a new connection at the next use
+    // The transaction has changed or locked something (it has an id on the server): Oracle's
+    // notion of an open transaction, where a read opens none. Only such a transaction is lost
+    // with its connection; after reads alone the next statement simply connects again.
+    bool changed = false;
+    bool dead = false;   // lost: replaced by a new connection at the next use, unless changed
+    // The transaction's work is gone (its connection died, or the server undid it whole): every
+    // statement and commit on this thread fail with this error until rollback().
+    std::optional<OraError> txLost;
     // Statements kept prepared on this connection: translated text -> name.
     QHash<QByteArray, QByteArray> prepared;
     quint64 preparedSeq = 0;
     // Texts run once on this connection: a text met again is kept prepared from then on.
     QSet<QByteArray> seen;
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
+    void ended() {
+        inTx = false;
+        changed = false;
+    }
 
     ~Conn() {
         { QSqlDatabase d = db(); if (d.isOpen()) d.close(); }
@@ -119,11 +169,24 @@ bool OraSession::connectedOnThisThread() const {
     return c && !c->dead && c->db().isOpen();
 }
 
+bool OraSession::transactionOpen() const {
+    Conn* c = findConn();
+    return c && (c->changed || c->txLost);
+}
+
+bool OraSession::transactionLost() const {
+    Conn* c = findConn();
+    return c && c->txLost;
+}
+
 void OraSession::disconnectThisThread() { tlsConns.erase(id_); }
 
 void OraSession::fail(const OraError& e) {
     if (e.connectionLost())
-        if (Conn* c = findConn()) c->dead = true;
+        if (Conn* c = findConn()) {
+            c->dead = true;
+            if (c->changed && !c->txLost) c->txLost = transactionGone(e);
+        }
     tlsLastError = e.message();
     if (hook_) hook_(e.message());
     throw e;
@@ -131,7 +194,15 @@ void OraSession::fail(const OraError& e) {
 
 OraSession::Conn& OraSession::conn() {
     if (Conn* c = findConn()) {
+        if (c->txLost) fail(*c->txLost);
         if (!c->dead && c->db().isOpen()) return *c;
+        // A transaction never goes on over a new connection: what it did went with the old one.
+        if (c->changed) {
+            c->dead = true;
+            c->txLost = transactionGone(
+                OraError(3113, oraText(3113, QStringLiteral("end-of-file on communication channel")), true));
+            fail(*c->txLost);
+        }
         tlsConns.erase(id_);
     }
     auto c = std::make_unique<Conn>();
@@ -281,6 +352,11 @@ QVariant pgValue(const PGresult* r, int row, int col) {
 }  // namespace
 
 ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool fetchRows, const RunOptions& options) {
+    if (params.size() > kMaxBoundValues)
+        fail(OraError(1745, oraText(1745, QStringLiteral("invalid host/bind variable name")) +
+                                QStringLiteral("\n%1 bound values; a statement takes at most %2")
+                                    .arg(params.size())
+                                    .arg(kMaxBoundValues)));
     if (options.commit && !isPostgres()) {
         ResultSet rs;
         try {
@@ -307,8 +383,14 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     if (c.postgres) return runPostgres(c, sql, params, fetchRows, options);
 
     QSqlDatabase db = c.db();
-    auto failWith = [&](const QSqlError& e) { fail(fromDriverError(e, ErrorPhase::Statement)); };
-    if (!c.inTx) {
+    const bool first = !c.inTx;
+    auto failWith = [&](const QSqlError& e) {
+        const OraError err = driverError(db, e);
+        // Oracle undoes a failed statement only; a transaction's first one leaves nothing pending.
+        if (first && err.connectionLost()) c.ended();
+        fail(err);
+    };
+    if (first) {
         if (!db.transaction()) failWith(db.lastError());
         c.inTx = true;
     }
@@ -324,6 +406,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         ok = ok && q.exec();
     }
     if (!ok) failWith(q.lastError());
+    if (!q.isSelect() || locksRows(sql)) c.changed = true;
     if (fetchRows && q.isSelect()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
@@ -449,18 +532,21 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
             if (c.seen.size() >= kSeenTexts) c.seen.clear();
             c.seen.insert(text);
         } else {
-            if (c.prepared.size() >= kKeptStatements && !c.prepared.contains(text)) {
-                QByteArray drop;   // this session's own only, in one round trip
-                for (const QByteArray& kept : std::as_const(c.prepared)) drop += "DEALLOCATE " + kept + ';';
-                PgResult{PQexec(pg, drop.constData())};
+            const bool full = c.prepared.size() >= kKeptStatements && !c.prepared.contains(text);
+            if (full && !c.inTx) {
+                // Dropped between transactions only: a DEALLOCATE that fails (a statement dropped
+                // behind the session's back) must not abort a transaction's work. Each one on its
+                // own, so that one failing leaves the others dropped; this session's own only.
+                for (const QByteArray& kept : std::as_const(c.prepared))
+                    PgResult{PQexec(pg, QByteArray("DEALLOCATE " + kept).constData())};
                 c.prepared.clear();
             }
             auto it = c.prepared.find(text);
             if (it != c.prepared.end()) name = *it;
-            else {
+            else if (!full || !c.inTx) {
                 name = "vtq_p" + QByteArray::number(++c.preparedSeq);
                 prepare = true;
-            }
+            }   // else full inside a transaction: run unnamed until the transaction ends
         }
         std::vector<PgStep> steps;
         if (first && !options.commit) steps.push_back({PgStep::Command, "BEGIN"});
@@ -468,6 +554,9 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         if (prepare) steps.push_back({PgStep::Prepare, nullptr});
         const size_t stmt = steps.size();
         steps.push_back({PgStep::Statement, nullptr});
+        // Until the transaction changes or locks something, each statement asks whether it did.
+        const size_t check = !options.commit && !c.changed ? steps.size() : 0;
+        if (check) steps.push_back({PgStep::Command, "SELECT txid_current_if_assigned() IS NOT NULL"});
         if (!first) steps.push_back({PgStep::Command, "RELEASE SAVEPOINT vtq_stmt"});
         if (!first && options.commit) steps.push_back({PgStep::Command, "COMMIT"});
 
@@ -492,7 +581,14 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         bool sent = !piped || PQenterPipelineMode(pg);
         for (const PgStep& st : steps) sent = sent && send(st);
         if (piped) sent = sent && PQpipelineSync(pg);
-        if (sent) {
+        if (!sent) {
+            // libpq refused to queue a step (the socket failed, no memory): what went before it
+            // cannot be told from what ran, so the connection is out of step and dropped as lost.
+            const QString why = QString::fromUtf8(PQerrorMessage(pg));
+            if (piped) PQexitPipelineMode(pg);
+            fail(fromPostgres(ErrorPhase::Statement, QString(), why, true));
+        }
+        {
             // Each step's result, then a null; a step after a failure gives PIPELINE_ABORTED; the
             // sync's result ends the round trip.
             size_t at = 0;
@@ -527,13 +623,21 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
                 else PQclear(r);
             }
         }
-        if (piped) PQexitPipelineMode(pg);
+        if (piped && !PQexitPipelineMode(pg)) {
+            // Results still pending: the next statement would read this one's.
+            const QString why = QString::fromUtf8(PQerrorMessage(pg));
+            fail(fromPostgres(ErrorPhase::Statement, QString(), why, true));
+        }
         size_t failed = steps.size();
         for (size_t i = 0; i < steps.size() && failed == steps.size(); ++i)
             if (!res[i].ok()) failed = i;
         if (failed == steps.size()) {
             if (prepare) c.prepared.insert(text, name);
-            c.inTx = !options.commit;
+            if (options.commit)
+                c.ended();
+            else
+                c.inTx = true;
+            if (check && PQntuples(res[check].r) == 1 && PQgetvalue(res[check].r, 0, 0)[0] == 't') c.changed = true;
             finishResultSet(rs, res[stmt].r, fetchRows, options.eachRow, sinkFailed);
             if (sinkFailed) std::rethrow_exception(sinkFailed);
             return rs;
@@ -545,14 +649,19 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
             if (first) {
                 if (!options.commit) PgResult{PQexec(pg, "ROLLBACK")};
             } else if (steps[failed].text && qstrcmp(steps[failed].text, "SAVEPOINT vtq_stmt") == 0) {
+                // The transaction was already aborted on the server: its earlier work is gone, and
+                // nothing after it may commit as if it were not.
                 PgResult{PQexec(pg, "ROLLBACK")};
-                c.inTx = false;
+                if (c.changed)
+                    c.txLost = transactionGone(err);
+                else
+                    c.ended();
             } else if (steps[failed].text && qstrcmp(steps[failed].text, "COMMIT") == 0) {
-                c.inTx = false;   // a failed commit ends the transaction
+                c.ended();   // a failed commit ends the transaction
             } else {
                 PgResult{PQexec(pg, "ROLLBACK TO SAVEPOINT vtq_stmt; RELEASE SAVEPOINT vtq_stmt")};
             }
-            if (first && !options.commit) c.inTx = false;
+            if (first && !options.commit) c.ended();
             const bool gone = failed == stmt && !name.isEmpty() && !prepare && retryablePrepared(res[failed].r);
             if (gone) c.prepared.remove(text);
             // Undone to where it started: once more, prepared anew.
@@ -560,7 +669,8 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
             // A statement committed with its transaction takes the transaction with it.
             if (options.commit && c.inTx) {
                 PgResult{PQexec(pg, "ROLLBACK")};
-                c.inTx = false;
+                c.ended();
+                c.txLost.reset();   // the caller is told by this failure
             }
         }
         fail(err);
@@ -569,20 +679,44 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
 
 void OraSession::endTransaction(bool commit) {
     Conn* c = findConn();
-    if (!c || !c->inTx) return;
-    c->inTx = false;
+    if (!c) return;   // nothing ran on this thread since its last end
+    if (c->txLost || c->dead) {
+        // The work is gone: a commit says so until the rollback that owns up to it; a rollback
+        // has nothing left to undo, and the next statement opens a new connection.
+        if (commit && c->txLost) fail(*c->txLost);
+        if (commit && c->changed)
+            fail(transactionGone(
+                OraError(3113, oraText(3113, QStringLiteral("end-of-file on communication channel")), true)));
+        if (c->dead)
+            tlsConns.erase(id_);
+        else {
+            c->txLost.reset();
+            c->ended();
+        }
+        return;
+    }
+    if (!c->inTx) return;
     QSqlDatabase db = c->db();
     if (c->postgres) {
         PGconn* pg = pgHandle(db);
         PgResult r{pg ? PQexec(pg, commit ? "COMMIT" : "ROLLBACK") : nullptr};
         if (!r.ok()) {
             const bool lost = !pg || PQstatus(pg) == CONNECTION_BAD;
+            if (!lost || !commit) c->ended();   // a failed commit on a live connection ends the transaction
+            if (lost && !commit) tlsConns.erase(id_);
             fail(fromPostgres(ErrorPhase::Statement, r.r ? QString::fromLatin1(PQresultErrorField(r.r, PG_DIAG_SQLSTATE)) : QString(),
                               r.r ? QString::fromUtf8(PQresultErrorMessage(r.r)) : QString(), lost));
         }
+        c->ended();
         return;
     }
-    if (!(commit ? db.commit() : db.rollback())) fail(fromDriverError(db.lastError(), ErrorPhase::Statement));
+    if (!(commit ? db.commit() : db.rollback())) {
+        const OraError e = driverError(db, db.lastError());
+        if (!e.connectionLost() || !commit) c->ended();
+        if (e.connectionLost() && !commit) tlsConns.erase(id_);
+        fail(e);
+    }
+    c->ended();
 }
 
 void OraSession::commit() { endTransaction(true); }
@@ -590,7 +724,7 @@ void OraSession::rollback() { endTransaction(false); }
 
 void OraSession::endReadTransaction() {
     Conn* c = findConn();
-    if (!c || !c->inTx || !c->postgres || c->dead) return;
+    if (!c || !c->inTx || !c->postgres || c->dead || c->txLost) return;
     PGconn* pg = pgHandle(c->db());
     if (!pg) return;
     // A transaction gets its id with its first change or row lock. The question runs under a

@@ -11,6 +11,12 @@
 // Oracle drivers through the formats each connection fixes, OraBinding.h). A bound value the
 // server would change (text with NUL or a lone surrogate, NaN or an infinity) is refused. A
 // statement failure maps to a lost-connection code only when the connection itself is gone.
+//
+// A transaction belongs to its connection. When the connection dies while this thread has a
+// transaction open (a statement since the last commit or rollback), or the server undoes the
+// transaction whole, every later statement and commit on the thread fail with that error until
+// rollback(); only then does the next statement open a new connection. A commit never reports
+// work it did not commit. Outside a transaction a lost connection is replaced at the next use.
 // On the stand-in a statement and what brackets it (BEGIN, the savepoint and its release, a
 // commit asked for with it) go to the server in one round trip, and a statement text run again on
 // a connection is kept prepared there.
@@ -82,11 +88,17 @@ public:
     // This thread's connection, opened when missing or lost. Throws OraError.
     QSqlDatabase connection();
     bool connectedOnThisThread() const;
+    // Whether this thread has a transaction with changes or row locks open on the session, its
+    // work lost included.
+    bool transactionOpen() const;
+    // Whether that transaction's work is gone: until rollback() nothing runs on this thread.
+    bool transactionLost() const;
     void disconnectThisThread();
 
-    // Runs one statement with positional values ('?'). Throws OraError.
+    // Runs one statement with positional values ('?'), at most 65535 of them. Throws OraError.
     ResultSet run(const QString& sql, const QVariantList& params, bool fetchRows, const RunOptions& options = {});
 
+    // Throws OraError when the transaction's work is gone; rollback() then ends it without one.
     void commit();
     void rollback();
     // Ends this thread's transaction when it has changed and locked nothing, as after reads: on

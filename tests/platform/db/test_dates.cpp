@@ -2,16 +2,15 @@
 // an hour, on both of its paths: the stand-in's PostgreSQL and the one every other driver takes
 // (exercised with the PostgreSQL driver under another name). And what the Oracle drivers are
 // given for each value type, with the statement that fixes a new connection's formats.
-#include <QLibraryInfo>
-#include <QPluginLoader>
-#include <QSqlDriverPlugin>
 #include <QTimeZone>
+
 #include <gtest/gtest.h>
 #include <limits>
 
 #include "platform/db/OraBinding.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/WallClock.h"
+#include "support/PsqlAsAnotherDriver.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestDatabase.h"
 
@@ -96,26 +95,14 @@ TEST_F(Dates, ReadingsTravelUnchangedWhateverTheLocalZone) {
     }
 }
 
-// The PostgreSQL driver under another name, so that the session takes the path of QOCI and QODBC.
-class PsqlAsAnotherDriver : public QSqlDriverCreatorBase {
-public:
-    static constexpr const char* kName = "QPSQL_AS_OTHER";
-    QSqlDriver* createObject() const override {
-        QPluginLoader loader(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlpsql.so");
-        auto* plugin = qobject_cast<QSqlDriverPlugin*>(loader.instance());
-        return plugin ? plugin->create(QStringLiteral("QPSQL")) : nullptr;
-    }
-};
-
 TEST_F(Dates, ReadingsTravelUnchangedOnTheOtherDriversPath) {
-    if (!QSqlDatabase::isDriverAvailable(PsqlAsAnotherDriver::kName))
-        QSqlDatabase::registerSqlDriver(PsqlAsAnotherDriver::kName, new PsqlAsAnotherDriver);
+    const QString driver = vtq::test::psqlAsAnotherDriver();
     for (const ZoneCase& c : kZones) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.text);
         const vtq::test::ScopedTimeZone zone(c.zone);
         SetUp();
         ConnectionSettings cfg = vtq::test::databaseSettings();
-        cfg.driver = PsqlAsAnotherDriver::kName;
+        cfg.driver = driver;
         OraSession s;
         s.setSettings(cfg);
         ASSERT_FALSE(s.isPostgres());

@@ -1,18 +1,16 @@
 #include <QDateTime>
 #include <QThread>
+
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
 #include <thread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/db/OraQuery.h"
 #include "platform/db/OraStoredProc.h"
+#include "support/DatabaseRelay.h"
 #include "support/TestDatabase.h"
 
 using namespace vtq::db;
@@ -468,73 +466,8 @@ TEST_F(SessionTest, LostConnectionReportsOracleCodeAndReconnects) {
     EXPECT_EQ(q.fields()[0].asInteger(), 1);
 }
 
-// A loopback relay to the server that can be cut: the server seems to go away mid-session.
-class Relay {
-public:
-    explicit Relay(int target) : target_(target) {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(listen_, 4);
-        thread_ = std::thread([this] { loop(); });
-    }
-    ~Relay() {
-        cut();
-        ::shutdown(listen_, SHUT_RDWR);
-        ::close(listen_);
-        thread_.join();
-        for (auto& t : pumps_) t.join();
-    }
-    int port() const { return port_; }
-    void cut() {
-        std::lock_guard l(m_);
-        for (int fd : fds_) ::shutdown(fd, SHUT_RDWR);
-    }
-
-private:
-    void loop() {
-        for (;;) {
-            const int c = accept(listen_, nullptr, nullptr);
-            if (c < 0) return;
-            const int s = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(uint16_t(target_));
-            if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-                ::close(c);
-                ::close(s);
-                continue;
-            }
-            std::lock_guard l(m_);
-            fds_.push_back(c);
-            fds_.push_back(s);
-            pumps_.emplace_back([c, s] { pump(c, s); });
-            pumps_.emplace_back([c, s] { pump(s, c); });
-        }
-    }
-    static void pump(int from, int to) {
-        char buf[8192];
-        for (;;) {
-            const ssize_t n = ::read(from, buf, sizeof buf);
-            if (n <= 0 || ::write(to, buf, size_t(n)) != n) break;
-        }
-        ::shutdown(to, SHUT_RDWR);
-    }
-    int target_, listen_ = -1, port_ = 0;
-    std::thread thread_;
-    std::mutex m_;
-    std::vector<int> fds_;
-    std::vector<std::thread> pumps_;
-};
-
 TEST_F(SessionTest, ServerGoneMidSessionIsALostConnection) {
-    Relay relay(vtq::test::databaseSettings().port);
+    vtq::test::Relay relay(vtq::test::databaseSettings().port);
     Hooked h;
     auto cfg = vtq::test::databaseSettings();
     cfg.port = relay.port();
