@@ -137,7 +137,11 @@ QString TdmRotina::gerarLogRotina(const QString& pProcesso, const QString& pMens
     try {
         const BoundSql sql = preencherSQL(QStringLiteral("INSERT INTO %s (PROCESSO, MENSAGEM) VALUES(%s, %s)"),
                                           {SqlIdent{QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET")}, pProcesso, pMensagem});
-        if (!hel(qryLogClassError).Executar(sql, false, false))
+        // A transaction of this thread that lost its work belongs to whoever opened it: the log's
+        // rollback must not end it for them, so the row goes to the local file.
+        if (dbLogin.transactionLost())
+            gravarLogLocal(QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET"), pProcesso, pMensagem);
+        else if (!hel(qryLogClassError).Executar(sql, false, false))
             gravarLogLocal(QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET"), pProcesso, pMensagem);
         result = pProcesso + QStringLiteral(": ") + pMensagem;
     } catch (const std::exception&) {

@@ -13,7 +13,8 @@
 //   DTPROCESSAMENTO) commit together before the call, and its outcome then replaces that log row,
 //   so after a crash the row is in its log with a result that says it is unknown. Where the mark
 //   cannot be written (the key logged before) the removal commits alone and the row is logged as
-//   it always was;
+//   it always was; a failure that ends that transaction (a lost connection) leaves the row queued
+//   and unsent: nothing goes out on a removal that did not commit;
 // - a row whose log insert fails leaves its whole content in the routine log;
 // - a statement that fails is logged under its step (touching no row is no failure);
 // - a lost connection met once a row is off its queue ends the routine after that row's steps
@@ -270,8 +271,10 @@ private:
         if (!falhas_) return;
         try {
             liberarChaveDoLog(pLinha);
-        } catch (const std::exception& e) {   // logged once the transaction is over
-            falhas_->append(QString::fromUtf8(e.what()));
+        } catch (const std::exception& e) {
+            // A failure that ends the transaction takes the removal with it: the row stays queued.
+            if (TMotorFila::encerraTransacao(comandos(), e)) throw;
+            falhas_->append(QString::fromUtf8(e.what()));   // logged once the transaction is over
         }
         if constexpr (requires { pLinha.FDtprocessamento = vtq::vcl::wallClockNow(); })
             pLinha.FDtprocessamento = vtq::vcl::wallClockNow();

@@ -156,6 +156,9 @@ bool TMotorFila::lerLinhas(const TComandosFila& c, const vtq::json::ClassInfo& p
 
 bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const {
     if (emTransacao_) return executarNaTransacao(pModelo, pValores) > 0;
+    // Committed with this statement is whatever the thread's transaction holds: when that met a
+    // lost connection, it is gone, and the statement alone must not commit as if it were not.
+    const bool comOutros = pModelo.session() && pModelo.session()->transactionOpen();
     for (int tentativa = 1;; ++tentativa) {
         vtq::db::OraQuery exec = copia(pModelo, QStringLiteral("Exec"));
         QString falha;
@@ -163,9 +166,15 @@ bool TMotorFila::executar(const vtq::db::OraQuery& pModelo, const std::vector<Sq
         exec.close();
         if (falha.isEmpty()) return tocou;
         // Met a lost connection: once more, on a new one (the session replaces a lost connection).
-        if (tentativa == 1 && !exec.session()->connectedOnThisThread()) continue;
+        if (tentativa == 1 && !comOutros && !exec.session()->connectedOnThisThread()) continue;
         throw std::runtime_error(falha.toStdString());
     }
+}
+
+bool TMotorFila::encerraTransacao(const TComandosFila& c, const std::exception& pFalha) {
+    if (const auto* e = dynamic_cast<const vtq::db::OraError*>(&pFalha); e && e->connectionLost()) return true;
+    const vtq::db::OraSession* s = c.logVazio ? c.logVazio->session() : nullptr;
+    return s && s->transactionLost();
 }
 
 std::optional<QVariantList> TMotorFila::consultar(const vtq::db::OraQuery& pModelo,
@@ -245,9 +254,8 @@ bool TMotorFila::marcarEmVoo(const TComandosFila& c, const vtq::json::ClassInfo&
         const TEscritaLog& e = escritaLog(c, pClasse);
         e.escrita.insert(e.valores(pLinha));
         return true;
-    } catch (const vtq::db::OraError& e) {
-        if (e.connectionLost()) throw;   // the removal cannot commit either
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (encerraTransacao(c, e)) throw;   // the removal cannot commit either
     }
     return false;
 }

@@ -111,7 +111,9 @@ public:
                    vtq::json::SkippedMembers& pIgnorados) const;
     // Fills a template of the data module and runs it on a twin, committed; true when rows were
     // touched, false when none was. A failure is rolled back and thrown, for the step to log; a
-    // statement that met a lost connection runs once more on a new one first.
+    // statement that met a lost connection runs once more on a new one first, unless the thread's
+    // transaction held changes of its own (they went with the connection). Inside emTransacao it
+    // runs in that transaction, uncommitted.
     bool executar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
     // Fills a template and runs it on a twin; the values of its first row, nullopt when none.
     std::optional<QVariantList> consultar(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) const;
@@ -129,8 +131,12 @@ public:
     // everything commits when pCorpo returns, nothing when it (or the commit) throws. Nothing may
     // write the routine log inside it (that commits the session).
     void emTransacao(const TComandosFila& c, const std::function<void()>& pCorpo) const;
+    // Whether a failure inside emTransacao ended the transaction (a lost connection, or the
+    // server undid it): then nothing of it may commit, and it must reach emTransacao.
+    static bool encerraTransacao(const TComandosFila& c, const std::exception& pFalha);
     // Inside emTransacao: inserts a row's mark in flight (the row object, as gravarLog writes it);
-    // false, with only the insert undone, when the log table refuses it.
+    // false, with only the insert undone, when the log table refuses it; a failure that ends the
+    // transaction is thrown.
     bool marcarEmVoo(const TComandosFila& c, const vtq::json::ClassInfo& pClasse, const void* pLinha) const;
     // One marketplace call as every queue makes it.
     TRetornoApi chamar(const QString& pChave, const QStringList& pParametros, const QString& pCorpo,

@@ -262,8 +262,11 @@ QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
             if (FStatus == QLatin1String("CANCELED")) return QStringLiteral("Cancelar");
         } else {
             if (FStatus == QLatin1String("CANCELED")) {
+                // With the caller's work for the order (the feed's claim and mark), committed
+                // together: never alone on a new connection after the claim went with the old one.
                 const QString cancelado = QStringLiteral("Cancelado");
-                motor.executar(dmOrders->qryUpStatusFeedOrders, {QVariant(cancelado), QVariant(pOrderId)});
+                executarNaTransacao(dmOrders->qryUpStatusFeedOrders, {QVariant(cancelado), QVariant(pOrderId)});
+                sessao().commit();
                 return cancelado;
             }
             if (FStatus == QLatin1String("INVOICED")) return QStringLiteral("Faturado");

@@ -88,6 +88,7 @@ QString TQueueStatusOrderPayment::sincronizar() {
             if (vtq::sync::encerramentoSolicitado()) break;   // the candidates left wait for the next run
         }
     } catch (const std::exception& e) {   // ends the pass; the candidates left wait for the next
+        desfazer(*dmOrdersPay->qryNumpedPayPed.session());   // an order's lock, before the log commits
         motor_.registrar(QStringLiteral("sincronizar"), texto(e));
     }
     return QStringLiteral("Ok");

@@ -28,10 +28,12 @@ QString agora() { return textoMomento(relogioSync().agora()); }
 
 // A pass's reads end with it: on PostgreSQL the read transaction would hold the tables it read
 // (against DDL and TRUNCATE) through the pause. Changes left uncommitted stay as they are; a
-// failure shows at the session's next use.
+// failure shows at the session's next use. A transaction whose work was lost with its connection
+// (its failures logged by the pass) is rolled back, so that the next pass connects again.
 void encerrarLeitura() {
     if (!dmRotina) return;
     try {
+        if (dmRotina->dbLogin.transactionLost()) dmRotina->dbLogin.rollback();
         dmRotina->dbLogin.endReadTransaction();
     } catch (const std::exception&) {
     }
