@@ -46,6 +46,11 @@ QString translated(const QString& sql) {
 
 thread_local QString tlsLastError;
 
+// The error of a connection found gone by the session itself.
+OraError lostConnection() {
+    return OraError(3113, oraText(3113, QStringLiteral("end-of-file on communication channel")), true);
+}
+
 // What every later statement and commit of a transaction repeat once its work is gone: the error
 // that took it, and that nothing of it counts (a lost connection stays a lost connection).
 OraError transactionGone(const OraError& cause) {
@@ -85,9 +90,7 @@ OraError driverError(const QSqlDatabase& db, const QSqlError& e) {
     if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0) return err;   // libpq's PGconn
     PGconn* pg = *static_cast<PGconn* const*>(h.constData());
     if (pg && PQstatus(pg) != CONNECTION_BAD) return err;
-    return OraError(
-        3113, oraText(3113, QStringLiteral("end-of-file on communication channel")) + QLatin1Char('\n') + err.message(),
-        true);
+    return OraError(3113, lostConnection().message() + QLatin1Char('\n') + err.message(), true);
 }
 
 // Why a bound value cannot be stored as given (empty when it can): the server would truncate
@@ -199,8 +202,7 @@ OraSession::Conn& OraSession::conn() {
         // A transaction never goes on over a new connection: what it did went with the old one.
         if (c->changed) {
             c->dead = true;
-            c->txLost = transactionGone(
-                OraError(3113, oraText(3113, QStringLiteral("end-of-file on communication channel")), true));
+            c->txLost = transactionGone(lostConnection());
             fail(*c->txLost);
         }
         tlsConns.erase(id_);
@@ -684,9 +686,6 @@ void OraSession::endTransaction(bool commit) {
         // The work is gone: a commit says so until the rollback that owns up to it; a rollback
         // has nothing left to undo, and the next statement opens a new connection.
         if (commit && c->txLost) fail(*c->txLost);
-        if (commit && c->changed)
-            fail(transactionGone(
-                OraError(3113, oraText(3113, QStringLiteral("end-of-file on communication channel")), true)));
         if (c->dead)
             tlsConns.erase(id_);
         else {
@@ -724,18 +723,9 @@ void OraSession::rollback() { endTransaction(false); }
 
 void OraSession::endReadTransaction() {
     Conn* c = findConn();
-    if (!c || !c->inTx || !c->postgres || c->dead || c->txLost) return;
-    PGconn* pg = pgHandle(c->db());
-    if (!pg) return;
-    // A transaction gets its id with its first change or row lock. The question runs under a
-    // savepoint, so that even its failure cannot spoil the transaction.
-    PgResult sp{PQexec(pg, "SAVEPOINT vtq_stmt")};
-    if (!sp.ok()) return;
-    PgResult q{PQexec(pg, "SELECT txid_current_if_assigned() IS NULL")};
-    const bool readOnly = q.ok() && PQntuples(q.r) == 1 && PQgetvalue(q.r, 0, 0)[0] == 't';
-    PgResult end{PQexec(pg, q.ok() ? "RELEASE SAVEPOINT vtq_stmt"
-                                   : "ROLLBACK TO SAVEPOINT vtq_stmt; RELEASE SAVEPOINT vtq_stmt")};
-    if (readOnly && end.ok()) endTransaction(true);
+    // Reads alone never gave the transaction an id (each statement asked, see runPostgres).
+    if (!c || !c->inTx || !c->postgres || c->dead || c->txLost || c->changed) return;
+    endTransaction(true);
 }
 
 }  // namespace vtq::db

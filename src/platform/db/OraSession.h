@@ -13,10 +13,10 @@
 // statement failure maps to a lost-connection code only when the connection itself is gone.
 //
 // A transaction belongs to its connection. When the connection dies while this thread has a
-// transaction open (a statement since the last commit or rollback), or the server undoes the
-// transaction whole, every later statement and commit on the thread fail with that error until
-// rollback(); only then does the next statement open a new connection. A commit never reports
-// work it did not commit. Outside a transaction a lost connection is replaced at the next use.
+// transaction open (one that changed or locked something: as on Oracle, reads open none), or the
+// server undoes the transaction whole, every later statement and commit on the thread fail with
+// that error until rollback(); only then does the next statement open a new connection. A commit
+// never reports work it did not commit. Otherwise a lost connection is replaced at the next use.
 // On the stand-in a statement and what brackets it (BEGIN, the savepoint and its release, a
 // commit asked for with it) go to the server in one round trip, and a statement text run again on
 // a connection is kept prepared there.
