@@ -152,6 +152,8 @@ void OraQuery::open() {
     ResultSet rs = s.run(sql_, params_, true, RunOptions{prepared_, false});
     columns_ = std::move(rs.columns);
     types_ = std::move(rs.types);
+    widths_ = std::move(rs.widths);
+    widthsInBytes_ = rs.widthsInBytes;
     rows_ = std::move(rs.rows);
     rowsProcessed_ = rs.rowsAffected;
     open_ = true;
@@ -178,6 +180,7 @@ void OraQuery::close() {
     rows_.clear();
     columns_.clear();
     types_.clear();
+    widths_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
 }

@@ -116,6 +116,9 @@ public:
     const QStringList& columnNames() const { return columns_; }
     // Per column, the type its values arrive as (also known for a query with no rows).
     const std::vector<QMetaType>& columnTypes() const { return types_; }
+    // Per column, how much text it holds, 0 when unbounded or unknown (ResultSet::widths).
+    const std::vector<int>& columnWidths() const { return widths_; }
+    bool columnWidthsInBytes() const { return widthsInBytes_; }
 
     // Bookmarks
     Bookmark bookmark() const;
@@ -144,6 +147,8 @@ private:
     bool open_ = false;
     QStringList columns_;
     std::vector<QMetaType> types_;
+    std::vector<int> widths_;
+    bool widthsInBytes_ = false;
     std::vector<QVector<QVariant>> rows_;
     int cur_ = -1;
     bool eof_ = true;

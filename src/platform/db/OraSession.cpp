@@ -414,7 +414,11 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         for (int i = 0; i < rec.count(); ++i) {
             rs.columns << columnName(rec.fieldName(i));
             rs.types.push_back(fromDriverType(rec.field(i).metaType()));
+            const QSqlField f = rec.field(i);
+            rs.widths.push_back(rs.types.back() == QMetaType::fromType<QString>() && f.length() > 0 ? int(f.length())
+                                                                                                    : 0);
         }
+        rs.widthsInBytes = true;
         int n = 0;
         while (q.next()) {
             QVector<QVariant> row(rec.count());
@@ -447,6 +451,9 @@ void addRows(ResultSet& rs, const PGresult* r, const RowSink& each, std::excepti
         for (int i = 0; i < cols; ++i) {
             rs.columns << columnName(QString::fromUtf8(PQfname(r, i)));
             rs.types.push_back(pgType(PQftype(r, i)));
+            const Oid type = PQftype(r, i);
+            const int modificador = PQfmod(r, i);   // varchar(n) and char(n): n + 4
+            rs.widths.push_back((type == 1043 || type == 1042) && modificador >= 4 ? modificador - 4 : 0);
         }
     }
     for (int row = 0; row < rows; ++row) {

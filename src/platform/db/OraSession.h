@@ -64,6 +64,10 @@ struct RunOptions {
 struct ResultSet {
     QStringList columns;
     std::vector<QMetaType> types;   // per column: qint64/double, bool, QDateTime (a reading) or QString
+    // Per column, how much text it holds (0: not a bounded text column, or not known); in bytes
+    // of UTF-8 on the Oracle drivers' path (Oracle's default length semantics), else characters.
+    std::vector<int> widths;
+    bool widthsInBytes = false;
     std::vector<QVector<QVariant>> rows;
     int rowsAffected = 0;
 };
