@@ -1,9 +1,12 @@
 #include "sync/orders/uQueueStatusOrderPayment.h"
 
+#include <QHash>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+
 #include <stdexcept>
 
+#include "api/http/uMotivoRecusa.h"
 #include "core/udmRotina.h"
 #include "platform/db/OraStoredProc.h"
 #include "sync/orders/uGetOrderIdPagto.h"
@@ -39,6 +42,28 @@ vtq::sync::TComandosFila comandos() {
 }
 
 QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QString pedido(qint64 n) {
+    return TMotorFila::digitos(n);
+}
+
+// The hub's status as the order page names it.
+QString nomeStatus(const QString& pStatus) {
+    if (pStatus == QLatin1String("PENDING")) return QStringLiteral("Pendente");
+    if (pStatus == QLatin1String("PAID_WAITING_SHIP")) return QStringLiteral("Pago");
+    if (pStatus == QLatin1String("CANCELED")) return QStringLiteral("Cancelado");
+    if (pStatus == QLatin1String("INVOICED")) return QStringLiteral("Faturado");
+    if (pStatus == QLatin1String("CONCLUDED")) return QStringLiteral("Entregue ao Cliente");
+    if (pStatus == QLatin1String("PAID_WAITING_DELIVERY")) return QStringLiteral("Entregue a Transportadora");
+    return pStatus;
+}
+
+// A refusal of the ERP to cancel an order is logged once until something about it changes: the
+// check tries again every pass. Keyed by marketplace order; guarded by the process's lock.
+QHash<qint64, QString>& recusasAvisadas() {
+    static QHash<qint64, QString> avisadas;
+    return avisadas;
+}
 
 void desfazer(vtq::db::OraSession& pSessao) {
     try {
@@ -79,12 +104,16 @@ QString TQueueStatusOrderPayment::sincronizar() {
         Items().Clear();
         vtq::sync::carregarLinhas(motor_, comandos(), Items());
         for (qsizetype i = 0; i < Items().Count(); ++i) {
-            const qint64 pedido = Items()[i].FNumpedrca;
-            QString recusa;
-            const QString status = statusNoMarketplace(pedido, recusa);
-            if (!recusa.isEmpty()) motor_.registrar(QStringLiteral("sincronizar"), recusa);
-            else if (status == QLatin1String("CANCELED")) cancelarRecusado(pedido);
-            else aplicarPagamento(pedido, status);
+            const qint64 numero = Items()[i].FNumpedrca;
+            const TStatusHub hub = statusNoMarketplace(numero);
+            if (!hub.recusa.isEmpty())
+                motor_.registrar(QStringLiteral("sincronizar"), hub.recusa);
+            else if (hub.status == QLatin1String("CANCELED"))
+                cancelarRecusado(numero);
+            // A pending order stays as it is recorded; a released one leaves the check, and its
+            // feed record says so.
+            else
+                aplicarPagamento(numero, hub.status, hub.status == QLatin1String("PAID_WAITING_SHIP"));
             if (vtq::sync::encerramentoSolicitado()) break;   // the candidates left wait for the next run
         }
     } catch (const std::exception& e) {   // ends the pass; the candidates left wait for the next
@@ -96,14 +125,37 @@ QString TQueueStatusOrderPayment::sincronizar() {
 
 QString TQueueStatusOrderPayment::atualizar(qint64 pNumpedRca) {
     const QMutexLocker trava(&travaDoProcesso());
+    resumo_.clear();
+    alterou_ = false;
     try {
-        QString recusa;
-        const QString status = statusNoMarketplace(pNumpedRca, recusa);
-        if (!recusa.isEmpty()) {
-            motor_.registrar(QStringLiteral("atualizar"), recusa);
-            return recusa;
+        const TStatusHub hub = statusNoMarketplace(pNumpedRca);
+        QString falha = hub.recusa;
+        if (falha.isEmpty() && hub.status.isEmpty())
+            falha = QStringLiteral("Pedido %1: status de pagamento não obtido do marketplace: %2")
+                        .arg(pedido(pNumpedRca), hub.semStatus);
+        if (!falha.isEmpty()) {
+            motor_.registrar(QStringLiteral("atualizar"), falha);
+            return falha;
         }
-        aplicarPagamento(pNumpedRca, status);
+        const bool pagamento =
+            hub.status == QLatin1String("PENDING") || hub.status == QLatin1String("PAID_WAITING_SHIP");
+        const bool mudou = aplicarPagamento(pNumpedRca, hub.status, true);
+        alterou_ = mudou;
+        const QString status = nomeStatus(hub.status);
+        if (!pagamento)
+            resumo_ = QStringLiteral("Pedido %1 com status \"%2\" na plataforma; nada foi alterado no ERP.")
+                          .arg(pedido(pNumpedRca), status);
+        else if (!mudou)
+            resumo_ = QStringLiteral(
+                          "Pedido %1 com status \"%2\" na plataforma, mas no ERP ele não aguarda pagamento "
+                          "(cancelado, faturado ou já liberado); nada foi alterado no ERP.")
+                          .arg(pedido(pNumpedRca), status);
+        else if (hub.status == QLatin1String("PENDING"))
+            resumo_ = QStringLiteral("Pedido %1 aguardando pagamento na plataforma: bloqueado no ERP.")
+                          .arg(pedido(pNumpedRca));
+        else
+            resumo_ = QStringLiteral("Pagamento do pedido %1 aprovado na plataforma: pedido liberado no ERP.")
+                          .arg(pedido(pNumpedRca));
         return QStringLiteral("Ok");
     } catch (const std::exception& e) {
         motor_.registrar(QStringLiteral("atualizar"), texto(e));
@@ -148,24 +200,41 @@ void TQueueStatusOrderPayment::gerarLog(const QString& pJson) {
     }
 }
 
-QString TQueueStatusOrderPayment::statusNoMarketplace(qint64 pNumpedRca, QString& pRecusa) const {
-    TGetOrderIdPagto pedido;
-    const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(pNumpedRca)}, QString());
-    pedido.setAsJson(r.jsonretorno);   // whatever the status: an error answer has no status
+TQueueStatusOrderPayment::TStatusHub TQueueStatusOrderPayment::statusNoMarketplace(qint64 pNumpedRca) const {
+    TGetOrderIdPagto doc;
+    const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {pedido(pNumpedRca)}, QString());
+    doc.setAsJson(r.jsonretorno);   // whatever the status: an error answer has no status
+    TStatusHub hub;
     // An answer with nothing to act on changes nothing anyway; one that would act must be this order's.
-    if (!pedido.FStatus.isEmpty() && pedido.FId != pNumpedRca) {
-        pRecusa = QStringLiteral("Pedido %1 recusado: a resposta do marketplace é do pedido %2.")
-                      .arg(TMotorFila::digitos(pNumpedRca), TMotorFila::digitos(pedido.FId));
-        return QString();
+    if (!doc.FStatus.isEmpty() && doc.FId != pNumpedRca) {
+        hub.recusa = QStringLiteral("Pedido %1 recusado: a resposta do marketplace é do pedido %2.")
+                         .arg(pedido(pNumpedRca), pedido(doc.FId));
+        return hub;
     }
-    return pedido.FStatus;
+    hub.status = doc.FStatus;
+    if (hub.status.isEmpty())
+        hub.semStatus =
+            r.codretorno == 200 ? QStringLiteral("a resposta não traz o status do pedido.") : motivoRecusa(r);
+    return hub;
 }
 
-void TQueueStatusOrderPayment::aplicarPagamento(qint64 pNumpedRca, const QString& pStatus) const {
-    if (pStatus == QLatin1String("PENDING"))
-        motor_.executar(dmOrdersPay->qryBloqPedido, {QVariant(pNumpedRca)});
-    else if (pStatus == QLatin1String("PAID_WAITING_SHIP"))
-        motor_.executar(dmOrdersPay->qryAtualizaPayPed, {QVariant(pNumpedRca)});
+bool TQueueStatusOrderPayment::aplicarPagamento(qint64 pNumpedRca, const QString& pStatus, bool pRegistro) const {
+    const vtq::db::OraQuery* comando = pStatus == QLatin1String("PENDING")             ? &dmOrdersPay->qryBloqPedido
+                                       : pStatus == QLatin1String("PAID_WAITING_SHIP") ? &dmOrdersPay->qryAtualizaPayPed
+                                                                                       : nullptr;
+    if (!comando && (!pRegistro || pStatus.isEmpty())) return false;
+    vtq::db::OraSession& sessao = *dmOrdersPay->qryStatusFeedPayPed.session();
+    try {
+        // The ERP order and its feed record change together.
+        const bool mudou = comando && vtq::sync::executarNaTransacao(*comando, {QVariant(pNumpedRca)}) > 0;
+        if (pRegistro)
+            vtq::sync::executarNaTransacao(dmOrdersPay->qryStatusFeedPayPed, {QVariant(pStatus), QVariant(pNumpedRca)});
+        sessao.commit();
+        return mudou;
+    } catch (...) {
+        desfazer(sessao);
+        throw;
+    }
 }
 
 void TQueueStatusOrderPayment::cancelarRecusado(qint64 pNumpedRca) {
@@ -177,6 +246,7 @@ void TQueueStatusOrderPayment::cancelarRecusado(qint64 pNumpedRca) {
     const std::optional<QVariantList> achado = motor_.consultar(dmOrdersPay->qryNumpedPayPed, {QVariant(pNumpedRca)});
     if (!achado || achado->isEmpty()) return;   // not waiting any more, or locked by another check
     const qint64 numped = achado->front().toLongLong();
+    const QString posicao = achado->value(1).toString();
     if (numped == 0) {
         sessao.commit();   // the lock goes; there is nothing to cancel
         return;
@@ -191,27 +261,37 @@ void TQueueStatusOrderPayment::cancelarRecusado(qint64 pNumpedRca) {
             operacao = QStringLiteral("sincronizar");
             if (vtq::sync::executarNaTransacao(dmOrdersPay->qryCancPayPed, {QVariant(pNumpedRca)}) == 0)
                 throw std::runtime_error("nenhuma linha marcada");
+            vtq::sync::executarNaTransacao(dmOrdersPay->qryStatusFeedPayPed,
+                                           {QVariant(QStringLiteral("CANCELED")), QVariant(pNumpedRca)});
         }
-        sessao.commit();   // what the ERP did, and the mark
+        sessao.commit();   // what the ERP did, the mark and the feed record
     } catch (const std::exception& e) {
         desfazer(sessao);
         falha = texto(e);
     }
-    if (!falha.isEmpty()) {
-        motor_.registrar(operacao,
-                         cancelado ? QStringLiteral("O %1 não foi marcado 'Pagamento Recusado' (%2); o cancelamento "
-                                                    "foi desfeito e o pedido será verificado de novo.")
-                                         .arg(pedidos, falha)
-                                   : QStringLiteral("Pedido %1: %2").arg(TMotorFila::digitos(numped), falha));
+    if (!falha.isEmpty() && cancelado) {
+        recusasAvisadas().remove(pNumpedRca);
+        motor_.registrar(operacao, QStringLiteral("O %1 não foi marcado 'Pagamento Recusado' (%2); o cancelamento "
+                                                  "foi desfeito e o pedido será verificado de novo.")
+                                       .arg(pedidos, falha));
         return;
     }
-    if (!cancelado) {
-        motor_.registrar(QStringLiteral("cancelarPedido"),
-                         QStringLiteral("O ERP não cancelou o %1; a posição e a observação do pedido ficam como estão.")
-                             .arg(pedidos));
+    if (!falha.isEmpty() || !cancelado) {
+        // Tried again on every pass; said again only when the order or the ERP's answer changed.
+        const QString aviso =
+            !falha.isEmpty()
+                ? QStringLiteral("Pedido %1: %2").arg(pedido(numped), falha)
+                : QStringLiteral("O ERP não cancelou o %1; a posição e a observação do pedido ficam como estão.")
+                      .arg(pedidos);
+        QString& anterior = recusasAvisadas()[pNumpedRca];
+        const QString chave = posicao + QLatin1Char('|') + aviso;
+        if (anterior != chave) {
+            anterior = chave;
+            motor_.registrar(QStringLiteral("cancelarPedido"), aviso);
+        }
         return;
     }
-    atualizar(pNumpedRca);
+    recusasAvisadas().remove(pNumpedRca);
 }
 
 }  // namespace uQueueStatusOrderPayment

@@ -133,6 +133,65 @@ TEST_F(Payment, EachHubStatus) {
     }
 }
 
+// What the ERP decided wins: an order it cancelled (an operator's reason kept) or invoiced while
+// OBS1 still says it waits is neither blocked, released nor cancelled again, whatever the hub
+// says; by the pass, and by the one-order update that reads no candidates first (the row may
+// change between the candidates and the update).
+TEST_F(Payment, AnOrderTheErpCancelledOrInvoicedIsLeftAlone) {
+    struct Case {
+        const char* posicao;
+        const char* status;
+    };
+    const Case cases[] = {{"C", "PENDING"}, {"C", "PAID_WAITING_SHIP"}, {"C", "CANCELED"},
+                          {"F", "PENDING"}, {"F", "PAID_WAITING_SHIP"}, {"F", "CANCELED"}};
+    for (const Case& c : cases) {
+        for (const bool oneOrder : {false, true}) {
+            SCOPED_TRACE(std::string(c.posicao) + " " + c.status + (oneOrder ? " atualizar" : " sincronizar"));
+            SetUp();
+            order(610, 61, "0 days", "Aguardando Pagamento", kOurs, c.posicao);
+            exec("UPDATE PCPEDC SET CODFUNCCANC = 77, MOTIVOCANC = 'SEM ESTOQUE' WHERE NUMPED = 61");
+            hub({{610, c.status}});
+            TQueueStatusOrderPayment doc;
+            if (oneOrder) {
+                EXPECT_EQ(doc.atualizar(610), "Ok");
+            } else {
+                EXPECT_EQ(doc.validar(), 0);
+                EXPECT_EQ(doc.sincronizar(), "Ok");
+                EXPECT_TRUE(sim().journal("GetOrdersID").empty()) << "not a candidate";
+            }
+            EXPECT_EQ(erp(61), QString(c.posicao) + "|Aguardando Pagamento");
+            EXPECT_EQ(scalar("SELECT CODFUNCCANC || '|' || MOTIVOCANC FROM PCPEDC WHERE NUMPED = 61").toString(),
+                      "77|SEM ESTOQUE");
+            EXPECT_TRUE(cancellations().isEmpty()) << cancellations().join(';').toStdString();
+        }
+    }
+}
+
+// A cancellation the ERP refuses is asked for again on every pass but logged once until the order
+// changes; a cancellation that goes through brings the order's feed record to the hub's status,
+// as a release does.
+TEST_F(Payment, ARefusalIsLoggedOnceAndTheFeedRecordFollows) {
+    order(620, 62);
+    order(621, 63);
+    for (qint64 n : {620, 621})
+        insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", n}, {"STATUS", "PENDING"}, {"PROCESSADO", "S"}});
+    hub({{620, "CANCELED"}, {621, "PAID_WAITING_SHIP"}});
+    exec("INSERT INTO pkg_cancela_pedido.recusar (NUMPED) VALUES (62)");
+    for (int i = 0; i < 3; ++i) pass<TQueueStatusOrderPayment>();
+    EXPECT_EQ(cancellations().size(), 3);
+    EXPECT_EQ(routineLog("TQueueStatusOrderPayment").size(), 1) << routineLog().join('\n').toStdString();
+    exec("UPDATE PCPEDC SET POSICAO = 'B' WHERE NUMPED = 62");
+    pass<TQueueStatusOrderPayment>();
+    EXPECT_EQ(routineLog("TQueueStatusOrderPayment").size(), 2) << "the order changed";
+    exec("DELETE FROM pkg_cancela_pedido.recusar");
+    pass<TQueueStatusOrderPayment>();
+    EXPECT_EQ(erp(62), "C|Pagamento Recusado");
+    EXPECT_EQ(erp(63), "L|Pagamento Aprovado");
+    EXPECT_EQ(scalar("SELECT string_agg(STATUS, '|' ORDER BY NUMPEDRCA) FROM VTQTBL_FEEDORDERS_ANYMARKET").toString(),
+              "CANCELED|PAID_WAITING_SHIP");
+    EXPECT_EQ(sim().journal("GetOrdersID").size(), 6u) << "five checks of 620, one of 621: no fetch after a cancel";
+}
+
 // Candidates: this integration's orders waiting for payment (any letter case) dated from the
 // start of the day five days ago on.
 TEST_F(Payment, TheFiveDayWindowAndThisIntegrationOnly) {
