@@ -43,10 +43,14 @@ int listarChaves() {
 
 int passarFila(const vtq::sync::TFilaRegistrada& pFila) {
     const vtq::sync::TPassagem p = pFila.passar();
-    std::printf("fila %s: %d linha(s) aguardando; resultado: %s\n", pFila.nome, p.aguardando,
-                p.executada() ? qPrintable(p.resultado.isEmpty() ? QStringLiteral("(linhas ilegíveis)") : p.resultado)
-                              : "nada a enviar");
-    int codigo = p.executada() && p.resultado.isEmpty() ? 1 : 0;
+    // An empty result is a failure to read the rows, unless the queue says what else it means.
+    const bool semResultado = p.executada() && p.resultado.isEmpty();
+    const QString resultado = !p.executada()       ? QStringLiteral("nada a enviar")
+                              : !semResultado      ? p.resultado
+                              : pFila.semResultado ? QString::fromUtf8(pFila.semResultado)
+                                                   : QStringLiteral("(linhas ilegíveis)");
+    std::printf("fila %s: %d linha(s) aguardando; resultado: %s\n", pFila.nome, p.aguardando, qPrintable(resultado));
+    int codigo = semResultado && !pFila.semResultado ? 1 : 0;
     try {
         const auto retornos = vtq::sync::retornosNoLog(pFila);
         qint64 total = 0;

@@ -45,7 +45,7 @@ const TFilaRegistrada kFilas[] = {
     {{6, "TSyncStocks", "Estoques", seconds(4), false}, "Estoques", "stocks", "VTQTBL_LOGFILAESTOQUE_ANYMARKET",
      "RETORNOAPI", VTQ_DOCUMENTO(TQueueStocks)},
     {{7, "TSyncOrders", "Pedidos", seconds(4), false}, "Pedidos", "orders", "VTQTBL_FEEDORDERS_ANYMARKET", "STATUS",
-     VTQ_DOCUMENTO(TQueueOrdersFeed)},
+     VTQ_DOCUMENTO(TQueueOrdersFeed), "nenhum pedido importado"},
     {{8, "TSyncStatusOrders", "Status Pedidos", seconds(4), false}, "Status Pedidos", "order-status",
      "VTQTBL_LOGSTATUSPEDIDO_ANYMARKET", "OBSPROCESSAMENTO", VTQ_DOCUMENTO(TGetQueueStatusOrderVodavuz)},
     {{9, "TSyncStatusOrdersPayment", "Status Pagamento Pedidos", seconds(9), true}, "Status Pagamentos",

@@ -20,7 +20,7 @@ namespace vtq::sync {
 // What one pass did.
 struct TPassagem {
     qint32 aguardando = 0;   // rows waiting when it began (validar)
-    QString resultado;       // sincronizar's result; empty when no row waited
+    QString resultado;       // sincronizar's result; empty when no row waited (TFilaRegistrada::semResultado)
     bool executada() const { return aguardando > 0; }
 };
 
@@ -35,6 +35,8 @@ struct TFilaRegistrada {
     const char* documento;       // the queue document's class, the prefix of its routine-log processes
     TPassagem (*passar)();
     TSyncWorker* (*criarWorker)(const TDefinicaoWorker& pDefinicao, QObject* pParent);
+    // What a pass with an empty result did, UTF-8; nullptr: its rows could not be read.
+    const char* semResultado = nullptr;
 };
 
 template <class TQueue>

@@ -8,6 +8,8 @@
 
 #include "api/json/Pkg.Json.DTO.h"
 
+struct TRetornoApi;
+
 namespace uGetOrderId {
 
 enum class OrderVariant { Plain, Invoiced, Pagto };
@@ -256,10 +258,15 @@ public:
     // payment check's document answers "Cancelar" for a cancelled order and imports any other.
     // Never throws.
     QString sincronizar(qint64 pOrderId);
+    // The same with the hub's answer for the order already at hand.
+    QString sincronizarCom(qint64 pOrderId, const TRetornoApi& pResposta);
     // Fetches the order again and copies it into its feed record (deleted when the hub answers
-    // 404). "Ok", or why the record could not be updated. Never throws.
+    // 404). "Ok", or why the record could not be updated (a failed fetch is such a failure).
+    // Never throws.
     QString atualizar(qint64 pOrderId)
         requires(V != OrderVariant::Pagto);
+    // The same with the hub's answer for the order already at hand.
+    QString atualizarCom(qint64 pOrderId, const TRetornoApi& pResposta) requires(V != OrderVariant::Pagto);
     // The payment-status check's document keeps the queue operations, empty; nothing calls them.
     qint32 validar()
         requires(V == OrderVariant::Pagto);

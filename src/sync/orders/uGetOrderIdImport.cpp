@@ -2,8 +2,12 @@
 // implementation for the three order documents.
 
 #include <QThread>
+
 #include <atomic>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "api/http/uMotivoRecusa.h"
@@ -62,22 +66,136 @@ Json juntar(Json a, const Json& b) {
     return a;
 }
 
-// pValor rounded to cents, a value exactly halfway to the even cent. The product by 100 is
-// rounded once more by the machine; its exact error tells a true half from one made by that.
-double arredondarCentavos(double pValor) {
-    const double p = pValor * 100.0;
-    const double erro = std::fma(pValor, 100.0, -p);
-    double r = std::nearbyint(p);   // to nearest, halves to even
-    if (std::fabs(p - r) == 0.5 && erro != 0.0) r = erro > 0 ? std::ceil(p) : std::floor(p);
-    return r / 100.0;
+// A double as the decimal it was written as (its shortest text that reads back the same, at most
+// 17 digits): pMantissa x 10^pExpoente.
+void decimalDe(double pValor, qint64& pMantissa, int& pExpoente) {
+    char texto[64];
+    const auto fim = std::to_chars(texto, texto + sizeof texto, pValor).ptr;
+    qint64 m = 0;
+    int e = 0;
+    bool fracao = false, negativo = false;
+    for (const char* c = texto; c < fim; ++c) {
+        if (*c == '-') {
+            negativo = true;
+        } else if (*c == '.') {
+            fracao = true;
+        } else if (*c == 'e') {
+            e += std::atoi(c + 1);
+            break;
+        } else {
+            m = m * 10 + (*c - '0');
+            if (fracao) --e;
+        }
+    }
+    pMantissa = negativo ? -m : m;
+    pExpoente = e;
+}
+
+// pDividendo / pDivisor in cents, rounded half to even on the decimal values as written (10.05 / 2
+// is 5.02, not the binary 5.025000000000000355... rounded up). pDivisor is finite and not 0.
+double centavosDaDivisao(double pDividendo, double pDivisor) {
+    constexpr qint64 kMaximo = std::numeric_limits<qint64>::max();
+    qint64 a = 0, b = 0;
+    int ea = 0, eb = 0;
+    decimalDe(pDividendo, a, ea);
+    decimalDe(pDivisor, b, eb);
+    const bool negativo = (a < 0) != (b < 0);
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    int escala = ea - eb + 2;   // the quotient in cents is a * 10^escala / b
+    qint64 q = 0, resto = 0, divisor = b;
+    if (escala >= 0) {
+        // Long division, one decimal place at a time: resto < b, so resto * 10 fits.
+        q = a / b;
+        resto = a % b;
+        for (; escala > 0; --escala) {
+            if (q > kMaximo / 10 - 9)
+                return std::nearbyint(pDividendo / pDivisor * 100.0) / 100.0;   // beyond any price
+            q = q * 10 + resto * 10 / b;
+            resto = resto * 10 % b;
+        }
+    } else {
+        for (; escala < 0 && divisor <= kMaximo / 10; ++escala) divisor *= 10;
+        if (escala < 0) return 0.0;   // far below a cent
+        q = a / divisor;
+        resto = a % divisor;
+    }
+    const qint64 falta = divisor - resto;   // resto against half the divisor, without overflow
+    if (resto > falta || (resto == falta && q % 2 != 0)) ++q;
+    return static_cast<double>(negativo ? -q : q) / 100.0;
+}
+
+// Codes the ERP matches on: one cut short would name another product, customer or order, so it
+// is never fitted (the import fails as it would have).
+bool codigo(const QString& pColuna) {
+    static const QStringList kCodigos = {
+        QStringLiteral("CODPROD"),        QStringLiteral("CODAUXILIAR"), QStringLiteral("CGC"),
+        QStringLiteral("CGCCLI"),         QStringLiteral("NUMPEDCLI"),   QStringLiteral("MARKETPLACEID"),
+        QStringLiteral("CODSTATUSPEDIDO")};
+    return kCodigos.contains(pColuna);
+}
+
+// pTexto cut to pLargura characters, or to as many whole characters as fit pLargura bytes of UTF-8.
+QString cortado(const QString& pTexto, int pLargura, bool pEmBytes) {
+    if (!pEmBytes) return pTexto.left(pLargura);
+    QString r;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < pTexto.size();) {
+        const qsizetype n = pTexto[i].isHighSurrogate() && i + 1 < pTexto.size() ? 2 : 1;
+        const QString c = pTexto.mid(i, n);
+        bytes += c.toUtf8().size();
+        if (bytes > pLargura) break;
+        r += c;
+        i += n;
+    }
+    return r;
+}
+
+// Fits the texts of pLinha longer than their column of pAlvo to it, codes too with pCodigos;
+// what was cut goes to pNotas.
+void ajustarTextos(const OraQuery& pAlvo, Json& pLinha, QStringList& pNotas, bool pCodigos = false) {
+    const QStringList& colunas = pAlvo.columnNames();
+    const std::vector<int>& larguras = pAlvo.columnWidths();
+    const bool emBytes = pAlvo.columnWidthsInBytes();
+    for (auto it = pLinha.begin(); it != pLinha.end(); ++it) {
+        if (!it->is_string()) continue;
+        const QString coluna = QString::fromStdString(it.key()).toUpper();
+        const qsizetype c = colunas.indexOf(coluna);
+        if (c < 0 || size_t(c) >= larguras.size() || larguras[size_t(c)] <= 0 || (!pCodigos && codigo(coluna)))
+            continue;
+        const int largura = larguras[size_t(c)];
+        const QString texto = QString::fromStdString(it->get<std::string>());
+        const qsizetype tamanho = emBytes ? texto.toUtf8().size() : texto.size();
+        if (tamanho <= largura) continue;
+        *it = cortado(texto, largura, emBytes).toStdString();
+        pNotas << QStringLiteral("%1 com %2 %3, cabem %4: \"%5\"")
+                      .arg(coluna)
+                      .arg(tamanho)
+                      .arg(emBytes ? QStringLiteral("bytes") : QStringLiteral("caracteres"))
+                      .arg(largura)
+                      .arg(texto.left(300));
+    }
 }
 
 // Inserts each object of pLinhas as one row of the table the empty insert target is shaped
-// like; not committed. The shape is the pass's when one keeps it.
-void inserirLinhas(const OraQuery& pAlvo, const Json& pLinhas) {
+// like; not committed. Texts longer than their column are fitted to it and noted in pNotas. The
+// shape is the pass's when one keeps it.
+void inserirLinhas(const OraQuery& pAlvo, Json pLinhas, QStringList& pNotas) {
     TAlvosInsercao alvos;
     OraQuery& q = alvos.alvo(pAlvo);
-    for (const Json& linha : pLinhas) vtq::dataset::insertJsonObject(q, linha);
+    for (Json& linha : pLinhas) {
+        ajustarTextos(q, linha, pNotas);
+        vtq::dataset::insertJsonObject(q, linha);
+    }
+}
+
+// The note of an order imported with texts cut to fit, on the order's import log.
+QString notaEncurtados(const QStringList& pNotas) {
+    const QString nota = QStringLiteral(
+                             "Pedido importado com textos encurtados para caber nas colunas (corrija no "
+                             "pedido se necessário): ") +
+                         pNotas.join(QStringLiteral("; "));
+    return nota.size() > 1300 ? nota.left(1297) + QStringLiteral("...") : nota;   // 4000 bytes at most
 }
 
 vtq::db::OraSession& sessao() {
@@ -101,15 +219,84 @@ QString conferirResposta(const TRetornoApi& r, const QString& pNumero) {
     return QStringLiteral("Pedido %1 não obtido do marketplace: %2").arg(pNumero, motivoRecusa(r));
 }
 
+// The members of an order that carry money, quantities or ids, by level: read exactly or the
+// order is not worked on; a required one must be there.
+struct TMembroNumerico {
+    const char* nome;
+    bool obrigatorio;
+    bool inteiro;
+};
+constexpr TMembroNumerico kNumerosPedido[] = {{"id", true, true},
+                                              {"gross", true, false},
+                                              {"total", true, false},
+                                              {"discount", false, false},
+                                              {"freight", false, false},
+                                              {"sellerFreight", false, false},
+                                              {"interestValue", false, false},
+                                              {"idAccount", false, true}};
+constexpr TMembroNumerico kNumerosItem[] = {{"amount", true, false},    {"unit", true, false},
+                                            {"gross", true, false},     {"total", true, false},
+                                            {"discount", false, false}, {"orderItemId", false, true}};
+constexpr TMembroNumerico kNumerosPagamento[] = {{"value", true, false},
+                                                 {"installments", false, true},
+                                                 {"gatewayFee", false, false},
+                                                 {"marketplaceFee", false, false}};
+
+QString amostra(const Json& v) {
+    const QString t = vtq::json::dumpCompact(v);
+    return t.size() > 40 ? t.left(40) + QStringLiteral("...") : t;
+}
+
+template <size_t N>
+void conferirNumeros(const Json& pObjeto, const TMembroNumerico (&pMembros)[N], const QString& pOnde,
+                     QStringList& pProblemas) {
+    for (const TMembroNumerico& m : pMembros) {
+        const QString caminho = pOnde + QString::fromLatin1(m.nome);
+        const auto it = pObjeto.find(m.nome);
+        if (it == pObjeto.end() || it->is_null()) {
+            if (m.obrigatorio) pProblemas << caminho + QStringLiteral(" ausente");
+            continue;
+        }
+        double d = 0;
+        qint64 n = 0;
+        const bool lido = m.inteiro ? vtq::json::ValueTraits<qint64>::read(n, *it) &&
+                                          !(it->is_number_float() && std::trunc(it->get<double>()) != it->get<double>())
+                                    : vtq::json::ValueTraits<double>::read(d, *it);
+        if (!lido) pProblemas << QStringLiteral("%1 = %2 não é um número").arg(caminho, amostra(*it));
+    }
+}
+
+// Money, quantity and id members of the order that are missing or cannot be read.
+QStringList numerosIlegiveis(const Json& v) {
+    QStringList problemas;
+    conferirNumeros(v, kNumerosPedido, QString(), problemas);
+    const auto lista = [&](const char* pNome, const auto& pMembros) {
+        const auto it = v.find(pNome);
+        if (it == v.end() || !it->is_array()) return;   // no lines: conferirPedido says so
+        for (size_t i = 0; i < it->size(); ++i) {
+            const QString onde = QStringLiteral("%1[%2]").arg(QLatin1String(pNome)).arg(i);
+            if (!(*it)[i].is_object())
+                problemas << onde + QStringLiteral(" não é um objeto");
+            else
+                conferirNumeros((*it)[i], pMembros, onde + QLatin1Char('.'), problemas);
+        }
+    };
+    lista("items", kNumerosItem);
+    lista("payments", kNumerosPagamento);
+    return problemas;
+}
+
 // Loads the answer into the document; throws when the body is no JSON object (the document's
-// own reading would leave it empty without a word).
+// own reading would leave it empty without a word). Returns the money, quantity and id members
+// that are missing or cannot be read, for conferirPedido.
 template <class TDoc>
-void lerPedido(TDoc& pDoc, const TRetornoApi& r) {
+QStringList lerPedido(TDoc& pDoc, const TRetornoApi& r) {
     const QByteArray utf8 = r.jsonretorno.toUtf8();
     const Json v = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
     if (v.is_discarded() || !v.is_object())
         throw std::runtime_error("a resposta do marketplace não é um pedido em JSON");
     pDoc.setAsJson(r.jsonretorno);
+    return numerosIlegiveis(v);
 }
 
 QString outroPedido(const QString& pNumero, qint64 pId) {
@@ -118,17 +305,23 @@ QString outroPedido(const QString& pNumero, qint64 pId) {
 }
 
 // "" when the loaded answer is an order to work on, else why not: an answer about the order asked
-// for that lacks its lines or its buyer (a bare {"id": N}) is no order and counts as a failed fetch.
-// An empty status alone does not make it one.
+// for that lacks its lines or its buyer (a bare {"id": N}) is no order and counts as a failed fetch,
+// and so is one whose money, quantities or ids are missing or cannot be read (pIlegiveis). An
+// empty status alone does not make it one.
 template <OrderVariant V>
-QString conferirPedido(TGetOrderIdT<V>& pDoc, const QString& pNumero) {
+QString conferirPedido(TGetOrderIdT<V>& pDoc, const QString& pNumero, const QStringList& pIlegiveis) {
     QStringList faltam;
     if (pDoc.Items().Count() == 0) faltam << QStringLiteral("itens");
     if (pDoc.FBuyer.FName.isEmpty() && pDoc.FBuyer.FDocumentNumberNormalized.isEmpty())
         faltam << QStringLiteral("comprador");
-    if (faltam.isEmpty()) return QString();
-    return QStringLiteral("Pedido %1 recusado: a resposta do marketplace não traz %2.")
-        .arg(pNumero, faltam.join(QStringLiteral(" nem ")));
+    if (!faltam.isEmpty())
+        return QStringLiteral("Pedido %1 recusado: a resposta do marketplace não traz %2.")
+            .arg(pNumero, faltam.join(QStringLiteral(" nem ")));
+    if (!pIlegiveis.isEmpty())
+        return QStringLiteral(
+                   "Pedido %1 recusado: valores do pedido ausentes ou ilegíveis na resposta do marketplace: %2.")
+            .arg(pNumero, pIlegiveis.join(QStringLiteral("; ")));
+    return QString();
 }
 
 // Everything of sincronizar after the decision to import: the rows, then one transaction for
@@ -160,7 +353,7 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
                                                 .arg(i + 1)
                                                 .arg(l.FSku.FPartnerId, vtq::db::formatNumber(l.FAmount))
                                                 .toStdString());
-            l.FGross = arredondarCentavos(l.FGross / l.FAmount);
+            l.FGross = centavosDaDivisao(l.FGross, l.FAmount);
             l.FNumseq = qint32(i + 1);
             if (l.Shippings().Count() > 0) {
                 l.FSku.FShippingtype = l.Shippings()[0].FShippingtype;
@@ -198,18 +391,22 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
     vtq::db::OraSession* s = &sessao();
     try {
         const QVariant pedido(pOrderId);
+        QStringList encurtados;
         parte(QStringLiteral("Pagto do pedido: "), [&] {
             executarNaTransacao(dmOrders->qryExcluirPagtoImpPed, {pedido});
-            inserirLinhas(dmOrders->qryFilaPedidoPagto, pagamentos);
+            inserirLinhas(dmOrders->qryFilaPedidoPagto, pagamentos, encurtados);
         });
         parte(QStringLiteral("Item do pedido: "), [&] {
             executarNaTransacao(dmOrders->qryExcluirItemImpPed, {pedido});
-            inserirLinhas(dmOrders->qryFilaPedidoItem, itens);
+            inserirLinhas(dmOrders->qryFilaPedidoItem, itens, encurtados);
         });
         parte(QStringLiteral("Cabeçalho do pedido: "), [&] {
             executarNaTransacao(dmOrders->qryExcluirCabImpPed, {pedido});
-            inserirLinhas(dmOrders->qryFilaPedido, Json::array({cabecalho}));
+            inserirLinhas(dmOrders->qryFilaPedido, Json::array({cabecalho}), encurtados);
             executarNaTransacao(dmOrders->qryIntegrarPedido, {pedido});
+            if (!encurtados.isEmpty())
+                executarNaTransacao(dmOrders->qryNotaImpPed, {QVariant(QStringLiteral("Importação do pedido")),
+                                                              QVariant(notaEncurtados(encurtados)), pedido});
         });
         parte(QStringLiteral("Integra do pedido: "), [&] {
             const QString filial = dmPlataforma ? dmPlataforma->codfilialpadrao : QString();
@@ -244,15 +441,29 @@ int esperaIntegracao() { return esperaIntegracaoMs.load(); }
 template <OrderVariant V>
 QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
     const TMotorFila motor(nomeClasse<V>());
+    TRetornoApi r;
+    try {
+        r = motor.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(pOrderId)}, QString());
+    } catch (const std::exception& e) {
+        const QString falha =
+            QStringLiteral("Pedido %1 não importado: %2").arg(TMotorFila::digitos(pOrderId), mensagem(e));
+        registrarFalha(motor, falha);
+        return falha;
+    }
+    return sincronizarCom(pOrderId, r);
+}
+
+template <OrderVariant V>
+QString TGetOrderIdT<V>::sincronizarCom(qint64 pOrderId, const TRetornoApi& r) {
+    const TMotorFila motor(nomeClasse<V>());
     const QString numero = TMotorFila::digitos(pOrderId);
     try {
-        const TRetornoApi r = motor.chamar(QStringLiteral("GetOrdersID"), {numero}, QString());
         if (r.codretorno == 404) return QStringLiteral("Erro 404");
         if (const QString falha = conferirResposta(r, numero); falha != QLatin1String("Ok")) {
             registrarFalha(motor, falha);
             return falha;
         }
-        lerPedido(*this, r);
+        const QStringList ilegiveis = lerPedido(*this, r);
         if (FId != pOrderId) {
             const QString falha = outroPedido(numero, FId);
             registrarFalha(motor, falha);
@@ -272,7 +483,7 @@ QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
             if (FStatus == QLatin1String("INVOICED")) return QStringLiteral("Faturado");
             if (FStatus == QLatin1String("CONCLUDED")) return QStringLiteral("Concluido");
         }
-        if (const QString falha = conferirPedido(*this, numero); !falha.isEmpty()) {
+        if (const QString falha = conferirPedido(*this, numero, ilegiveis); !falha.isEmpty()) {
             registrarFalha(motor, falha);
             return falha;
         }
@@ -289,16 +500,26 @@ QString TGetOrderIdT<V>::atualizar(qint64 pOrderId)
     requires(V != OrderVariant::Pagto)
 {
     const TMotorFila motor(nomeClasse<V>());
-    const QString numero = TMotorFila::digitos(pOrderId);
     TRetornoApi r;
     try {
-        r = motor.chamar(QStringLiteral("GetOrdersID"), {numero}, QString());
+        r = motor.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(pOrderId)}, QString());
+    } catch (const std::exception& e) {
+        r.erroretorno = mensagem(e);
+    }
+    return atualizarCom(pOrderId, r);
+}
+
+template <OrderVariant V>
+QString TGetOrderIdT<V>::atualizarCom(qint64 pOrderId, const TRetornoApi& r) requires(V != OrderVariant::Pagto) {
+    const TMotorFila motor(nomeClasse<V>());
+    const QString numero = TMotorFila::digitos(pOrderId);
+    try {
         if (r.codretorno == 404) {
             motor.executar(dmOrders->qryDelFeedOrdersWint, {QVariant(pOrderId)});
         } else if (r.codretorno == 200) {
-            lerPedido(*this, r);
+            const QStringList ilegiveis = lerPedido(*this, r);
             if (FId != pOrderId) throw std::runtime_error(outroPedido(numero, FId).toStdString());
-            if (const QString falha = conferirPedido(*this, numero); !falha.isEmpty())
+            if (const QString falha = conferirPedido(*this, numero, ilegiveis); !falha.isEmpty())
                 throw std::runtime_error(falha.toStdString());
             // Day/month/year and 24-hour time as the statement reads them, whatever the locale.
             const QString criado = FCreatedAt.isValid()
@@ -306,11 +527,28 @@ QString TGetOrderIdT<V>::atualizar(qint64 pOrderId)
                                        : QString();
             QString chave;
             if constexpr (hasInvoice(V)) chave = this->FInvoice.FAccessKey;
+            // The record is for the screens: a text longer than its column is cut to it, and said.
+            Json textos = {{"STATUS", FStatus.toStdString()},
+                           {"MARKETPLACEID", FMarketPlaceId.toStdString()},
+                           {"MARKETPLACENUMBER", FMarketPlaceNumber.toStdString()},
+                           {"MARKETPLACE", FMarketPlace.toStdString()},
+                           {"MARKETPLACESTATUS", FMarketPlaceStatus.toStdString()},
+                           {"CGCCLIENTE", FBuyer.FDocumentNumberNormalized.toStdString()},
+                           {"CLIENTE", FBuyer.FName.toStdString()},
+                           {"CHAVENFE", chave.toStdString()}};
+            QStringList encurtados;
+            {
+                TAlvosInsercao alvos;
+                ajustarTextos(alvos.alvo(dmOrders->qryFeedOrdersLog), textos, encurtados, true);
+            }
+            const auto texto = [&](const char* pColuna) {
+                return QVariant(QString::fromStdString(textos[pColuna].get<std::string>()));
+            };
             const std::vector<SqlArg> valores = {
-                QVariant(FStatus),          QVariant(FMarketPlaceId),   QVariant(FMarketPlaceNumber),
-                QVariant(FMarketPlace),     QVariant(FMarketPlaceStatus), QVariant(criado),
-                QVariant(FBuyer.FDocumentNumberNormalized), QVariant(FBuyer.FName), QVariant(FTotal),
-                QVariant(chave),            QVariant(pOrderId)};
+                texto("STATUS"),      texto("MARKETPLACEID"),     texto("MARKETPLACENUMBER"),
+                texto("MARKETPLACE"), texto("MARKETPLACESTATUS"), QVariant(criado),
+                texto("CGCCLIENTE"),  texto("CLIENTE"),           QVariant(FTotal),
+                texto("CHAVENFE"),    QVariant(pOrderId)};
             vtq::db::OraSession& s = sessao();
             try {
                 executarNaTransacao(dmOrders->qryUpDadosFeedOrders, valores);
@@ -322,6 +560,12 @@ QString TGetOrderIdT<V>::atualizar(qint64 pOrderId)
                 }
                 throw;
             }
+            if (!encurtados.isEmpty())
+                motor.registrar(QStringLiteral("atualizar"),
+                                QStringLiteral("Pedido %1: textos encurtados no registro do feed: %2")
+                                    .arg(numero, encurtados.join(QStringLiteral("; "))));
+        } else {
+            throw std::runtime_error(conferirResposta(r, numero).toStdString());
         }
     } catch (const std::exception& e) {
         motor.registrar(QStringLiteral("atualizar"), QStringLiteral("Pedido %1: %2").arg(numero, mensagem(e)));
@@ -355,8 +599,13 @@ QString TGetOrderIdT<V>::gerarLog(const QString&)
 template QString TGetOrderIdT<OrderVariant::Plain>::sincronizar(qint64);
 template QString TGetOrderIdT<OrderVariant::Invoiced>::sincronizar(qint64);
 template QString TGetOrderIdT<OrderVariant::Pagto>::sincronizar(qint64);
+template QString TGetOrderIdT<OrderVariant::Plain>::sincronizarCom(qint64, const TRetornoApi&);
+template QString TGetOrderIdT<OrderVariant::Invoiced>::sincronizarCom(qint64, const TRetornoApi&);
+template QString TGetOrderIdT<OrderVariant::Pagto>::sincronizarCom(qint64, const TRetornoApi&);
 template QString TGetOrderIdT<OrderVariant::Plain>::atualizar(qint64);
 template QString TGetOrderIdT<OrderVariant::Invoiced>::atualizar(qint64);
+template QString TGetOrderIdT<OrderVariant::Plain>::atualizarCom(qint64, const TRetornoApi&);
+template QString TGetOrderIdT<OrderVariant::Invoiced>::atualizarCom(qint64, const TRetornoApi&);
 template qint32 TGetOrderIdT<OrderVariant::Pagto>::validar();
 template QString TGetOrderIdT<OrderVariant::Pagto>::obter();
 template QString TGetOrderIdT<OrderVariant::Pagto>::gerarLog(const QString&);

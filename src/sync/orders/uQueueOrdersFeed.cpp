@@ -197,6 +197,39 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
     return false;
 }
 
+bool TQueueOrdersFeed::atualizarConhecido(qint32 pIndex) {
+    const qint64 id = Items()[pIndex].FId;
+    const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(id)}, QString());
+    if (r.codretorno == 404) {
+        motor_.registrar(
+            QStringLiteral("atualizar"),
+            pedido(id) + QStringLiteral(" não encontrado no marketplace (404); o registro do feed fica como está."));
+        return true;
+    }
+    if (r.codretorno != 200) {
+        motor_.registrar(
+            QStringLiteral("atualizar"),
+            pedido(id) + QStringLiteral(": registro do feed não atualizado: ") + TMotorFila::textoRecusa(r, QString()));
+        return false;
+    }
+    QString status;
+    comDocumento(r, [&](auto& doc) {
+        const QString atualizacao = doc.atualizarCom(id, r);   // logs its own failure
+        status = doc.FStatus;
+        return atualizacao;
+    });
+    if (status == QLatin1String("CANCELED")) {
+        const std::optional<QVariantList> aberto = motor_.consultar(dmOrders->qryPedidoErpAberto, {QVariant(id)});
+        if (aberto && !aberto->isEmpty())
+            motor_.registrar(
+                QStringLiteral("sincronizar"),
+                QStringLiteral("%1 cancelado no marketplace, mas o pedido %2 do ERP continua em aberto "
+                               "(posição %3): confira o pedido e cancele-o no ERP se for o caso.")
+                    .arg(pedido(id), TMotorFila::digitos(aberto->value(0).toLongLong()), aberto->value(1).toString()));
+    }
+    return true;
+}
+
 void TQueueOrdersFeed::completarRegistros() {
     try {
         const QVariantList ids = consultarNaTransacao(dmOrders->qryFeedOrdersIncompletos, {});
@@ -236,13 +269,14 @@ QString TQueueOrdersFeed::sincronizar() {
                 // The item goes only once the order is imported; a claimed order is another
                 // runner's, and so is its item.
                 if (reservar(i) && importar(i, resultado)) retirarDaFila(i);
-            } else {
+            } else if (atualizarConhecido(i)) {
                 retirarDaFila(i);
             }
-            TQueueStatusOrderPayment pagamentos;
-            if (pagamentos.validar() > 0) pagamentos.sincronizar();
-            if (vtq::sync::encerramentoSolicitado()) break;   // the items left stay in the feed
+            if (vtq::sync::encerramentoSolicitado()) return resultado;   // the items left stay in the feed
         }
+        // Once a pass, after its items: each order awaiting payment costs a call.
+        TQueueStatusOrderPayment pagamentos;
+        if (pagamentos.validar() > 0) pagamentos.sincronizar();
     } catch (const std::exception& e) {
         desfazer();   // an order claimed when the failure came is pending again
         motor_.registrar(QStringLiteral("sincronizar"), QString::fromUtf8(e.what()));

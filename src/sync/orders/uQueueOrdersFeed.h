@@ -1,9 +1,11 @@
 #pragma once
 // The hub's order feed: every order it brings that the ERP side does not know yet is recorded in
 // VTQTBL_FEEDORDERS_ANYMARKET, fetched, imported into the import tables and its record completed;
-// then the item is acknowledged with its token so the hub drops it. A known order is only
-// acknowledged. After each item the payment-status check runs. Each pass also completes the
-// records of earlier passes whose update from the hub did not happen.
+// then the item is acknowledged with its token so the hub drops it. A known order is not imported
+// again: its record is brought up to date from the hub before its item is acknowledged, and a
+// cancellation at the hub of an order the ERP keeps open is logged (not acted on). After the
+// items, the payment-status check runs once. Each pass also completes the records of earlier
+// passes whose update from the hub did not happen.
 //
 // No order is lost on the way: an item is acknowledged only once its order was imported (or the
 // hub reported it cancelled, invoiced or concluded). When the import or its fetch fails, the item
@@ -64,6 +66,9 @@ private:
     bool reservar(qint32 pIndex);
     // The import of one claimed order; true when the order was handled and the item may go.
     bool importar(qint32 pIndex, QString& pResultado);
+    // The record of a known order brought up to date from the hub; false when the hub could not
+    // be asked (the item stays for the next pass).
+    bool atualizarConhecido(qint32 pIndex);
     // Updates from the hub the records whose update did not happen.
     void completarRegistros();
 

@@ -43,28 +43,35 @@ QByteArray comColunas(const char* pInicio, const char* pFim) {
 
 TdmOrders::TdmOrders()
     : TDataModule(QStringLiteral("TdmOrders")),
-      qryUpStatusFeedOrders(componenteRotina("qryUpStatusFeedOrders",
-                                             "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = %s WHERE NUMPEDRCA = %s")),
-      qryExcluirPagtoImpPed(componenteRotina("qryExcluirPagtoImpPed",
-                                             "DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryExcluirItemImpPed(componenteRotina("qryExcluirItemImpPed",
-                                            "DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryExcluirCabImpPed(componenteRotina("qryExcluirCabImpPed",
-                                           "DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryIntegrarPedido(componenteRotina("qryIntegrarPedido",
-                                         "UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = %s")),
+      qryUpStatusFeedOrders(componenteRotina(
+          "qryUpStatusFeedOrders", "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = %s WHERE NUMPEDRCA = %s")),
+      qryExcluirPagtoImpPed(
+          componenteRotina("qryExcluirPagtoImpPed", "DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryExcluirItemImpPed(
+          componenteRotina("qryExcluirItemImpPed", "DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryExcluirCabImpPed(
+          componenteRotina("qryExcluirCabImpPed", "DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryIntegrarPedido(componenteRotina(
+          "qryIntegrarPedido", "UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = %s")),
       qryIntegrarPedidoExec(componenteRotina("qryIntegrarPedidoExec")),
+      qryNotaImpPed(
+          componenteRotina("qryNotaImpPed",
+                           "INSERT INTO VTQTBL_LOGIMPPED_ANYMARKET (DTPROCESSAMENTO, PROCESSO, ERRO, NUMPEDRCA) "
+                           "VALUES (SYSDATE, %s, %s, %s)")),
       qryIntegracao(componenteRotina("qryIntegracao", kIntegracao)),
       qryIntegracaoFull(componenteRotina("qryIntegracaoFull", "BEGIN\n  DUDEZUDIVAR.IMPORTARPEDIDO;\nEND;")),
       qryUpDadosFeedOrders(componenteRotina("qryUpDadosFeedOrders", kUpDadosFeedOrders)),
-      qryDelFeedOrdersWint(componenteRotina("qryDelFeedOrdersWint",
-                                            "DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryDelFeedOrdersWint(
+          componenteRotina("qryDelFeedOrdersWint", "DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s")),
       qryFilaPedido(componenteRotina("qryFilaPedido", "SELECT * FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE 0 = 1")),
-      qryFilaPedidoItem(componenteRotina("qryFilaPedidoItem", "SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE 0 = 1")),
-      qryFilaPedidoPagto(componenteRotina("qryFilaPedidoPagto", "SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE 0 = 1")),
-      qryConsultarPedido(componenteRotina("qryConsultarPedido",
-                                          "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) "
-                                          "<> 'CANCELADO' AND NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = %s")),
+      qryFilaPedidoItem(
+          componenteRotina("qryFilaPedidoItem", "SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE 0 = 1")),
+      qryFilaPedidoPagto(
+          componenteRotina("qryFilaPedidoPagto", "SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE 0 = 1")),
+      qryConsultarPedido(
+          componenteRotina("qryConsultarPedido",
+                           "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) "
+                           "<> 'CANCELADO' AND NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = %s")),
       qryConsultarPedidoExec(componenteRotina("qryConsultarPedidoExec")),
       qryReservarPedido(componenteRotina("qryReservarPedido",
                                          "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s AND "
@@ -73,20 +80,34 @@ TdmOrders::TdmOrders()
       qryMarcarImportado(componenteRotina("qryMarcarImportado",
                                           "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL "
                                           "WHERE NUMPEDRCA = %s")),
-      qryFeedOrdersIncompletos(componenteRotina("qryFeedOrdersIncompletos",
-                                                "SELECT NUMPEDRCA" VTQ_FEED_INCOMPLETOS " ORDER BY NUMPEDRCA")),
-      qryFeedOrdersIncompletosValid(componenteRotina("qryFeedOrdersIncompletosValid",
-                                                     "SELECT COUNT (*) AS QTREGS" VTQ_FEED_INCOMPLETOS)),
+      qryFeedOrdersIncompletos(
+          componenteRotina("qryFeedOrdersIncompletos", "SELECT NUMPEDRCA" VTQ_FEED_INCOMPLETOS " ORDER BY NUMPEDRCA")),
+      qryFeedOrdersIncompletosValid(
+          componenteRotina("qryFeedOrdersIncompletosValid", "SELECT COUNT (*) AS QTREGS" VTQ_FEED_INCOMPLETOS)),
       qryFeedOrdersLog(componenteRotina("qryFeedOrdersLog", "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE 0 = 1")),
       qryFeedOrders(componenteRotina("qryFeedOrders")),
-      qryFeedOrdersBkp(componenteRotina("qryFeedOrdersBkp", "[{\"id\": 262731081, \"token\": \"9f0c1d2e3a4b5c6d7e8f90a1b2c3d4e5\"}]")),
-      qryFilaStatusPedidoValid(componenteRotina("qryFilaStatusPedidoValid",
-                                                "SELECT COUNT(*) AS QTREGS FROM VTQTBL_STATUSPEDIDO_ANYMARKET")),
+      qryFeedOrdersBkp(componenteRotina("qryFeedOrdersBkp",
+                                        "[{\"id\": 262731081, \"token\": \"9f0c1d2e3a4b5c6d7e8f90a1b2c3d4e5\"}]")),
+      qryPedidoErpAberto(componenteRotina("qryPedidoErpAberto",
+                                          "SELECT NUMPED, POSICAO FROM PCPEDC WHERE NUMPEDRCA = %s AND OBS2 = "
+                                          "'INTEGRACAO ANYMARKET' AND NVL (POSICAO, ' ') NOT IN ('C', 'F') AND "
+                                          "UPPER (NVL (OBS1, ' ')) <> 'AGUARDANDO PAGAMENTO'")),
+      qryPedidoErp(componenteRotina("qryPedidoErp",
+                                    "SELECT NUMPED FROM PCPEDC WHERE NUMPEDRCA = %s AND OBS2 = "
+                                    "'INTEGRACAO ANYMARKET'")),
+      qryReservarRegistro(componenteRotina("qryReservarRegistro",
+                                           "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET "
+                                           "WHERE NUMPEDRCA = %s FOR UPDATE SKIP LOCKED")),
+      qryExisteRegistro(componenteRotina("qryExisteRegistro",
+                                         "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryFilaStatusPedidoValid(
+          componenteRotina("qryFilaStatusPedidoValid", "SELECT COUNT(*) AS QTREGS FROM VTQTBL_STATUSPEDIDO_ANYMARKET")),
       qryFilaStatusPedido(componenteRotina(
           "qryFilaStatusPedido",
           comColunas("SELECT ", " FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE 0 = 0 ORDER BY DTINCLUSAO").constData())),
-      qryFilaStatusPedidoLog(componenteRotina(
-          "qryFilaStatusPedidoLog", comColunas("SELECT ", " FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET WHERE 0 = 1").constData())),
+      qryFilaStatusPedidoLog(
+          componenteRotina("qryFilaStatusPedidoLog",
+                           comColunas("SELECT ", " FROM VTQTBL_LOGSTATUSPEDIDO_ANYMARKET WHERE 0 = 1").constData())),
       qryStatusPedRemoverFila(componenteRotina("qryStatusPedRemoverFila",
                                                "DELETE FROM VTQTBL_STATUSPEDIDO_ANYMARKET WHERE NUMPEDRCA = %s "
                                                "AND CODFILASTATUS = %s")) {}

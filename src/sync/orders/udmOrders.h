@@ -28,6 +28,8 @@ public:
     vtq::db::OraQuery qryExcluirItemImpPed;
     vtq::db::OraQuery qryExcluirCabImpPed;
     vtq::db::OraQuery qryIntegrarPedido, qryIntegrarPedidoExec;
+    // A note on the order's import log (process, text, order): texts cut to fit their columns.
+    vtq::db::OraQuery qryNotaImpPed;
     vtq::db::OraQuery qryIntegracao;       // the ERP import block: branch, representative, order
     vtq::db::OraQuery qryIntegracaoFull;   // the same procedure without arguments; not run
     vtq::db::OraQuery qryUpDadosFeedOrders;
@@ -47,6 +49,13 @@ public:
     vtq::db::OraQuery qryFeedOrdersLog;    // insert target of the feed record
     vtq::db::OraQuery qryFeedOrders;       // empty: the feed text of an empty answer
     vtq::db::OraQuery qryFeedOrdersBkp;    // a sample feed answer; not run
+    // The ERP order of this integration the hub has cancelled while the ERP keeps it open (not
+    // cancelled, not invoiced, not waiting for payment): its number and position.
+    vtq::db::OraQuery qryPedidoErpAberto;
+    // The operator's import: the ERP order of this integration made from the order; the feed
+    // record locked without waiting (no row when another runner holds it or there is none); its
+    // number of records.
+    vtq::db::OraQuery qryPedidoErp, qryReservarRegistro, qryExisteRegistro;
 
     // Order-status queue.
     vtq::db::OraQuery qryFilaStatusPedidoValid;

@@ -8,9 +8,11 @@
 #include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
+#include "sync/engine/TMotorFila.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/uGetOrderIdInvoiced.h"
 #include "sync/orders/uQueueStatusOrderPayment.h"
+#include "sync/orders/udmOrders.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/udmDados.h"
 
@@ -65,28 +67,108 @@ void pesquisarNovamente(const TPesquisarPedidos& pPesquisar) {
     if (pPesquisar) pPesquisar();
 }
 
+// The order already in the ERP, said so; nothing runs.
+bool recusarJaNoErp(qint64 n, qint64 pNumped) {
+    mensagensAcao().Atencao(QStringLiteral("Pedido %1 já importado com sucesso pela integradora: pedido %2 no ERP. "
+                                           "Nada foi alterado.")
+                                .arg(numero(n), numero(pNumped)));
+    return false;
+}
+
 // Before a reimport of n (pAcao names it): the operator holds the order-purge control code, the
-// hub knows the order (an unknown number is said so), and the operator answers Yes to a question
-// that names what is replaced (No is the default). Nothing runs otherwise.
-bool confirmarReimportacao(qint64 n, const QString& pAcao) {
-    if (!permitirAcao(vtq::erp::ControleExcluirImportacaoPedido, pAcao)) return false;
+// ERP does not have the order yet, the hub knows it (an unknown number is said so), and the
+// operator answers Yes to a question that names what is replaced (No is the default). The hub's
+// answer, the one the import then uses; nullopt when nothing is to run.
+std::optional<TRetornoApi> confirmarReimportacao(qint64 n, const QString& pAcao) {
+    if (!permitirAcao(vtq::erp::ControleExcluirImportacaoPedido, pAcao)) return std::nullopt;
+    try {
+        const BoundSql sql = preencherSQL(dmOrders->qryPedidoErp.sqlText(), {QVariant(n)});
+        const std::optional<vtq::db::OraFields> erp =
+            THelOraQuery(dmDados->qryConsultarPedidoExec).Consultar(sql.sql, sql.params);
+        const qint64 numped = erp && erp->count() > 0 ? (*erp)[0].asLargeInt() : 0;
+        dmDados->qryConsultarPedidoExec.close();
+        if (numped != 0) {
+            recusarJaNoErp(n, numped);
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {   // the import checks again in its transaction
+    }
     const TRetornoApi r = dmApiNetHTTP ? dmApiNetHTTP->requesitar(QStringLiteral("GetOrdersID"), {numero(n)}, {},
                                                                   QString(), false, QStringLiteral("application/json"))
                                        : TRetornoApi{};
     if (r.codretorno == 404) {
         mensagensAcao().Atencao(QStringLiteral("Pedido %1 não encontrado na plataforma. Nada foi alterado.").arg(numero(n)));
-        return false;
+        return std::nullopt;
     }
     if (r.codretorno != 200) {
         mensagensAcao().Atencao(QStringLiteral("Não foi possível consultar o pedido %1 na plataforma: %2\rNada foi alterado.")
                                     .arg(numero(n), motivoRecusa(r)));
-        return false;
+        return std::nullopt;
     }
-    return mensagensAcao().Questionar(
-        QStringLiteral("Os dados de importação do pedido %1 (pedido web, itens e filas da integração) serão "
-                       "substituídos pelos da plataforma.\rAs correções feitas no pedido (cliente e códigos de barras "
-                       "dos itens) serão perdidas.\rDeseja realmente prosseguir?")
-            .arg(numero(n)));
+    if (!mensagensAcao().Questionar(
+            QStringLiteral(
+                "Os dados de importação do pedido %1 (pedido web, itens e filas da integração) serão "
+                "substituídos pelos da plataforma.\rAs correções feitas no pedido (cliente e códigos de barras "
+                "dos itens) serão perdidas.\rDeseja realmente prosseguir?")
+                .arg(numero(n))))
+        return std::nullopt;
+    return r;
+}
+
+// The purge of n's import rows inside the reimport's transaction.
+void purgarNaTransacao(qint64 n) {
+    const std::vector<SqlArg> v{QVariant(n)};
+    TdmDados& d = *dmDados;
+    vtq::sync::executarNaTransacao(d.qryDeletePCPEDIFV, v, d.qryDeletePCPEDIFVExec.name());
+    vtq::sync::executarNaTransacao(d.qryDeletePCPEDCFV, v, d.qryDeletePCPEDCFVExec.name());
+    vtq::sync::executarNaTransacao(d.qryDeleteVTQTBL_FILAPEDIDOC, v, d.qryDeleteFilaExec.name());
+    vtq::sync::executarNaTransacao(d.qryDeleteVTQTBL_FILAPEDIDOI, v, d.qryDeleteFilaExec.name());
+    vtq::sync::executarNaTransacao(d.qryDeleteVTQTBL_FILAPEDIDOP, v, d.qryDeleteFilaExec.name());
+}
+
+// The outcome of a reimport, told once the processing window is gone. True when it changed data.
+bool informarReimportacao(qint64 n, const vtq::sync::TReimportacao& r) {
+    using D = vtq::sync::TReimportacao::Desfecho;
+    switch (r.desfecho) {
+        case D::Importado:
+            mensagensAcao().Informar(
+                r.numped != 0
+                    ? QStringLiteral("Pedido %1 importado da plataforma: pedido %2 gerado no ERP.")
+                          .arg(numero(n), numero(r.numped))
+                    : QStringLiteral("Pedido %1 importado da plataforma, mas o ERP não gerou o pedido: veja o log "
+                                     "de importação do pedido.")
+                          .arg(numero(n)));
+            return true;
+        case D::JaNoErp:
+            return recusarJaNoErp(n, r.numped);
+        case D::EmOutroLugar:
+            mensagensAcao().Atencao(
+                QStringLiteral("O pedido %1 está sendo importado neste momento por outra rotina "
+                               "(sincronizador ou outra estação). Nada foi alterado; tente de novo em "
+                               "instantes.")
+                    .arg(numero(n)));
+            return false;
+        case D::NaoImportavel:
+            mensagensAcao().Atencao(
+                QStringLiteral("O pedido %1 está com status %2 na plataforma e não é importado. Nada foi alterado.")
+                    .arg(numero(n), r.status));
+            return false;
+        case D::Falhou:
+            break;
+    }
+    mensagensAcao().Atencao(QStringLiteral("Pedido %1 não importado: %2\rNada foi alterado.").arg(numero(n), r.motivo));
+    return false;
+}
+
+// The reimport of n once confirmed with the hub's answer r, behind its processing window.
+bool reimportarConfirmado(qint64 n, const TRetornoApi& r, QWidget* pProprietario) {
+    vtq::sync::TReimportacao resultado;
+    resultado.motivo = QStringLiteral("a importação foi interrompida.");
+    semMensagem([&] {
+        const TJanelaAcao janela(pProprietario, importandoPedido(n));
+        resultado = reimportarPedido(n, r);
+    });
+    return informarReimportacao(n, resultado);
 }
 
 }  // namespace
@@ -184,22 +266,8 @@ void purgarImportacaoPedido(qint64 pNumpedRca) {
     executar(d.qryDeleteVTQTBL_FILAPEDIDOP, d.qryDeleteFilaExec, n);
 }
 
-void reimportarPedido(qint64 pNumpedRca) {
-    purgarImportacaoPedido(pNumpedRca);
-    TdmDados& d = *dmDados;
-    const BoundSql contagem = preencherSQL(d.qryConsultarPedido.sqlText(), {QVariant(pNumpedRca)});
-    const std::optional<vtq::db::OraFields> linha =
-        THelOraQuery(d.qryConsultarPedidoExec).Consultar(contagem.sql, contagem.params);
-    // An unreadable count is no count of 0: nothing is fetched on a guess. The fetch runs the
-    // ERP import itself; the import runs here only when nothing was fetched.
-    const bool buscar = linha && linha->count() > 0 && (*linha)[0].asLargeInt() == 0;
-    d.qryConsultarPedidoExec.close();
-    if (buscar) {
-        TGetOrderId doc;
-        doc.sincronizar(pNumpedRca);
-    } else {
-        importarPedidoErp(pNumpedRca);
-    }
+vtq::sync::TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta) {
+    return vtq::sync::reimportarPedido(pNumpedRca, pResposta, [pNumpedRca] { purgarNaTransacao(pNumpedRca); });
 }
 
 void reprocessarPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar) {
@@ -224,13 +292,11 @@ void reimportarPedidoPlataforma(const TLinhaPedido& pLinha, QWidget* pProprietar
         mensagensAcao().Atencao(QStringLiteral("Pedido já importado com sucesso pela integradora."));
         return;
     }
-    if (!confirmarReimportacao(n, QStringLiteral("Importar novamente da plataforma"))) return;
-    const bool ok = semMensagem([&] {
-        const TJanelaAcao janela(pProprietario, importandoPedido(n));
-        reimportarPedido(n);
-    });
+    const std::optional<TRetornoApi> r = confirmarReimportacao(n, QStringLiteral("Importar novamente da plataforma"));
+    if (!r) return;
+    const bool mudou = reimportarConfirmado(n, *r, pProprietario);
     posicao.restaurar();
-    if (ok) pesquisarNovamente(pPesquisar);
+    if (mudou) pesquisarNovamente(pPesquisar);
 }
 
 bool excluirPedidoImportado(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar) {
@@ -270,17 +336,24 @@ void atualizarDadosPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, co
 void atualizarPagamentoPedido(const TLinhaPedido& pLinha, QWidget* pProprietario) {
     TPosicaoSalva posicao(dmDados->qryLogView);
     const qint64 n = pLinha.numpedRca;
-    QString resposta;
+    QString resposta, resumo;
+    bool alterou = false;
     semMensagem([&] {
         const TJanelaAcao janela(pProprietario,
                                  QStringLiteral("Atualizando dados do pedido ") + numero(n) + QStringLiteral("..."));
         TQueueStatusOrderPayment doc;
         resposta = doc.atualizar(n);
+        resumo = doc.resumo();
+        alterou = doc.alterouErp();
     });
     posicao.restaurar();
     // Told once the processing window is gone, so the message is not shown under it.
     if (resposta == QLatin1String("Ok"))
-        mensagensAcao().Informar(QStringLiteral("Status de pagamento do pedido atualizado com sucesso!"));
+        mensagensAcao().Informar(
+            alterou ? QStringLiteral("Status de pagamento do pedido atualizado com sucesso!\r") + resumo : resumo);
+    else if (!resposta.isEmpty())
+        mensagensAcao().Atencao(
+            QStringLiteral("Status de pagamento do pedido %1 não atualizado:\r%2").arg(numero(n), resposta));
 }
 
 void atualizarClientePedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar) {
@@ -300,12 +373,9 @@ void atualizarClientePedido(const TLinhaPedido& pLinha, QWidget* pProprietario, 
 
 namespace {
 
-// A manual button's operation on the typed number, behind its processing window; pConfirmar, when
-// given, may refuse it first.
-bool noNumeroDigitado(qint64 pNumero, QWidget* pProprietario, QString (*pTexto)(qint64), void (*pOperacao)(qint64),
-                      bool (*pConfirmar)(qint64) = nullptr) {
+// A manual button's operation on the typed number, behind its processing window.
+bool noNumeroDigitado(qint64 pNumero, QWidget* pProprietario, QString (*pTexto)(qint64), void (*pOperacao)(qint64)) {
     if (!numeroInformado(pNumero)) return false;
-    if (pConfirmar && !pConfirmar(pNumero)) return false;
     semMensagem([&] {
         const TJanelaAcao janela(pProprietario, pTexto(pNumero));
         pOperacao(pNumero);
@@ -338,9 +408,11 @@ void atualizarTodosPedidosManual(QWidget* pProprietario) {
 }
 
 bool importarPlataformaManual(qint64 pNumero, QWidget* pProprietario) {
-    return noNumeroDigitado(pNumero, pProprietario, importandoPedido, reimportarPedido, [](qint64 n) {
-        return confirmarReimportacao(n, QStringLiteral("Importar Plataforma"));
-    });
+    if (!numeroInformado(pNumero)) return false;
+    const std::optional<TRetornoApi> r = confirmarReimportacao(pNumero, QStringLiteral("Importar Plataforma"));
+    if (!r) return false;
+    reimportarConfirmado(pNumero, *r, pProprietario);
+    return true;
 }
 
 namespace {

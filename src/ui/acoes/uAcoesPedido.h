@@ -8,24 +8,30 @@
 // dmDados->FormProcessamento, closed before it returns), restores the saved position of
 // dmDados->qryLogView on every path, and, when it changed order data, runs the page's order
 // search again. Failures end an operation without a message; only input checks, the delete and
-// reimport questions and refusals, the already-imported warning, empty lists and a payment-status
-// success speak.
+// reimport questions, refusals and outcomes, the already-imported warning, empty lists and the
+// payment-status outcome speak.
 //
 // The two reimports ("Importar novamente da plataforma", "Importar Plataforma") replace the
 // operator's corrections with the hub's data: they run only for operators with the order-purge
-// control code, for an order the hub knows (an unknown number is said so), after a question
-// answered Yes (No is the default) that names what is replaced; nothing runs otherwise.
+// control code, for an order the ERP does not have yet (its ERP order is named) and the hub knows
+// (an unknown number is said so), after a question answered Yes (No is the default) that names
+// what is replaced; nothing runs otherwise. The order fetched for the question is the one
+// imported: purge and import in one transaction, claimed as the feed claims an order, so a
+// failure (or an import under way elsewhere, said so) leaves everything as it was. The outcome
+// is told.
 //
 // The purge of an order's import rows asks first (No is the default, the consequence named),
 // runs only for operators with the order-purge control code, and deletes only rows of this
 // integration: the web-order rows of another origin with the same number stay.
 
 #include <QString>
+
 #include <bitset>
 #include <functional>
 #include <optional>
 
 #include "platform/db/OraQuery.h"
+#include "sync/orders/uReimportacaoPedido.h"
 
 class QWidget;
 
@@ -75,9 +81,9 @@ bool importarPedidoErp(qint64 pNumpedRca);
 // Deletes order n's import rows (web-order items and header of this integration, the routine's
 // header, items and payments); each statement committed on its own, a failed one skipped.
 void purgarImportacaoPedido(qint64 pNumpedRca);
-// Purge, then the order fetched again (which runs the ERP import) unless a web-order header that
-// is not cancelled remains, in which case the ERP import runs alone: it runs once.
-void reimportarPedido(qint64 pNumpedRca);
+// The reimport of order n from the hub's answer pResposta (vtq::sync::reimportarPedido): the purge
+// and the import in one transaction, claimed as the feed claims an order.
+vtq::sync::TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta);
 
 // The menu's operations on the current row.
 void reprocessarPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar);

@@ -253,4 +253,16 @@ TEST_F(TwoRunners, TheToolNamesItsQueues) {
     EXPECT_TRUE(p.readAllStandardOutput().contains("PostCategories"));
 }
 
+// A feed pass that imported nothing (its one item already known, only acknowledged) succeeded.
+TEST_F(TwoFeedRunners, AFeedPassThatImportedNothingSucceeds) {
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 9101}, {"STATUS", "PAID_WAITING_SHIP"}, {"PROCESSADO", "S"}});
+    seedFeed(vtq::sim::Json::array({order(9101)}));
+    QProcess p;
+    start(p, {"orders"});
+    finish(p, 0);
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith(
+        "fila orders: 1 linha(s) aguardando; resultado: nenhum pedido importado\n"));
+    EXPECT_EQ(sim().journal("PutFeedOrders").size(), 1u);
+}
+
 }  // namespace

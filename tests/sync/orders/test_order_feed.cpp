@@ -9,6 +9,7 @@ namespace {
 
 using vtq::sim::Fault;
 using vtq::sim::Json;
+using vtq::test::scalar;
 
 const char* const kAccessKey = "35240512345678000190550010000001231000001234";
 
@@ -35,8 +36,9 @@ TEST_F(OrderFeed, ImportsNewOrdersAndKeepsFailedOnesForTheNextPass) {
     EXPECT_EQ(pass<TQueueOrdersFeed>(), "Faturado") << "the last import's result";
 
     EXPECT_EQ(feedIds(), (std::vector<qint64>{703, 705}));
-    EXPECT_EQ(calls("GetOrdersID", 701), 0) << "a known order is only acknowledged";
+    EXPECT_EQ(calls("GetOrdersID", 701), 1) << "a known order's record is brought up to date, not imported";
     EXPECT_EQ(imported(701), 0);
+    EXPECT_EQ(record(701)["CLIENTE"].toString(), QString::fromUtf8("José D'Ávila"));
     EXPECT_EQ(imported(702), 1);
     EXPECT_EQ(record(702)["PROCESSADO"].toString(), "S");
     EXPECT_EQ(record(702)["TOKEN"].toString().size(), 32);
@@ -82,6 +84,14 @@ TEST_F(OrderFeed, AFailedImportLeavesTheItemForALaterPass) {
         {"a line of quantity 0", order(801, "PAID_WAITING_SHIP", 0), {}, "Json Itens do pedido: "},
         {"a bare answer", order(801), Fault::withStatus(200, R"({"id": 801})", "application/json").forId(801).times(3),
          "Pedido 801 recusado: a resposta do marketplace não traz itens nem comprador."},
+        {"a total the program cannot read",
+         [] {
+             Json o = order(801);
+             o["total"] = "123,45";
+             return o;
+         }(),
+         {},
+         "Pedido 801 recusado: valores do pedido ausentes ou ilegíveis na resposta do marketplace: total"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +114,7 @@ TEST_F(OrderFeed, AFailedImportLeavesTheItemForALaterPass) {
     }
 }
 
-// An order whose rows do not fit a table fails alone: the orders after it in the same pass are
+// An order whose rows a table cannot hold fails alone: the orders after it in the same pass are
 // imported whole, on the table shapes the pass read.
 TEST_F(OrderFeed, AnOrderThatDoesNotFitLeavesTheRestOfThePassWhole) {
     struct Case {
@@ -114,9 +124,10 @@ TEST_F(OrderFeed, AnOrderThatDoesNotFitLeavesTheRestOfThePassWhole) {
         const char* part;   // where the import failed
     };
     const Case cases[] = {
-        {"a payment", "/payments/0/method", std::string(201, 'x'), "Pagto do pedido: "},
-        {"a line", "/items/0/sku/title", std::string(201, 'x'), "Item do pedido: "},
-        {"a header", "/shipping/zipCode", "04101-300-0000", "Cabeçalho do pedido: "},
+        {"a payment", "/payments/0/installments", 1000, "Pagto do pedido: "},
+        {"a line", "/items/0/amount", 1e13, "Item do pedido: "},
+        {"a product code", "/items/0/sku/partnerId", std::string(41, '7'), "Item do pedido: "},
+        {"a header", "/total", 1e13, "Cabeçalho do pedido: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +166,7 @@ TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
     sim().armFault("GetOrdersID", Fault::withStatus(500).times(1));   // the third fetch: the update's
     EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
     EXPECT_TRUE(feedIds().empty()) << "imported, so acknowledged";
+    sim().clearFaults();
     EXPECT_EQ(imported(1101), 1);
     EXPECT_TRUE(record(1101)["STATUS"].isNull());
     EXPECT_TRUE(record(1101)["PROCESSADO"].isNull());
@@ -209,6 +221,48 @@ TEST_F(OrderFeed, ARecordReadAsCancelledIsImportedAgain) {
     EXPECT_EQ(calls("PutFeedOrders", 901), 1);
     EXPECT_EQ(record(901)["STATUS"].toString(), "PAID_WAITING_SHIP");
     EXPECT_TRUE(feedIds().empty());
+}
+
+// An order imported and paid that the hub then cancels comes again as a known order: it is not
+// imported again nor cancelled in the ERP, but its record takes the hub's status before the item
+// goes, and the routine log says the ERP still has it open. A known order the hub cannot be asked
+// about keeps its item for the next pass.
+TEST_F(OrderFeed, ACancellationAfterPaymentReachesTheRecordAndTheLog) {
+    seedFeed(Json::array({order(1401)}));
+    ASSERT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    ASSERT_EQ(scalar("SELECT POSICAO FROM PCPEDC WHERE NUMPEDRCA = 1401").toString(), "L");
+    const qint64 numped = scalar("SELECT NUMPED FROM PCPEDC WHERE NUMPEDRCA = 1401").toLongLong();
+
+    seedFeed(Json::array({order(1401, "CANCELED")}));
+    sim().armFault("GetOrdersID", Fault::withStatus(503).forId(1401).times(1));
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "");
+    EXPECT_EQ(feedIds(), (std::vector<qint64>{1401})) << "the hub could not be asked: the item waits";
+    EXPECT_EQ(record(1401)["STATUS"].toString(), "PAID_WAITING_SHIP");
+
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "");
+    EXPECT_TRUE(feedIds().empty());
+    EXPECT_EQ(record(1401)["STATUS"].toString(), "CANCELED");
+    EXPECT_EQ(scalar("SELECT POSICAO FROM PCPEDC WHERE NUMPEDRCA = 1401").toString(), "L") << "not cancelled here";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = 1401"), 1) << "not imported again";
+    EXPECT_EQ(routineLog("TQueueOrdersFeed.sincronizar"),
+              QStringList{QStringLiteral("TQueueOrdersFeed.sincronizar: Pedido 1401 cancelado no marketplace, mas o "
+                                         "pedido %1 do ERP continua em aberto (posição L): confira o pedido e "
+                                         "cancele-o no ERP se for o caso.")
+                              .arg(numped)});
+}
+
+// The payment check runs once a pass, after the items: each order awaiting payment costs one call
+// a pass, however many items the pass has.
+TEST_F(OrderFeed, ThePaymentCheckRunsOnceAPass) {
+    seedFeed(Json::array({order(1501, "PENDING"), order(1502, "PENDING")}));
+    ASSERT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM PCPEDC WHERE UPPER (OBS1) = 'AGUARDANDO PAGAMENTO'"), 2);
+    const auto antes = [](qint64 id) { return calls("GetOrdersID", id); };
+    const int a = antes(1501), b = antes(1502);
+    seedFeed(Json::array({order(1503), order(1504), order(1505)}));
+    ASSERT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    EXPECT_EQ(calls("GetOrdersID", 1501) - a, 1);
+    EXPECT_EQ(calls("GetOrdersID", 1502) - b, 1);
 }
 
 }  // namespace

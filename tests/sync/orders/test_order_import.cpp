@@ -76,6 +76,14 @@ protected:
         return o;
     }
     static void seed(const Json& o) { sim().seed(Json{{"feed", false}, {"orders", Json::array({o})}}); }
+    // An order line of `amount` at `gross` (its unit price and total too).
+    static Json line(double amount, double gross, const std::string& partnerId = "10452") {
+        return {{"amount", amount},
+                {"gross", gross},
+                {"unit", gross},
+                {"total", gross},
+                {"sku", {{"partnerId", partnerId}}}};
+    }
     // A record as the feed leaves it once the order is imported (pProcessado "N": while it imports it).
     static void feedRecord(qint64 id, const char* pProcessado = nullptr) {
         insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", id}, {"TOKEN", "t0k"}, {"STATUS", "Novo"},
@@ -250,19 +258,28 @@ TEST_F(OrderImport, RowsCarryTheOrderAsTheHubGaveIt) {
 }
 
 TEST_F(OrderImport, UnitTablePriceIsRoundedToTheEvenCent) {
+    // On the decimal values as written, halves to the even cent; the double nearest a decimal half
+    // may lie either side of it.
     struct Line { double gross, amount, ptabela; };
     const Line lines[] = {
-        {100, 3, 33.33},   // 33.333...
-        {0.125, 1, 0.12},  // exactly halfway: down to the even cent
-        {0.375, 1, 0.38},  // exactly halfway: up to the even cent
-        {2.5, 2, 1.25},
-        {1.005, 1, 1.0},   // the double below 1.005 is not halfway
-        {0.135, 1, 0.14},  // the double above 0.135 is not halfway
-        {-7, 2, -3.5},
+        {100, 3, 33.33},                       // 33.333...
+        {0.125, 1, 0.12},                      // exactly halfway: down to the even cent
+        {0.375, 1, 0.38},                      // exactly halfway: up to the even cent
+        {2.5, 2, 1.25},    {1.005, 1, 1.0},    // halfway: down to the even cent (the double is below it, too)
+        {0.135, 1, 0.14},                      // halfway: up to the even cent (the double is above it, too)
+        {-7, 2, -3.5},     {10.05, 2, 5.02},   // 5.025: the double of 10.05 divided by 2 is above the half
+        {2.675, 1, 2.68},                      // the double of 2.675 is below the half
+        {1.005, 3, 0.34},                      // 0.335: the double quotient is below the half
+        {0.1, 3, 0.03},    {1234567.89, 1, 1234567.89},
+        {0.03, 0.5, 0.06},   // a fractional quantity
     };
     Json items = Json::array();
     for (const Line& l : lines)
-        items.push_back({{"amount", l.amount}, {"gross", l.gross}, {"sku", {{"partnerId", "10452"}}}});
+        items.push_back({{"amount", l.amount},
+                         {"gross", l.gross},
+                         {"unit", l.gross},
+                         {"total", l.gross},
+                         {"sku", {{"partnerId", "10452"}}}});
     seed(order(kId, {{"items", items}}));
 
     TGetOrderId doc;
@@ -300,7 +317,7 @@ TEST_F(OrderImport, EnviarXmlFromTheInvoiceFlagAndTheShippingType) {
 }
 
 TEST_F(OrderImport, ImportingAgainReplacesTheRowsAndFlagsTheHeaderAgain) {
-    Json o = order(kId, {{"items", {{{"amount", 2}, {"gross", 10}, {"sku", {{"partnerId", "999"}}}}}}});
+    Json o = order(kId, {{"items", {line(2, 10, "999")}}});
     o["payments"].push_back(o["payments"][0]);
     seed(o);
     ASSERT_EQ(TGetOrderId().sincronizar(kId), "Ok");
@@ -321,7 +338,6 @@ TEST_F(OrderImport, ImportingAgainReplacesTheRowsAndFlagsTheHeaderAgain) {
 }
 
 TEST_F(OrderImport, AFailedPartLeavesNothingOfTheImport) {
-    const std::string tooLong(201, 'x');
     struct Case {
         const char* name;
         Json patch;
@@ -329,12 +345,20 @@ TEST_F(OrderImport, AFailedPartLeavesNothingOfTheImport) {
         const char* prefix;
     };
     const Case cases[] = {
-        {"a line of quantity 0", {{"items", {{{"amount", 0}, {"gross", 10}, {"sku", {{"partnerId", "10452"}}}}}}}, nullptr,
+        {"a line of quantity 0",
+         {{"items", {line(0, 10)}}},
+         nullptr,
          "Json Itens do pedido: o item 1 (10452) tem quantidade 0"},
-        {"a payment that does not fit", {{"payments", {{{"method", tooLong}}}}}, nullptr, "Pagto do pedido: "},
-        {"a line that does not fit", {{"items", {{{"amount", 1}, {"gross", 1}, {"sku", {{"title", tooLong}}}}}}}, nullptr,
+        {"a payment the table cannot hold",
+         {{"payments", {{{"value", 1}, {"installments", 1000}}}}},
+         nullptr,
+         "Pagto do pedido: "},
+        {"a line the table cannot hold", {{"items", {line(1e13, 1)}}}, nullptr, "Item do pedido: "},
+        {"a product code too long for its column is not cut",
+         {{"items", {line(1, 1, std::string(41, '7'))}}},
+         nullptr,
          "Item do pedido: "},
-        {"a header that does not fit", {{"shipping", {{"zipCode", "04101-300-0000"}}}}, nullptr, "Cabeçalho do pedido: "},
+        {"a header the table cannot hold", {{"total", 1e13}}, nullptr, "Cabeçalho do pedido: "},
         {"the ERP import fails", Json::object(), "ABC", "Integra do pedido: "},
     };
     const QString configured = dmPlataforma->codfilialpadrao;
@@ -374,6 +398,90 @@ TEST_F(OrderImport, AFailedPartLeavesNothingOfTheImport) {
             EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["STATUS"], "Novo");
         }
     }
+}
+
+// Money, quantities and ids are read exactly or the order is not imported: a member missing or in
+// a form the hub does not use fails the fetch, logged, with nothing written; the update of the
+// feed record refuses it too.
+TEST_F(OrderImport, MoneyThatCannotBeReadIsNoOrder) {
+    const Json linha = line(2, 200);
+    Json semUnit = linha, unitComVirgula = linha, qtdTexto = linha;
+    semUnit.erase("unit");
+    unitComVirgula["unit"] = "100,00";
+    qtdTexto["amount"] = "dois";
+    struct Case {
+        const char* name;
+        Json patch;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a total with a decimal comma", {{"total", "123,45"}}, "total = \"123,45\" não é um número"},
+        {"no total", {{"total", nullptr}}, "total ausente"},
+        {"no gross", {{"gross", nullptr}}, "gross ausente"},
+        {"a line without its unit price", {{"items", {semUnit}}}, "items[0].unit ausente"},
+        {"a line's unit price with a decimal comma",
+         {{"items", {unitComVirgula}}},
+         "items[0].unit = \"100,00\" não é um número"},
+        {"a quantity in words", {{"items", {qtdTexto}}}, "items[0].amount = \"dois\" não é um número"},
+        {"a payment's value with a decimal comma",
+         {{"payments", {{{"value", "100,00"}, {"method", "pix"}}}}},
+         "payments[0].value = \"100,00\" não é um número"},
+        {"a discount that is an object", {{"discount", {{"value", 1}}}}, "discount = {\"value\":1} não é um número"},
+    };
+    const QString prefix = QStringLiteral(
+                               "Pedido %1 recusado: valores do pedido ausentes ou ilegíveis na resposta do "
+                               "marketplace: ")
+                               .arg(kId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        feedRecord(kId);
+        seed(order(kId, c.patch));
+        const QString result = TGetOrderId().sincronizar(kId);
+        EXPECT_EQ(result, prefix + QString::fromUtf8(c.problem) + '.');
+        EXPECT_EQ(routineLog("TGetOrderId"), QStringList{"TGetOrderId.sincronizar: " + result});
+        EXPECT_EQ(importRows(kId), 0);
+        EXPECT_EQ(calls(kId), 0);
+        EXPECT_TRUE(TGetOrderId().atualizar(kId).startsWith("Não foi possível atualizar os dados do pedido"));
+        EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["STATUS"], "Novo");
+    }
+    // Numbers written as texts with a decimal point are numbers; discount and freight may be absent.
+    SetUp();
+    seed(order(kId, {{"total", "347.05"}, {"discount", nullptr}, {"freight", nullptr}}));
+    ASSERT_EQ(TGetOrderId().sincronizar(kId), "Ok");
+    EXPECT_EQ(row("SELECT VLTOTAL FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["VLTOTAL"].toDouble(),
+              347.05);
+}
+
+// A text longer than its import column is cut to the column, and the order is imported with a
+// note on its import log naming what was cut; the feed record's texts are fitted the same way.
+TEST_F(OrderImport, ATextLongerThanItsColumnIsFittedAndNoted) {
+    const std::string numero = "Quadra 12, Lote 34, Bl C";              // 24 of NUMEROENT's 20
+    const std::string nome = "José D'Ávila " + std::string(237, 'x');   // 250 of CLIENTE's 200
+    feedRecord(kId);
+    seed(order(kId, {{"shipping", {{"number", numero}}}, {"buyer", {{"name", nome}}}}));
+    ASSERT_EQ(TGetOrderId().sincronizar(kId), "Ok");
+    const QVariantMap h = row("SELECT NUMEROENT, CLIENTE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+    EXPECT_EQ(h["NUMEROENT"].toString(), QString::fromStdString(numero).left(20));
+    EXPECT_EQ(h["CLIENTE"].toString(), QString::fromStdString(nome).left(200));
+    EXPECT_EQ(rows("PCPEDC", kId), 1) << "imported into the ERP";
+    const QVariantMap nota = row("SELECT PROCESSO, ERRO FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+    EXPECT_EQ(nota["PROCESSO"].toString(), QString::fromUtf8("Importação do pedido"));
+    const QString erro = nota["ERRO"].toString();
+    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("Pedido importado com textos encurtados"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QString::fromUtf8("NUMEROENT com 24 caracteres, cabem 20: \"Quadra 12, Lote 34, Bl C\"")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QString::fromUtf8("CLIENTE com 250 caracteres, cabem 200: \"José D'Ávila xxx")))
+        << erro.toStdString();
+    EXPECT_TRUE(routineLog("TGetOrderId.sincronizar").filter("recusado").isEmpty());
+
+    ASSERT_EQ(TGetOrderId().atualizar(kId), "Ok");
+    EXPECT_EQ(row("SELECT CLIENTE FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["CLIENTE"].toString(),
+              QString::fromStdString(nome).left(200));
+    const QStringList log = routineLog("TGetOrderId.atualizar");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("textos encurtados no registro do feed: CLIENTE com 250 caracteres"))
+        << log[0].toStdString();
 }
 
 TEST_F(OrderImport, TheInvoicedAndPaymentDocumentsDiffer) {
@@ -439,19 +547,37 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
     };
     const Case cases[] = {
         {"plain", false, Json::object(), {}, "2026-12-10T14:03:22-03:00", QVariant(), false, true},
-        {"plain, the first second of a year", false, {{"createdAt", "2027-01-01T00:00:01Z"}}, {}, "2027-01-01T00:00:01Z",
-         QVariant(), false, true},
-        {"plain, a wall-clock time", false, {{"createdAt", "2049-07-31T23:59:59"}}, {}, "2049-07-31T23:59:59", QVariant(),
-         false, true},
-        {"invoiced: the invoice's access key", true, {{"invoice", invoice}}, {}, "2026-12-10T14:03:22-03:00", key, false,
+        {"plain, the first second of a year",
+         false,
+         {{"createdAt", "2027-01-01T00:00:01Z"}},
+         {},
+         "2027-01-01T00:00:01Z",
+         QVariant(),
+         false,
+         true},
+        {"plain, a wall-clock time",
+         false,
+         {{"createdAt", "2049-07-31T23:59:59"}},
+         {},
+         "2049-07-31T23:59:59",
+         QVariant(),
+         false,
+         true},
+        {"invoiced: the invoice's access key",
+         true,
+         {{"invoice", invoice}},
+         {},
+         "2026-12-10T14:03:22-03:00",
+         key,
+         false,
          true},
         {"invoiced without an invoice", true, Json::object(), {}, "2026-12-10T14:03:22-03:00", QVariant(), false, true},
         {"unknown to the hub: the record goes", false, nullptr, {}, "", QVariant(), true, true},
-        {"refused 500: nothing changes", false, Json::object(), Fault::withStatus(500), "", QVariant(), false, true},
-        {"answer about another order", true, Json::object(), Fault::withStatus(200, other.dump(), "application/json"), "",
-         QVariant(), false, false},
-        {"a value the record cannot hold", true, {{"buyer", {{"name", std::string(201, 'x')}}}}, {}, "", QVariant(), false,
-         false},
+        {"refused 500: nothing changes", false, Json::object(),
+         Fault::withStatus(500, R"({"message":"indisponível"})", "application/json"), "", QVariant(), false, false},
+        {"answer about another order", true, Json::object(), Fault::withStatus(200, other.dump(), "application/json"),
+         "", QVariant(), false, false},
+        {"a value the record cannot hold", true, {{"total", 1e13}}, {}, "", QVariant(), false, false},
         {"a bare answer is no order", true, Json::object(),
          Fault::withStatus(200, Json{{"id", kId}}.dump(), "application/json"), "", QVariant(), false, false},
     };
@@ -473,11 +599,13 @@ TEST_F(OrderImport, AtualizarCopiesTheOrderIntoItsFeedRecord) {
             if (c.fault) {
                 EXPECT_EQ(result.mid(prefix.size() - 1), QString::fromStdString(c.fault->body));
             }
-            const QStringList log = routineLog("TGetOrderIdInvoiced.atualizar");
+            const QStringList log = routineLog(c.invoiced ? "TGetOrderIdInvoiced.atualizar" : "TGetOrderId.atualizar");
             ASSERT_EQ(log.size(), 1);
-            EXPECT_TRUE(log[0].contains(!c.fault ? "ORA-12899" : c.fault->body.find("items") != std::string::npos
-                                                                    ? "é do pedido 9007199254740994"
-                                                                    : "não traz itens nem comprador"))
+            EXPECT_TRUE(log[0].contains(!c.fault                 ? "ORA-01438"
+                                        : c.fault->status == 500 ? "não obtido do marketplace: 500 indisponível"
+                                        : c.fault->body.find("items") != std::string::npos
+                                            ? "é do pedido 9007199254740994"
+                                            : "não traz itens nem comprador"))
                 << log[0].toStdString();
         }
         const QVariantMap r = row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId});

@@ -27,7 +27,7 @@ protected:
     // One order of the hub with one line of product 1001 (gross 200) and one payment.
     static vtq::sim::Json order(qint64 id, const char* status = "PAID_WAITING_SHIP", double amount = 2) {
         vtq::sim::Json o = vtq::sim::Json::parse(R"({"marketPlace": "PRACA_CENTRAL", "marketPlaceNumber": "PC-1",
-            "total": 200, "createdAt": "2026-12-15T13:45:10.000Z",
+            "gross": 200, "total": 200, "createdAt": "2026-12-15T13:45:10.000Z",
             "buyer": {"name": "José D'Ávila", "documentNumberNormalized": "12345678909"},
             "shipping": {"street": "Rua {A} 100%", "number": "S/N", "city": "São Paulo", "state": "SP"},
             "items": [{"sku": {"id": 501, "title": "Cafeteira \"Expresso\"", "partnerId": "1001"},

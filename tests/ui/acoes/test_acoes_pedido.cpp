@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
 #include <algorithm>
 
 #include "core/udmPlataforma.h"
 #include "sync/orders/uGetOrderId.h"
+#include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
 #include "ui/DialogMessageService.h"
@@ -19,12 +21,12 @@
 #include "ui/acoes/uSincronismoManual.h"
 #include "ui/principal/uPaginaPedidos.h"
 
-
 namespace {
 
 using vtq::sim::Fault;
 using vtq::sim::Json;
 using vtq::test::exec;
+using vtq::test::scalar;
 using vtq::ui::TEntradaPedido;
 using vtq::ui::TLinhaPedido;
 
@@ -156,22 +158,26 @@ TEST_F(AcoesPedido, ReimportarBuscaDeNovoNaPlataformaEImporta) {
     mensagens.answer = true;
 
     vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
-    EXPECT_EQ(calls("GetOrdersID", id), antes + 2) << "the check and the fetch";
+    EXPECT_EQ(calls("GetOrdersID", id), antes + 1) << "the answer the operator confirmed is the one imported";
     EXPECT_EQ(imported(id), 1);
     EXPECT_EQ(cabecalho(id).substr(0, 2), "2|");
     EXPECT_EQ(erpChamadas(id), chamadas + 1) << "the ERP import runs once";
     EXPECT_EQ(naoEncontradoNoLog(id), naoEncontrado);
     EXPECT_TRUE(janelas.contains("Importando pedido 5001...")) << janelas.join('|').toStdString();
     EXPECT_EQ(pesquisas, 1);
-    ASSERT_EQ(mensagens.entries().size(), 1u);
+    ASSERT_EQ(mensagens.entries().size(), 2u);
     EXPECT_EQ(mensagens.entries()[0].kind, Kind::Question);
+    const qint64 numped = scalar("SELECT NUMPED FROM PCPEDC WHERE NUMPEDRCA = ?", {id}).toLongLong();
+    EXPECT_EQ(falas()[1],
+              QStringLiteral("informar:Pedido 5001 importado da plataforma: pedido %1 gerado no ERP.").arg(numped));
+    EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S") << "the feed record made and brought up to date";
     EXPECT_TRUE(semJanela());
 
     // Already imported: a warning, nothing fetched, nothing searched.
     mensagens.clear();
     vtq::ui::reimportarPedidoPlataforma(linha(id, 2), nullptr, pesquisar());
     EXPECT_EQ(falas(), QStringList({"alertar:Pedido já importado com sucesso pela integradora."}));
-    EXPECT_EQ(calls("GetOrdersID", id), antes + 2);
+    EXPECT_EQ(calls("GetOrdersID", id), antes + 1);
     EXPECT_EQ(pesquisas, 1);
 }
 
@@ -197,9 +203,104 @@ TEST_F(AcoesPedido, ImportarPlataformaImportaONumeroDigitado) {
     EXPECT_EQ(restos(6001), "1|1|1|1|1");
     EXPECT_EQ(erpChamadas(6001), 1);
     EXPECT_TRUE(janelas.contains("Importando pedido 6001...")) << janelas.join('|').toStdString();
-    ASSERT_EQ(mensagens.entries().size(), 1u);
+    ASSERT_EQ(mensagens.entries().size(), 2u);
     EXPECT_EQ(mensagens.entries()[0].kind, Kind::Question);
+    EXPECT_TRUE(falas()[1].startsWith("informar:Pedido 6001 importado da plataforma: pedido "))
+        << falas()[1].toStdString();
     EXPECT_TRUE(semJanela());
+
+    // Now in the ERP: refused before anything is asked or fetched, the ERP order named.
+    mensagens.clear();
+    const int buscas = calls("GetOrdersID", 6001);
+    const qint64 numped = scalar("SELECT NUMPED FROM PCPEDC WHERE NUMPEDRCA = 6001").toLongLong();
+    EXPECT_FALSE(vtq::ui::importarPlataformaManual(6001, nullptr));
+    EXPECT_EQ(falas(),
+              QStringList{QStringLiteral("alertar:Pedido 6001 já importado com sucesso pela integradora: pedido "
+                                         "%1 no ERP. Nada foi alterado.")
+                              .arg(numped)});
+    EXPECT_EQ(calls("GetOrdersID", 6001), buscas);
+    EXPECT_EQ(erpChamadas(6001), 1);
+    EXPECT_EQ(restos(6001), "1|1|1|1|1");
+}
+
+// A reimport that cannot import the hub's answer, of an order the hub no longer has to import,
+// or of an order another runner is importing, leaves everything as it was (the operator's
+// corrections included) and says why.
+TEST_F(AcoesPedido, UmaReimportacaoQueNaoImportaDeixaTudoComoEstava) {
+    const qint64 id = 6401;
+    struct Caso {
+        const char* nome;
+        Json pedido;
+        bool ocupado;   // another runner holds the order's feed record
+        const char* fala;
+    };
+    Json ilegivel = order(id);
+    ilegivel["total"] = "123,45";
+    const Caso casos[] = {
+        {"an answer that cannot be imported", ilegivel, false,
+         "alertar:Pedido 6401 não importado: Pedido 6401 recusado: valores do pedido ausentes ou ilegíveis na resposta "
+         "do marketplace: total = \"123,45\" não é um número.\rNada foi alterado."},
+        {"cancelled at the hub", order(id, "CANCELED"), false,
+         "alertar:O pedido 6401 está com status CANCELED na plataforma e não é importado. Nada foi alterado."},
+        {"being imported elsewhere", order(id), true,
+         "alertar:O pedido 6401 está sendo importado neste momento por outra rotina (sincronizador ou outra estação). "
+         "Nada foi alterado; tente de novo em instantes."},
+    };
+    for (const Caso& k : casos) {
+        for (const bool manual : {false, true}) {
+            SCOPED_TRACE(std::string(k.nome) + (manual ? ", Importar Plataforma" : ", menu"));
+            exec("DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET");
+            importado(id, false);
+            insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", id}, {"STATUS", "PENDING"}, {"PROCESSADO", "S"}});
+            exec("UPDATE PCPEDCFV SET CODCLI = 77 WHERE NUMPEDRCA = ?", {id});   // the operator's correction
+            noHub(k.pedido);
+            std::optional<vtq::db::OraSession> outro;
+            if (k.ocupado) {
+                outro.emplace(QStringLiteral("outro"));
+                outro->setSettings(vtq::test::databaseSettings());
+                outro->run(QStringLiteral("SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = 6401 "
+                                          "FOR UPDATE"),
+                           {}, true);
+            }
+            const std::string antes = restos(id);
+            const int chamadas = erpChamadas(id);
+            mensagens.clear();
+            mensagens.answer = true;
+            pesquisas = 0;
+            if (manual)
+                vtq::ui::importarPlataformaManual(id, nullptr);
+            else
+                vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
+            if (outro) outro->rollback();
+            ASSERT_EQ(falas().size(), 2) << falas().join('|').toStdString();
+            EXPECT_EQ(falas()[1], QString::fromUtf8(k.fala));
+            EXPECT_EQ(restos(id), antes);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDCFV WHERE NUMPEDRCA = ? AND CODCLI = 77", {id}), 1);
+            EXPECT_EQ(erpChamadas(id), chamadas);
+            EXPECT_EQ(record(id)["STATUS"].toString(), "PENDING");
+            EXPECT_EQ(pesquisas, 0);
+            EXPECT_TRUE(semJanela());
+        }
+    }
+}
+
+// The console's import claims the order as the feed does: the feed meeting the order afterwards
+// knows it (its record is complete) and only brings it up to date, so it is imported once.
+TEST_F(AcoesPedido, UmaReimportacaoAoLadoDoFeedImportaUmaVez) {
+    const qint64 id = 6501;
+    sim().seed(Json{{"orders", Json::array({order(id)})}});   // in the feed, too
+    insert("VTQTBL_FEEDORDERS_ANYMARKET",
+           {{"NUMPEDRCA", id}, {"TOKEN", "t"}, {"PROCESSADO", "N"}});   // the feed's record
+    mensagens.answer = true;
+    EXPECT_TRUE(vtq::ui::importarPlataformaManual(id, nullptr));
+    EXPECT_EQ(imported(id), 1);
+    EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S");
+    TQueueOrdersFeed feed;
+    ASSERT_GT(feed.validar(), 0);
+    feed.sincronizar();
+    EXPECT_EQ(erpChamadas(id), 1) << "imported once";
+    EXPECT_EQ(imported(id), 1);
+    EXPECT_TRUE(feedIds().empty()) << "acknowledged";
 }
 
 // Both reimports replace the operator's corrections: only for the order-purge control code, after
@@ -239,7 +340,7 @@ TEST_F(AcoesPedido, ReimportacoesPerguntamExigemOControleERecusamNumeroDesconhec
         else
             vtq::ui::reimportarPedidoPlataforma(linha(k.pedido, 3), nullptr, pesquisar());
         const auto e = mensagens.entries();
-        ASSERT_EQ(e.size(), 1u);
+        ASSERT_EQ(e.size(), k.importou ? 2u : 1u);
         EXPECT_EQ(falas().value(0).section(':', 0, 0), QString::fromLatin1(k.fala)) << falas().join('|').toStdString();
         if (e[0].kind == Kind::Question) {
             EXPECT_TRUE(e[0].text.contains(QString::number(k.pedido)) && e[0].text.contains(QStringLiteral("cliente")) &&
@@ -429,20 +530,55 @@ TEST_F(AcoesPedido, AtualizarTodosRelêOsPedidosEmAberto) {
     EXPECT_TRUE(semJanela());
 }
 
-TEST_F(AcoesPedido, StatusDePagamentoAplicaOHubEInformaOSucesso) {
-    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", "JOSÉ D'ÁVILA"}});
-    insert("VTQTBL_FILAPEDIDOC_ANYMARKET", {{"NUMPEDRCA", 9001}, {"NUMPEDCLI", "MLB-1"}, {"CLIENTE", "José"}});
-    exec("INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, CODCLI, DATA, VLATEND, POSICAO, OBS1, OBS2) VALUES "
-         "(4001, 9001, 1, LOCALTIMESTAMP(0), 10, 'B', 'Aguardando Pagamento', 'INTEGRACAO ANYMARKET')");
-    noHub(order(9001, "PAID_WAITING_SHIP"));
-    pesquisas = 0;
-    vtq::ui::atualizarPagamentoPedido(linha(9001, 2, 4001), nullptr);
-    EXPECT_EQ(row("SELECT POSICAO || '|' || OBS1 AS R FROM PCPEDC WHERE NUMPED = 4001")["R"].toString(),
-              "L|Pagamento Aprovado");
-    EXPECT_EQ(falas(), QStringList({"informar:Status de pagamento do pedido atualizado com sucesso!"}));
-    EXPECT_TRUE(janelas.contains("Atualizando dados do pedido 9001...")) << janelas.join('|').toStdString();
-    EXPECT_EQ(pesquisas, 0);
-    EXPECT_TRUE(semJanela());
+// The payment action says what it did: the ERP order blocked or released, or why nothing changed
+// (an order the ERP cancelled, a status that is not about payment, a hub that did not answer);
+// the feed record takes the hub's status.
+TEST_F(AcoesPedido, StatusDePagamentoDizOQueFez) {
+    struct Caso {
+        const char* nome;
+        const char* posicao;    // of the ERP order
+        const char* hub;        // status at the hub; "" the hub answers 503
+        const char* depois;     // POSICAO|OBS1
+        const char* registro;   // the feed record's STATUS
+        const char* fala;
+    };
+    const Caso casos[] = {
+        {"pago: liberado", "B", "PAID_WAITING_SHIP", "L|Pagamento Aprovado", "PAID_WAITING_SHIP",
+         "informar:Status de pagamento do pedido atualizado com sucesso!\rPagamento do pedido 9001 aprovado na "
+         "plataforma: pedido liberado no ERP."},
+        {"cancelado no ERP: nada", "C", "PAID_WAITING_SHIP", "C|Aguardando Pagamento", "PAID_WAITING_SHIP",
+         "informar:Pedido 9001 com status \"Pago\" na plataforma, mas no ERP ele não aguarda pagamento (cancelado, "
+         "faturado ou já liberado); nada foi alterado no ERP."},
+        {"cancelado na plataforma: o registro diz", "B", "CANCELED", "B|Aguardando Pagamento", "CANCELED",
+         "informar:Pedido 9001 com status \"Cancelado\" na plataforma; nada foi alterado no ERP."},
+        {"sem resposta: nada", "B", "", "B|Aguardando Pagamento", "PENDING",
+         "alertar:Status de pagamento do pedido 9001 não atualizado:\rPedido 9001: status de pagamento não obtido "
+         "do marketplace: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        vtq::test::OrderScenario::SetUp();   // the tables and the hub, the operator kept
+        const qsizetype antes = falas().size();
+        insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", "JOSÉ D'ÁVILA"}});
+        insert("VTQTBL_FILAPEDIDOC_ANYMARKET", {{"NUMPEDRCA", 9001}, {"NUMPEDCLI", "MLB-1"}, {"CLIENTE", "José"}});
+        insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 9001}, {"STATUS", "PENDING"}, {"PROCESSADO", "S"}});
+        exec(
+            "INSERT INTO PCPEDC (NUMPED, NUMPEDRCA, CODCLI, DATA, VLATEND, POSICAO, OBS1, OBS2) VALUES "
+            "(4001, 9001, 1, LOCALTIMESTAMP(0), 10, ?, 'Aguardando Pagamento', 'INTEGRACAO ANYMARKET')",
+            {QString::fromUtf8(c.posicao)});
+        noHub(order(9001, *c.hub ? c.hub : "PENDING"));
+        if (!*c.hub) sim().armFault("GetOrdersID", vtq::sim::Fault::withStatus(503));
+        pesquisas = 0;
+        vtq::ui::atualizarPagamentoPedido(linha(9001, 2, 4001), nullptr);
+        EXPECT_EQ(row("SELECT POSICAO || '|' || OBS1 AS R FROM PCPEDC WHERE NUMPED = 4001")["R"].toString(), c.depois);
+        EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = 9001")["STATUS"].toString(),
+                  c.registro);
+        ASSERT_EQ(falas().size(), antes + 1) << falas().join('|').toStdString();
+        EXPECT_TRUE(falas().last().startsWith(QString::fromUtf8(c.fala))) << falas().last().toStdString();
+        EXPECT_TRUE(janelas.contains("Atualizando dados do pedido 9001...")) << janelas.join('|').toStdString();
+        EXPECT_EQ(pesquisas, 0);
+        EXPECT_TRUE(semJanela());
+    }
 }
 
 TEST_F(AcoesPedido, GravarClienteNoPedidoWeb) {
