@@ -5,12 +5,15 @@
 // per order: the known-order count and the record insert, committed; the claim, the three
 // deletes and inserts, the flag and the ERP import procedure, committed; the record update,
 // committed; the acknowledgement; the payment check's count, in the transaction the next order's
-// record commits. The order is fetched three times, as the engine fetches it.
+// record commits. The order is fetched three times, as the engine fetches it. Then one pass under
+// the hub's limit of 10 calls a second, 30% of its orders awaiting payment: the hub calls per order
+// and the orders imported a minute.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
@@ -40,7 +43,7 @@ constexpr long long kPrimeiro = 7000000001;
 
 Json pedido(long long id) {
     Json o = Json::parse(R"({"marketPlace": "PRACA_CENTRAL", "marketPlaceNumber": "PC-1", "status": "PAID_WAITING_SHIP",
-        "total": 200, "createdAt": "2026-12-15T13:45:10.000Z",
+        "gross": 200, "total": 200, "createdAt": "2026-12-15T13:45:10.000Z",
         "buyer": {"name": "José D'Ávila", "documentNumberNormalized": "12345678909"},
         "shipping": {"street": "Rua das Acácias", "number": "S/N", "city": "São Paulo", "state": "SP"},
         "items": [{"sku": {"id": 501, "title": "Cafeteira \"Expresso\"", "partnerId": "1001", "ean": "7891000100103"},
@@ -56,10 +59,15 @@ void limpar(const Pg& pg) {
            "dudezudivar.chamadas");
 }
 
-void semear(vtq::sim::Simulator& sim, int n) {
+// n new orders; pendentesPorDez of every ten still await payment.
+void semear(vtq::sim::Simulator& sim, int n, int pendentesPorDez = 0) {
     sim.reset();
     Json pedidos = Json::array();
-    for (int i = 0; i < n; ++i) pedidos.push_back(pedido(kPrimeiro + i));
+    for (int i = 0; i < n; ++i) {
+        Json o = pedido(kPrimeiro + i);
+        if (i % 10 < pendentesPorDez) o["status"] = "PENDING";
+        pedidos.push_back(std::move(o));
+    }
     sim.seed(Json{{"orders", pedidos}});
 }
 
@@ -297,12 +305,43 @@ int main(int argc, char** argv) {
         c.segundos = segundos(t0);
         c.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
 
+        // Under the hub's limit: the calls a pass costs per order and what it imports a minute.
+        const int kLimitados = argc > 2 ? std::atoi(argv[2]) : 100;
+        limpar(pg);
+        semear(sim, kLimitados, 3);
+        const long long pendentes = kLimitados / 10 * 3 + std::min(kLimitados % 10, 3);
+        sim.setRateLimit(kToken, 10);
+        cfg.requestsPerSecond = 10;
+        vtq::api::setHttpSettings(cfg);
+        Passagem l;
+        t0 = Clock::now();
+        {
+            TQueueOrdersFeed feed;
+            if (feed.validar() > 0) feed.sincronizar();
+        }
+        l.segundos = segundos(t0);
+        dmRotina->dbLogin.rollback();
+        l.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
+        const auto diario = sim.journal();
+        long long buscas = 0, recusadas = 0;
+        for (const auto& e : diario) {
+            buscas += e.key == "GetOrdersID";
+            recusadas += e.status == 429;
+        }
+        sim.setRateLimit(kToken, 0);
+
         m.imprimir("engine (TQueueOrdersFeed):");
         c.imprimir("raw (libcurl kept + libpq):");
         std::printf("  items left in the feed after the engine's pass: %lld\n", restantes);
         std::printf(
             "  engine / raw cost per order: %.2f (goal: order <= 1.3x raw)\n",
             m.pedidos && c.pedidos && c.segundos > 0 ? (m.segundos / m.pedidos) / (c.segundos / c.pedidos) : 0.0);
+        std::printf("Order feed, one pass over %d new orders, %lld of them awaiting payment, hub limit 10 calls/s\n",
+                    kLimitados, pendentes);
+        l.imprimir("engine (TQueueOrdersFeed):");
+        std::printf("  hub calls: %zu (%lld order fetches, %lld refused), %.2f calls per order, %.1f orders/min\n",
+                    diario.size(), buscas, recusadas, l.pedidos ? double(diario.size()) / double(l.pedidos) : 0.0,
+                    l.segundos > 0 ? l.pedidos * 60.0 / l.segundos : 0.0);
         std::printf("Peak memory (VmHWM): %ld kB\n", vtq::bench::picoMemoriaKb());
     }
     curl_global_cleanup();
