@@ -1,9 +1,14 @@
 #pragma once
 // A loopback relay to the database server for tests: cut, the server seems to go away mid-session;
-// refusing, it seems to be down.
+// refusing, it seems to be down. Given a statement and its replacement, it reads the PostgreSQL
+// protocol the client sends and puts the replacement in place of exactly that statement text, in
+// simple queries and in parsed statements alike (the Oracle session set-up, for PostgreSQL).
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,7 +21,8 @@ namespace vtq::test {
 
 class Relay {
 public:
-    explicit Relay(int target) : target_(target) {
+    explicit Relay(int target, std::string pStatement = {}, std::string pReplacement = {})
+        : target_(target), statement_(std::move(pStatement)), replacement_(std::move(pReplacement)) {
         listen_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -42,6 +48,8 @@ public:
     }
     // While refusing, a new connection is closed as soon as it is made: the server is down.
     void setRefusing(bool pRefusing) { refusing_ = pRefusing; }
+    // How many times the statement was replaced.
+    int replaced() const { return replaced_; }
 
 private:
     void loop() {
@@ -68,7 +76,8 @@ private:
             std::lock_guard l(m_);
             fds_.push_back(c);
             fds_.push_back(s);
-            pumps_.emplace_back([c, s] { pump(c, s); });
+            if (statement_.empty()) pumps_.emplace_back([c, s] { pump(c, s); });
+            else pumps_.emplace_back([this, c, s] { rewritingPump(c, s); });
             pumps_.emplace_back([c, s] { pump(s, c); });
         }
     }
@@ -80,7 +89,55 @@ private:
         }
         ::shutdown(to, SHUT_RDWR);
     }
+    static std::uint32_t be32(const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return ntohl(v);
+    }
+    // The client's messages one by one: the untyped start-up ones (an SSL request, the start-up
+    // message), then typed ones; a query ('Q') or a parse ('P') of the statement gets the
+    // replacement, its length fixed.
+    void rewritingPump(int from, int to) {
+        std::string in;
+        bool started = false;
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(from, buf, sizeof buf);
+            if (n <= 0) break;
+            in.append(buf, size_t(n));
+            std::string out;
+            for (;;) {
+                const size_t head = started ? 5 : 4;
+                if (in.size() < head) break;
+                const std::uint32_t len = be32(in.data() + head - 4);
+                const size_t whole = head - 4 + len;
+                if (len < 4 || in.size() < whole) break;
+                std::string m = in.substr(0, whole);
+                in.erase(0, whole);
+                if (!started) {
+                    if (len >= 8 && be32(m.data() + 4) == 196608) started = true;   // protocol 3.0
+                } else if (m[0] == 'Q' || m[0] == 'P') {
+                    m = rewritten(m);
+                }
+                out += m;
+            }
+            if (!out.empty() && ::send(to, out.data(), out.size(), MSG_NOSIGNAL) != ssize_t(out.size())) break;
+        }
+        ::shutdown(to, SHUT_RDWR);
+    }
+    std::string rewritten(const std::string& m) {
+        const size_t at = m[0] == 'Q' ? 5 : m.find('\0', 5) + 1;   // a parse names its statement first
+        if (at == 0 || m.compare(at, statement_.size() + 1, statement_.c_str(), statement_.size() + 1) != 0) return m;
+        std::string r = m.substr(0, at) + replacement_ + m.substr(at + statement_.size());
+        const std::uint32_t len = htonl(std::uint32_t(r.size() - 1));
+        std::memcpy(&r[1], &len, 4);
+        ++replaced_;
+        return r;
+    }
+
     int target_, listen_ = -1, port_ = 0;
+    std::string statement_, replacement_;
+    std::atomic<int> replaced_{0};
     std::atomic<bool> refusing_{false};
     std::thread thread_;
     std::mutex m_;

@@ -35,7 +35,42 @@ QVariant driverBindValue(const QVariant& v) {
     }
 }
 
-QVariant fromDriverValue(const QVariant& v) {
+std::optional<qint64> wholeNumber(QByteArrayView pTexto) {
+    QByteArray t = pTexto.trimmed().toByteArray();
+    const qsizetype dot = t.indexOf('.');
+    if (dot >= 0) {
+        for (qsizetype i = dot + 1; i < t.size(); ++i)
+            if (t[i] != '0') return std::nullopt;
+        t.truncate(dot);
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+namespace {
+
+bool numerica(QMetaType t) {
+    switch (t.id()) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QVariant fromDriverValue(const QVariant& v, QMetaType pColuna) {
+    if (numerica(pColuna) && (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)) {
+        if (v.isNull()) return QVariant(QMetaType::fromType<double>());
+        const QByteArray t = v.toString().toLatin1();
+        if (const auto n = wholeNumber(t)) return QVariant(*n);
+        bool ok = false;
+        const double d = t.trimmed().toDouble(&ok);
+        return ok ? QVariant(d) : v;
+    }
     switch (v.typeId()) {
     case QMetaType::QDateTime:
     case QMetaType::QDate: {

@@ -230,7 +230,8 @@ OraSession::Conn& OraSession::conn() {
             opts = opts.isEmpty() ? extra : opts + QLatin1Char(';') + extra;
         }
         db.setConnectOptions(opts);
-        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        // Numbers as text, converted exactly (OraBinding.h): no 64-bit value passes through a double.
+        db.setNumericalPrecisionPolicy(c->postgres ? QSql::LowPrecisionDouble : QSql::HighPrecision);
         if (!db.open()) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
@@ -295,20 +296,6 @@ QByteArray pgText(const QVariant& v, bool& isNull) {
     default:
         return v.toString().toUtf8();
     }
-}
-
-// A number's text as a 64-bit integer when it is whole ("12", "-3.00") and fits; else none.
-std::optional<qint64> wholeNumber(const char* raw) {
-    QByteArray t(raw);
-    const qsizetype dot = t.indexOf('.');
-    if (dot >= 0) {
-        for (qsizetype i = dot + 1; i < t.size(); ++i)
-            if (t[i] != '0') return std::nullopt;
-        t.truncate(dot);
-    }
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 // A result column's name as Oracle gives it: unquoted names (folded to lower case by PostgreSQL)
@@ -399,7 +386,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     ResultSet rs;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (params.isEmpty()) ok = q.exec(sql);
     else {
@@ -422,7 +409,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         int n = 0;
         while (q.next()) {
             QVector<QVariant> row(rec.count());
-            for (int i = 0; i < rec.count(); ++i) row[i] = fromDriverValue(q.value(i));
+            for (int i = 0; i < rec.count(); ++i) row[i] = fromDriverValue(q.value(i), rec.field(i).metaType());
             ++n;
             if (options.eachRow) options.eachRow(rs.columns, std::move(row));
             else rs.rows.push_back(std::move(row));
