@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -76,8 +76,10 @@ private:
             std::lock_guard l(m_);
             fds_.push_back(c);
             fds_.push_back(s);
-            if (statement_.empty()) pumps_.emplace_back([c, s] { pump(c, s); });
-            else pumps_.emplace_back([this, c, s] { rewritingPump(c, s); });
+            if (statement_.empty())
+                pumps_.emplace_back([c, s] { pump(c, s); });
+            else
+                pumps_.emplace_back([this, c, s] { rewritingPump(c, s); });
             pumps_.emplace_back([c, s] { pump(s, c); });
         }
     }

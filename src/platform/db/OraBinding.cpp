@@ -52,15 +52,21 @@ namespace {
 
 bool numerica(QMetaType t) {
     switch (t.id()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
     }
 }
 
-}  // namespace
+}   // namespace
 
 QVariant fromDriverValue(const QVariant& v, QMetaType pColuna) {
     if (numerica(pColuna) && (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)) {

@@ -5,10 +5,11 @@
 // so no driver and no server setting converts them (through a time zone or a national format);
 // numbers travel typed, and a text the server reads as a number takes "." as decimal mark.
 
-#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace vtq::db {
 

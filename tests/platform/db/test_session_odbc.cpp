@@ -34,16 +34,17 @@ bool odbcDisponivel(QString& pFalta) {
     QProcess p;
     p.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
     if (!p.waitForFinished(10000) || !p.readAllStandardOutput().contains(kDriverOdbc))
-        pFalta += (pFalta.isEmpty() ? "" : ", ") + QStringLiteral("the \"%1\" ODBC driver (unixodbc, odbc-postgresql)")
-                                                       .arg(QLatin1String(kDriverOdbc));
+        pFalta += (pFalta.isEmpty() ? "" : ", ") +
+                  QStringLiteral("the \"%1\" ODBC driver (unixodbc, odbc-postgresql)").arg(QLatin1String(kDriverOdbc));
     return pFalta.isEmpty();
 }
 
 class Odbc : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        vtq::test::exec("CREATE TABLE T_ODBC (ID numeric(10) CONSTRAINT \"PK_T_ODBC\" PRIMARY KEY, N numeric(20), "
-                        "F numeric(18,6), T varchar(4000), DT timestamp(0))");
+        vtq::test::exec(
+            "CREATE TABLE T_ODBC (ID numeric(10) CONSTRAINT \"PK_T_ODBC\" PRIMARY KEY, N numeric(20), "
+            "F numeric(18,6), T varchar(4000), DT timestamp(0))");
     }
     void SetUp() override {
         QString falta;
@@ -74,13 +75,14 @@ protected:
         return q.recordCount() == 1 ? q.fields()[0].value() : QVariant();
     }
     void gravar(int pId, const char* pColuna, const QVariant& pValor) {
-        OraQuery q(&s, "gravar", QStringLiteral("INSERT INTO T_ODBC (ID, %1) VALUES (?, ?)").arg(QLatin1String(pColuna)));
+        OraQuery q(&s, "gravar",
+                   QStringLiteral("INSERT INTO T_ODBC (ID, %1) VALUES (?, ?)").arg(QLatin1String(pColuna)));
         q.setParams({pId, pValor});
         q.execSql();
     }
 
-    vtq::test::Relay relay{vtq::test::databaseSettings().port, sessionSetup(QStringLiteral("QODBC")).value(0).toStdString(),
-                           "SET DateStyle = 'ISO, DMY'"};
+    vtq::test::Relay relay{vtq::test::databaseSettings().port,
+                           sessionSetup(QStringLiteral("QODBC")).value(0).toStdString(), "SET DateStyle = 'ISO, DMY'"};
     OraSession s{QStringLiteral("odbc")};
 };
 
@@ -112,8 +114,9 @@ TEST_F(Odbc, NumbersAreExact) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++id;
-        vtq::test::exec(QStringLiteral("INSERT INTO T_ODBC (ID, %1) VALUES (?, CAST(? AS numeric))").arg(c.column),
-                        {id, c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant(QMetaType::fromType<QString>())});
+        vtq::test::exec(
+            QStringLiteral("INSERT INTO T_ODBC (ID, %1) VALUES (?, CAST(? AS numeric))").arg(c.column),
+            {id, c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant(QMetaType::fromType<QString>())});
         const QVariant v = ler(c.column, id);
         if (!c.expected.isValid()) {
             EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
@@ -137,11 +140,12 @@ TEST_F(Odbc, NumbersAreExact) {
         }
         gravar(1000 + id, c.column, v);
         s.commit();
-        EXPECT_EQ(vtq::test::scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM T_ODBC WHERE ID = ?").arg(c.column),
-                                    {1000 + id})
-                      .toString(),
-                  vtq::test::scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM T_ODBC WHERE ID = ?").arg(c.column), {id})
-                      .toString());
+        EXPECT_EQ(
+            vtq::test::scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM T_ODBC WHERE ID = ?").arg(c.column),
+                              {1000 + id})
+                .toString(),
+            vtq::test::scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM T_ODBC WHERE ID = ?").arg(c.column), {id})
+                .toString());
     }
 }
 
@@ -215,4 +219,4 @@ TEST_F(Odbc, SetUpTransactionsAndAFailedStatement) {
     EXPECT_EQ(relay.replaced(), 1) << "one connection all along";
 }
 
-}  // namespace
+}   // namespace

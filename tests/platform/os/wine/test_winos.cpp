@@ -1,0 +1,256 @@
+// The Windows layer (platform/os/win) run for real, under Wine in CI: a runner of its own (no test
+// library is built for Windows here) whose child processes are this program started again with a
+// role. Each check prints PASS, FAIL or SKIP with its name; a skip says what Wine cannot do. The
+// exit code is the number of failures.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "platform/os/win/WinOs.h"
+
+using vtq::os::InstanceLock;
+using vtq::os::NotifyResult;
+namespace win = vtq::os::win;
+
+namespace {
+
+const wchar_t* const kTitulo = L"7090 - Gerenciador de Integradores";
+constexpr std::uint32_t kDwData = 7052;
+int falhas = 0;
+
+void passou(const char* nome, bool ok, const std::string& porque = {}) {
+    std::printf("%s %s%s%s\n", ok ? "PASS" : "FAIL", nome, ok || porque.empty() ? "" : ": ", ok ? "" : porque.c_str());
+    if (!ok) ++falhas;
+}
+void pulou(const char* nome, const char* porque) {
+    std::printf("SKIP %s: %s\n", nome, porque);
+}
+
+std::wstring esteExe() {
+    wchar_t p[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, p, MAX_PATH);
+    return std::wstring(p, n);
+}
+
+// This program again with a role; its process handle (to wait on) or nullptr.
+HANDLE iniciar(const std::wstring& pArgs) {
+    std::wstring linha = L"\"" + esteExe() + L"\" " + pArgs;
+    std::vector<wchar_t> l(linha.begin(), linha.end());
+    l.push_back(0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, l.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+DWORD terminar(HANDLE p, DWORD ms = 30000) {
+    DWORD codigo = 999;
+    if (WaitForSingleObject(p, ms) == WAIT_OBJECT_0) GetExitCodeProcess(p, &codigo);
+    CloseHandle(p);
+    return codigo;
+}
+
+// A role's result as a child's exit code.
+int codigoDe(InstanceLock r) {
+    return r == InstanceLock::Acquired ? 0 : r == InstanceLock::AlreadyExists ? 1 : 2;
+}
+
+bool esperarJanela(unsigned ms) {
+    for (unsigned t = 0; t < ms; t += 20) {
+        if (FindWindowW(nullptr, kTitulo)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+std::wstring arquivoTemp(const wchar_t* nome) {
+    wchar_t d[MAX_PATH];
+    GetTempPathW(MAX_PATH, d);
+    return std::wstring(d) + nome;
+}
+
+// ---- roles ----
+
+// Holds the instance mutex until the event named pSinal is set.
+int segurar(const std::wstring& pNome, const std::wstring& pSinal) {
+    const InstanceLock r = win::createInstanceMutex(pNome);
+    HANDLE e = CreateEventW(nullptr, TRUE, FALSE, pSinal.c_str());
+    HANDLE pronto = CreateEventW(nullptr, TRUE, FALSE, (pSinal + L"_pronto").c_str());
+    SetEvent(pronto);
+    WaitForSingleObject(e, 60000);
+    return codigoDe(r);
+}
+
+std::wstring gRegistro;
+
+LRESULT CALLBACK monitor(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COPYDATA) {
+        const auto* cd = reinterpret_cast<const COPYDATASTRUCT*>(l);
+        if (FILE* f = _wfopen(gRegistro.c_str(), L"wb")) {
+            const std::uint32_t cab[2] = {std::uint32_t(cd->dwData), std::uint32_t(cd->cbData)};
+            std::fwrite(cab, sizeof cab, 1, f);
+            std::fwrite(cd->lpData, 1, cd->cbData, f);
+            std::fclose(f);
+        }
+        PostQuitMessage(0);
+        return TRUE;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+// The monitor's window; with pPendurado it never takes a message.
+int janelaMonitor(const std::wstring& pRegistro, bool pPendurado) {
+    gRegistro = pRegistro;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = monitor;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MonitorDeTeste";
+    RegisterClassW(&wc);
+    if (!CreateWindowW(L"MonitorDeTeste", kTitulo, 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr)) return 3;
+    if (pPendurado) {
+        Sleep(20000);
+        return 0;
+    }
+    MSG msg;
+    const UINT_PTR limite = SetTimer(nullptr, 0, 30000, nullptr);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.wParam == limite) break;
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// ---- checks ----
+
+void mutexDasInstancias() {
+    const std::wstring interativo = L"VTQKR7052.exe", automatico = L"VTQKR7052_sync_intelipost.exe";
+    const std::wstring sinal = L"vtq_teste_sinal_" + std::to_wstring(GetCurrentProcessId());
+    HANDLE dono = iniciar(L"segurar \"" + interativo + L"\" " + sinal);
+    HANDLE pronto = CreateEventW(nullptr, TRUE, FALSE, (sinal + L"_pronto").c_str());
+    HANDLE fim = CreateEventW(nullptr, TRUE, FALSE, sinal.c_str());
+    const bool segurando = dono && WaitForSingleObject(pronto, 30000) == WAIT_OBJECT_0;
+    passou("mutex: the holder starts", segurando);
+    passou("mutex: a second instance of one mode is refused (ERROR_ALREADY_EXISTS)",
+           terminar(iniciar(L"tentar \"" + interativo + L"\"")) == 1);
+    passou("mutex: the other mode runs beside it", terminar(iniciar(L"tentar \"" + automatico + L"\"")) == 0);
+    SetEvent(fim);
+    passou("mutex: the holder itself had acquired it", dono && terminar(dono) == 0);
+    passou("mutex: released when its holder ends", terminar(iniciar(L"tentar \"" + interativo + L"\"")) == 0);
+    CloseHandle(pronto);
+    CloseHandle(fim);
+}
+
+void avisoAoMonitor() {
+    passou("monitor: no window, nothing sent",
+           win::sendCopyData(kTitulo, kDwData, L"x", 1000) == NotifyResult::NoMonitor);
+
+    const std::wstring registro = arquivoTemp(L"vtq_copydata.bin");
+    DeleteFileW(registro.c_str());
+    HANDLE m = iniciar(L"monitor \"" + registro + L"\"");
+    passou("monitor: its window appears", m && esperarJanela(30000));
+    // Accents and a character outside the basic plane (a surrogate pair in UTF-16).
+    const std::wstring texto = L"Integração encerrada: São Paulo \u00e7\u00e3 \U0001D11E fim";
+    passou("monitor: delivered", win::sendCopyData(kTitulo, kDwData, texto, 5000) == NotifyResult::Delivered);
+    terminar(m);
+    std::vector<char> b;
+    if (FILE* f = _wfopen(registro.c_str(), L"rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) b.insert(b.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    std::uint32_t cab[2] = {0, 0};
+    if (b.size() >= 8) std::memcpy(cab, b.data(), 8);
+    const size_t unidades = texto.size();
+    passou("monitor: dwData is 7052", cab[0] == kDwData, "got " + std::to_string(cab[0]));
+    passou("monitor: cbData counts the UTF-16 units and the terminating null", cab[1] == (unidades + 1) * 2,
+           "got " + std::to_string(cab[1]) + ", expected " + std::to_string((unidades + 1) * 2));
+    const bool nulo = b.size() == 8 + (unidades + 1) * 2 && b[b.size() - 1] == 0 && b[b.size() - 2] == 0;
+    passou("monitor: the text ends in its null", nulo);
+    passou("monitor: the text arrives whole",
+           b.size() >= 8 + unidades * 2 && std::memcmp(b.data() + 8, texto.c_str(), unidades * 2) == 0);
+
+    HANDLE p = iniciar(L"pendurado \"" + registro + L"\"");
+    esperarJanela(30000);
+    const DWORD t0 = GetTickCount();
+    const NotifyResult r = win::sendCopyData(kTitulo, kDwData, L"x", 1000);
+    const DWORD gasto = GetTickCount() - t0;
+    passou("monitor: a hung window fails the call", r == NotifyResult::Failed);
+    passou("monitor: ... within the time limit", gasto < 5000, std::to_string(gasto) + " ms");
+    TerminateProcess(p, 0);
+    terminar(p);
+}
+
+void programaDoSistema() {
+    // A program of that name beside this one and in the current folder is never started.
+    wchar_t sistema[MAX_PATH];
+    GetSystemDirectoryW(sistema, MAX_PATH);
+    const std::wstring nome = L"vtqprobe.exe";
+    const std::wstring marca = arquivoTemp(L"vtq_probe_ran.txt");
+    std::wstring pasta = esteExe();
+    pasta.resize(pasta.find_last_of(L'\\') + 1);
+    CopyFileW(esteExe().c_str(), (pasta + nome).c_str(), FALSE);
+    DeleteFileW(marca.c_str());
+    const bool iniciou = win::startHidden(nome, L"vtqprobe.exe marcar \"" + marca + L"\"");
+    passou("start: a program outside the system folder is not started", !iniciou);
+
+    const std::wstring noSistema = std::wstring(sistema) + L"\\" + nome;
+    if (!CopyFileW(esteExe().c_str(), noSistema.c_str(), FALSE)) {
+        pulou("start: from the system folder", "this user cannot write the system folder");
+        return;
+    }
+    passou("start: the system folder's program starts",
+           win::startHidden(nome, L"vtqprobe.exe marcar \"" + marca + L"\""));
+    bool marcou = false;
+    for (int i = 0; i < 300 && !marcou; ++i) {
+        marcou = GetFileAttributesW(marca.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!marcou) Sleep(50);
+    }
+    passou("start: ... and runs", marcou);
+    DeleteFileW(noSistema.c_str());
+    DeleteFileW((pasta + nome).c_str());
+}
+
+void demais() {
+    const std::wstring desktop = win::specialFolder(0);
+    passou("special folder: the desktop has a path", !desktop.empty());
+    passou("debugger: none attached", !win::debuggerPresent());
+    passou("console control: the handler is installed", win::watchConsoleControl([](unsigned long) {}));
+    pulou("console control: logoff and shutdown events", "Wine cannot raise them");
+    pulou("task kill: the user and image-name filters", "Wine's TaskKill has no -fi");
+    // Wine reads the access list but cannot evaluate it (GetEffectiveRightsFromAclW fails): the
+    // file then counts as readable by others, so no secret is kept in it.
+    const std::wstring arquivo = arquivoTemp(L"vtq_privado.txt");
+    HANDLE f = CreateFileW(arquivo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(f);
+    passou("private file: rights that cannot be read count as readable by others", win::readableByBroadGroups(arquivo));
+    DeleteFileW(arquivo.c_str());
+    pulou("private file: a file only its owner may read", "Wine's GetEffectiveRightsFromAclW fails");
+}
+
+}   // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc >= 2) {
+        const std::wstring papel = argv[1];
+        if (papel == L"segurar" && argc >= 4) return segurar(argv[2], argv[3]);
+        if (papel == L"tentar" && argc >= 3) return codigoDe(win::createInstanceMutex(argv[2]));
+        if (papel == L"monitor" && argc >= 3) return janelaMonitor(argv[2], false);
+        if (papel == L"pendurado" && argc >= 3) return janelaMonitor(argv[2], true);
+        if (papel == L"marcar" && argc >= 3) {
+            if (FILE* f = _wfopen(argv[2], L"w")) std::fclose(f);
+            return 0;
+        }
+        return 100;
+    }
+    mutexDasInstancias();
+    avisoAoMonitor();
+    programaDoSistema();
+    demais();
+    std::printf("%d failure(s)\n", falhas);
+    return falhas;
+}
