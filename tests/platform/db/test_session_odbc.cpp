@@ -219,4 +219,23 @@ TEST_F(Odbc, SetUpTransactionsAndAFailedStatement) {
     EXPECT_EQ(relay.replaced(), 1) << "one connection all along";
 }
 
+// A connection that dies under an open transaction: the commit fails, and nothing of the
+// transaction is committed. (That the failure counts as a lost connection rests on Oracle's
+// ORA-03113/03114, which the ODBC PostgreSQL driver does not give: only an Oracle server shows it.)
+TEST_F(Odbc, ACommitOnADeadConnectionFails) {
+    gravar(1, "T", QStringLiteral("um"));
+    vtq::test::exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+        "AND pid <> pg_backend_pid()");
+    bool falhou = false;
+    try {
+        gravar(2, "T", QStringLiteral("dois"));
+        s.commit();
+    } catch (const OraError&) {
+        falhou = true;
+    }
+    EXPECT_TRUE(falhou) << "work on a dead connection reported as committed";
+    EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_ODBC").toInt(), 0);
+}
+
 }   // namespace
