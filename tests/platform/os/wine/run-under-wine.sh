@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine, headless: a private prefix (made on first use, with Wine's
 # null display driver, so no X server is needed), no debug output, the server ended afterwards.
+# The prefix (about 700 MB) is removed after the run unless VTQ_KEEP_WINEPREFIX is set.
 # Usage: run-under-wine.sh PREFIX_DIR PROGRAM.exe
 set -euo pipefail
 prefix=$1 program=$2
@@ -21,4 +22,5 @@ fi
 status=0
 "$wine" "$program" || status=$?
 "$server" -k 2>/dev/null || true
+[ -n "${VTQ_KEEP_WINEPREFIX:-}" ] || rm -rf "$prefix"
 exit $status
