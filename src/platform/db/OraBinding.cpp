@@ -68,8 +68,28 @@ bool numerica(QMetaType t) {
 
 }   // namespace
 
-QVariant fromDriverValue(const QVariant& v, QMetaType pColuna) {
-    if (numerica(pColuna) && (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)) {
+bool numericColumn(const QSqlField& pCampo, const QString& pDriver) {
+    if (numerica(pCampo.metaType())) return true;
+    if (pDriver != QLatin1String("QOCI")) return false;
+    // OCI's codes: NUMBER, INTEGER, FLOAT, VARNUM, UNSIGNED, BINARY_FLOAT and _DOUBLE (both forms).
+    switch (pCampo.typeID()) {
+        case 2:
+        case 3:
+        case 4:
+        case 6:
+        case 68:
+        case 21:
+        case 22:
+        case 100:
+        case 101:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QVariant fromDriverValue(const QVariant& v, bool pNumero) {
+    if (pNumero && (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)) {
         if (v.isNull()) return QVariant(QMetaType::fromType<double>());
         const QByteArray t = v.toString().toLatin1();
         if (const auto n = wholeNumber(t)) return QVariant(*n);

@@ -5,6 +5,7 @@
 // so no driver and no server setting converts them (through a time zone or a national format);
 // numbers travel typed, and a text the server reads as a number takes "." as decimal mark.
 
+#include <QSqlField>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,10 +24,13 @@ QStringList sessionSetup(const QString& driver);
 // text in kBoundDateText (the wall clock, unchanged), flags as 1 or 0, numbers as they are.
 QVariant driverBindValue(const QVariant& v);
 // A value as the driver read it, as the session returns it: dates and days as wall-clock readings
-// (platform/vcl/WallClock.h); a number the driver gave as text (it reads them at high precision)
-// as a 64-bit integer when it is whole and fits, else as a double; other values as they are.
-// pColuna is the column's type as the driver describes it.
-QVariant fromDriverValue(const QVariant& v, QMetaType pColuna = {});
+// (platform/vcl/WallClock.h); in a numeric column (pNumero), a number the driver gave as text (it
+// reads them at high precision) as a 64-bit integer when it is whole and fits, else as a double;
+// other values as they are.
+QVariant fromDriverValue(const QVariant& v, bool pNumero = false);
+// Whether a column the driver describes holds numbers: by its type, or, where the driver describes
+// a number read at high precision as text (QOCI), by the driver's own type code.
+bool numericColumn(const QSqlField& pCampo, const QString& pDriver);
 // A number's text as a 64-bit integer when it is whole ("12", "-3.00") and fits; else none.
 std::optional<qint64> wholeNumber(QByteArrayView pTexto);
 // The type a column of such a driver arrives as.

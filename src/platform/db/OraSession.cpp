@@ -398,9 +398,12 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
     if (!q.isSelect() || locksRows(sql)) c.changed = true;
     if (fetchRows && q.isSelect()) {
         const QSqlRecord rec = q.record();
+        std::vector<bool> numeros(size_t(rec.count()));
         for (int i = 0; i < rec.count(); ++i) {
             rs.columns << columnName(rec.fieldName(i));
-            rs.types.push_back(fromDriverType(rec.field(i).metaType()));
+            numeros[size_t(i)] = numericColumn(rec.field(i), settings_.driver);
+            rs.types.push_back(numeros[size_t(i)] ? QMetaType::fromType<double>()
+                                                  : fromDriverType(rec.field(i).metaType()));
             const QSqlField f = rec.field(i);
             rs.widths.push_back(rs.types.back() == QMetaType::fromType<QString>() && f.length() > 0 ? int(f.length())
                                                                                                     : 0);
@@ -409,7 +412,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         int n = 0;
         while (q.next()) {
             QVector<QVariant> row(rec.count());
-            for (int i = 0; i < rec.count(); ++i) row[i] = fromDriverValue(q.value(i), rec.field(i).metaType());
+            for (int i = 0; i < rec.count(); ++i) row[i] = fromDriverValue(q.value(i), numeros[size_t(i)]);
             ++n;
             if (options.eachRow) options.eachRow(rs.columns, std::move(row));
             else rs.rows.push_back(std::move(row));

@@ -192,4 +192,40 @@ TEST(OracleDrivers, WhatADriverReadsBecomes) {
     EXPECT_EQ(fromDriverType(QMetaType::fromType<QDate>()), QMetaType::fromType<QDateTime>());
 }
 
+// Numbers a driver reads at high precision arrive as text; in a numeric column they become exact
+// numbers. QOCI describes such a NUMBER column as text, so its own type code tells it apart.
+TEST(OracleDrivers, NumbersReadAsTextBecomeExact) {
+    struct Case {
+        const char* text;
+        QVariant returned;
+    };
+    const Case cases[] = {
+        {"3000000000", qint64(3000000000LL)},
+        {"9007199254740993", qint64(9007199254740993LL)},
+        {"-3.00", qint64(-3)},
+        {"5.000000", qint64(5)},
+        {".1", 0.1},
+        {"-.5", -0.5},
+        {"19.99", 19.99},
+        {"99999999999999999999", 1e20},   // past 64 bits: a double
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QVariant got = fromDriverValue(QString::fromLatin1(c.text), true);
+        EXPECT_EQ(got.metaType(), c.returned.metaType());
+        EXPECT_EQ(got, c.returned);
+    }
+    EXPECT_EQ(fromDriverValue(QString("0012"), false), QString("0012")) << "a text column keeps its text";
+    EXPECT_TRUE(fromDriverValue(QVariant(QMetaType::fromType<QString>()), true).isNull());
+
+    QSqlField numero(QStringLiteral("N"), QMetaType::fromType<QString>());
+    numero.setSqlType(2);   // OCI's NUMBER
+    EXPECT_TRUE(numericColumn(numero, QStringLiteral("QOCI")));
+    EXPECT_FALSE(numericColumn(numero, QStringLiteral("QODBC"))) << "QODBC describes a number by its type";
+    QSqlField texto(QStringLiteral("T"), QMetaType::fromType<QString>());
+    texto.setSqlType(1);   // OCI's VARCHAR2
+    EXPECT_FALSE(numericColumn(texto, QStringLiteral("QOCI")));
+    EXPECT_TRUE(numericColumn(QSqlField(QStringLiteral("D"), QMetaType::fromType<double>()), QStringLiteral("QODBC")));
+}
+
 }  // namespace
