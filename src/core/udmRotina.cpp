@@ -27,8 +27,6 @@ TdmRotina* dmRotina = nullptr;
 
 namespace {
 
-const char* const kCodigosConexaoPerdida[] = {"ORA-00028", "ORA-12170", "ORA-12571", "ORA-03113"};
-
 std::atomic<bool> g_encerrando{false};
 
 // Rows in progress on every thread (outermost concluirAntesDeEncerrar calls): once the routine is
@@ -126,7 +124,7 @@ TdmRotina::TdmRotina(const vtq::db::ConnectionSettings& pConexao)
       dbLogin(QStringLiteral("dbLogin")),
       stdProcExec(&dbLogin, QStringLiteral("stdProcExec")) {
     dbLogin.setSettings(pConexao);
-    dbLogin.setErrorHook([this](const QString& m) { dbLoginError(m); });
+    dbLogin.setErrorHook([this](const vtq::db::OraError& e) { dbLoginError(e); });
 }
 
 TdmRotina::~TdmRotina() = default;
@@ -238,14 +236,13 @@ void TdmRotina::qryLogClassErrorAfterPost() {
     }
 }
 
-void TdmRotina::dbLoginError(const QString& message) { tratarErroSessao(message); }
+void TdmRotina::dbLoginError(const vtq::db::OraError& error) {
+    tratarErroSessao(error.message(), error.connectionLost());
+}
 
-void TdmRotina::tratarErroSessao(const QString& message) {
+void TdmRotina::tratarErroSessao(const QString& message, bool pConexaoPerdida) {
     enviarMensagemGerenciador(message);
-    bool perdida = false;
-    for (const char* codigo : kCodigosConexaoPerdida)
-        if (message.contains(QLatin1String(codigo))) { perdida = true; break; }
-    if (!perdida) return;
+    if (!pConexaoPerdida) return;
     // One message and one ending per process, whichever thread meets the error first.
     if (g_encerrando.exchange(true)) return;
     if (t_segurandoLog || t_concluindo > 0) {

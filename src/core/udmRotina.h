@@ -64,8 +64,9 @@ public:
     int CodClientePC = 0;
 
 private:
-    void dbLoginError(const QString& message);
-    void tratarErroSessao(const QString& message);
+    void dbLoginError(const vtq::db::OraError& error);
+    // A lost connection (by the error's flag, never by its text) ends the routine.
+    void tratarErroSessao(const QString& message, bool pConexaoPerdida);
     void enviarMensagemGerenciador(const QString& message);
     [[noreturn]] void avisarConexaoPerdida();
     void avisarConexaoPerdidaAdiada();

@@ -121,10 +121,17 @@ TEST_F(RotinaTest, OrdinaryErrorsGoToTheMonitorOnly) {
     TdmRotina::finalizarProcessos = [&] { ended = true; throw std::runtime_error("ended"); };
     vtq::db::OraQuery q(&rotina->dbLogin, "q", "SELECT 'ora-03113 em minúsculas' FROM NAO_EXISTE");
     EXPECT_THROW(q.open(), vtq::db::OraError);
+    // A value quoted in the server's detail is no lost connection, whatever it says.
+    vtq::db::OraQuery v(&rotina->dbLogin, "v", "SELECT CAST(? AS numeric) FROM DUAL");
+    v.setParams({QStringLiteral("ORA-03113: end-of-file on communication channel")});
+    EXPECT_THROW(v.open(), vtq::db::OraError);
+    rotina->dbLogin.rollback();
     TdmRotina::finalizarProcessos = finalizar;
-    ASSERT_EQ(sent.size(), 1);
+    ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(sent[0].startsWith("ORA-00942"));
+    EXPECT_TRUE(sent[1].contains("ORA-03113")) << sent[1].toStdString();
     EXPECT_FALSE(ended);
+    EXPECT_FALSE(TdmRotina::encerramentoEmCurso());
 }
 
 TEST_F(RotinaTest, ExecuteProcConvertsInputsToNumbersAndLogsFailures) {

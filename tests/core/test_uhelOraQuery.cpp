@@ -23,7 +23,7 @@ protected:
         vtq::test::exec("DELETE FROM T_HEL");
         vtq::test::exec("INSERT INTO T_HEL VALUES (1, 'um'), (2, 'dois'), (3, 'três')");
         s.setSettings(vtq::test::databaseSettings());
-        s.setErrorHook([this](const QString& t) { hookErrors << t; });
+        s.setErrorHook([this](const vtq::db::OraError& e) { hookErrors << e.message(); });
     }
     OraSession s;
     QStringList hookErrors;

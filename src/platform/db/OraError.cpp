@@ -18,6 +18,10 @@ bool isLostConnectionText(const QString& text) {
     return false;
 }
 
+bool isLostConnectionCode(int code) {
+    return code == 28 || code == 12170 || code == 12571 || code == 3113;
+}
+
 namespace {
 
 QString quotedName(const QString& serverText) {
@@ -137,12 +141,13 @@ OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& 
 }
 
 OraError fromDriverError(const QSqlError& e, ErrorPhase) {
-    // The Oracle drivers already speak ORA codes; keep the text and take the number from it.
+    // The Oracle drivers already speak ORA codes; keep the text and take the number from it: the
+    // error's own code comes first, before any detail that could quote a value.
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     static const QRegularExpression re(QStringLiteral("ORA-(\\d+)"));
     const auto m = re.match(text);
     const int code = m.hasMatch() ? m.captured(1).toInt() : 0;
-    return OraError(code, text.trimmed(), isLostConnectionText(text));
+    return OraError(code, text.trimmed(), isLostConnectionCode(code));
 }
 
 }  // namespace vtq::db

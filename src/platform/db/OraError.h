@@ -34,7 +34,10 @@ OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& 
 // Texts of the Oracle drivers already carry the ORA code; other drivers' texts are kept.
 OraError fromDriverError(const QSqlError& e, ErrorPhase phase);
 
-// The four codes that mean the session is gone for good.
+// The four codes that mean the session is gone for good (ORA-00028, 12170, 12571, 03113): what the
+// program decides on, with an error's connectionLost().
+bool isLostConnectionCode(int code);
+// Whether a text names one of them; for tests that read what a message says, never a decision.
 bool isLostConnectionText(const QString& text);
 
 }  // namespace vtq::db

@@ -191,7 +191,7 @@ void OraSession::fail(const OraError& e) {
             if (c->changed && !c->txLost) c->txLost = transactionGone(e);
         }
     tlsLastError = e.message();
-    if (hook_) hook_(e.message());
+    if (hook_) hook_(e);
     throw e;
 }
 

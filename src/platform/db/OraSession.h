@@ -74,7 +74,7 @@ struct ResultSet {
 
 class OraSession {
 public:
-    using ErrorHook = std::function<void(const QString& oraText)>;
+    using ErrorHook = std::function<void(const OraError& error)>;
 
     explicit OraSession(const QString& name = QStringLiteral("dbLogin"));
     ~OraSession();

@@ -172,7 +172,7 @@ TEST(OracleDialect, DeepNestingIsRewrittenOrRefused) {
     OraSession s;
     s.setSettings(vtq::test::databaseSettings());
     QStringList seen;
-    s.setErrorHook([&](const QString& t) { seen << t; });
+    s.setErrorHook([&](const OraError& e) { seen << e.message(); });
     OraQuery q(&s, QStringLiteral("q"), nested(200));
     ASSERT_NO_THROW(q.open());
     EXPECT_EQ(q.fields()[0].asString().toStdString(), "true");

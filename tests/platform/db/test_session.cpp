@@ -23,7 +23,8 @@ struct Hooked {
     QStringList errors;
     Hooked() {
         s.setSettings(vtq::test::databaseSettings());
-        s.setErrorHook([this](const QString& t) {
+        s.setErrorHook([this](const OraError& e) {
+            const QString t = e.message();
             std::lock_guard l(m);
             errors << t;
         });
@@ -491,7 +492,7 @@ TEST_F(SessionTest, UnreachableServerIsAnOrdinaryConnectError) {
     cfg.port = 1;   // nothing listens there
     s.setSettings(cfg);
     QStringList seen;
-    s.setErrorHook([&](const QString& t) { seen << t; });
+    s.setErrorHook([&](const OraError& e) { seen << e.message(); });
     OraQuery q(&s, "q", "SELECT 1 FROM DUAL");
     EXPECT_THROW(q.open(), OraError);
     ASSERT_EQ(seen.size(), 1);

@@ -41,7 +41,7 @@ struct Bench {
             cfg.options = QStringLiteral("application_name=VTQKR7052");   // the stand-in's path sets it itself
         }
         s.setSettings(cfg);
-        s.setErrorHook([this](const QString& t) { errors << t; });
+        s.setErrorHook([this](const OraError& e) { errors << e.message(); });
     }
     void insert(int id) {
         OraQuery q(&s, "ins", "INSERT INTO T_TX (ID, TXT) VALUES (?, 'x')");
