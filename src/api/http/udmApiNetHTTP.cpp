@@ -74,8 +74,8 @@ bool preencher(const QString& padrao, const QStringList& textos, bool url, QStri
     return true;
 }
 
-// Keeps the authentication value out of every text the call produces. No message is built from
-// it; this guards against a library text that would quote it. Very short values are left alone,
+// Keeps the authentication value out of every text the call produces: no message is built from
+// it, and a library text or an answer that quotes it has it masked. Very short values are left alone,
 // as replacing them would garble the message.
 QString semSegredo(QString texto, const QString& token)
 {
@@ -150,7 +150,10 @@ TRetornoApi TdmApiNetHTTP::requesitar(const QString& pURI, const QStringList& pP
     } catch (...) {
         e.retorno.erroretorno = QStringLiteral("Falha na chamada de \"%1\"").arg(pURI);
     }
+    // An answer that quotes the token (an echo, a hub's error text) is stored and shown by callers.
     e.retorno.erroretorno = semSegredo(e.retorno.erroretorno, token);
+    e.retorno.jsonretorno = semSegredo(e.retorno.jsonretorno, token);
+    e.retorno.msgretorno = semSegredo(e.retorno.msgretorno, token);
     guardarEstado(e);
     return e.retorno;
 }

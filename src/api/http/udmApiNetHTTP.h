@@ -19,8 +19,8 @@
 #include "platform/vcl/TDataModule.h"
 
 struct TRetornoApi {
-    QString jsonretorno;   // body of the answer, UTF-8 decoded
-    QString msgretorno;    // reason phrase
+    QString jsonretorno;   // body of the answer, UTF-8 decoded; the token masked
+    QString msgretorno;    // reason phrase; the token masked
     qint32 codretorno = 0; // HTTP status; 0 when no answer came
     QString erroretorno;   // why no answer came (never holds the token)
 };

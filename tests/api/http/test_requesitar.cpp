@@ -292,6 +292,21 @@ TEST_F(Requesitar, UploadForm)
     EXPECT_GT(std::stoul(j[0].header("Content-Length")), QFileInfo(arquivo).size() + kToken.size());
 }
 
+// An answer that quotes the token hands back its body and status text with the token masked: what
+// callers store in the log tables and show never holds it.
+TEST_F(Requesitar, AnAnswerQuotingTheTokenHasItMasked) {
+    gPar->responder([](int fd, const PedidoRecebido&) {
+        return ParLoopback::enviar(
+            fd, ParLoopback::resposta(401, "token-par recusado", R"({"message":"token token-par recusado"})"));
+    });
+    const TRetornoApi r = chamar("ParGet");
+    gPar->responder(respostaOk);
+    EXPECT_EQ(r.codretorno, 401);
+    EXPECT_EQ(r.jsonretorno, QString(R"({"message":"token *** recusado"})"));
+    EXPECT_EQ(r.msgretorno, QString("*** recusado"));
+    EXPECT_FALSE(r.erroretorno.contains("token-par"));
+}
+
 TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
 {
     const std::string erroCorpo = R"({"code":"422","message":"Nome da marca é obrigatório."})";
