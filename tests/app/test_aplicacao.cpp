@@ -318,18 +318,18 @@ TEST(Aplicacao, LogonPasswordIsNotOnTheCommandLine) {
 }
 
 TEST(Aplicacao, NoInstanceWithoutTheLock) {
-    // No XDG_RUNTIME_DIR, and the fallback folder under the temporary directory was made by
-    // someone else: the lock cannot be taken safely, so the program does not start.
+    // No XDG_RUNTIME_DIR, and the fallback folder under the home is open to all: the lock cannot
+    // be taken safely, so the program does not start.
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_APP_BIN"));
     QTemporaryDir dir;
-    const QString folder = dir.path() + "/vtq-runtime-" + QString::number(::getuid());
+    const QString folder = dir.path() + "/.vtq-runtime";
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
     for (const QStringList& args : {QStringList{"-i"}, QStringList{"operador"}}) {
         Programa programa(dir);
         QProcessEnvironment env = programa.p.processEnvironment();
         env.insert("XDG_RUNTIME_DIR", "");
-        env.insert("TMPDIR", dir.path());
+        env.insert("HOME", dir.path());
         programa.p.setProcessEnvironment(env);
         programa.start(args);
         ASSERT_TRUE(programa.p.waitForFinished(20000)) << "the program started without the lock";

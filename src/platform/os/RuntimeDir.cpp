@@ -23,7 +23,7 @@ bool ownFolder(const struct stat& st, mode_t forbidden) {
 }  // namespace
 
 QString fallbackRuntimeDirectory() {
-    return QDir::tempPath() + QStringLiteral("/vtq-runtime-") + QString::number(getuid());
+    return QDir::homePath() + QStringLiteral("/.vtq-runtime");
 }
 #endif
 
@@ -41,12 +41,15 @@ QString runtimeDirectory() {
         if (::stat(QFile::encodeName(xdg).constData(), &st) == 0 && ownFolder(st, S_IWGRP | S_IWOTH))
             return QDir::cleanPath(xdg);
     }
-    // The temporary directory is shared: the folder must be a real directory of ours that no one
-    // else can write to, or it is not used.
+    // Under this user's own home, which no one else may write to, so no one else can make the
+    // folder first; it must be a real directory of ours that no one else can write to.
+    const QString home = QDir::homePath();
+    struct stat st {};
+    if (home.isEmpty() || ::stat(QFile::encodeName(home).constData(), &st) != 0 || !ownFolder(st, S_IWGRP | S_IWOTH))
+        return {};
     const QString dir = fallbackRuntimeDirectory();
     const QByteArray native = QFile::encodeName(dir);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st {};
     if (lstat(native.constData(), &st) != 0 || !ownFolder(st, 077)) return {};
     return dir;
 #endif

@@ -7,13 +7,14 @@
 namespace vtq::os {
 
 // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's own that neither group
-// nor others may write to; otherwise a folder of this user's own (mode 0700) under the temporary
-// directory. Read at every call, so a test may point XDG_RUNTIME_DIR at a folder of its own.
+// nor others may write to; otherwise a folder of this user's own (mode 0700) under the user's home,
+// when the home is this user's own and no one else may write to it. Read at every call, so a test
+// may point XDG_RUNTIME_DIR (or HOME) at a folder of its own.
 QString runtimeDirectory();
 
 #ifndef _WIN32
-// The folder under the temporary directory that runtimeDirectory() uses when XDG_RUNTIME_DIR is
-// not set or not trusted.
+// The folder under the home ($HOME/.vtq-runtime) that runtimeDirectory() uses when XDG_RUNTIME_DIR
+// is not set or not trusted.
 QString fallbackRuntimeDirectory();
 #endif
 

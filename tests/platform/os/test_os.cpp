@@ -53,14 +53,15 @@ protected:
     QByteArray saved;
 };
 
-// Points TMPDIR, and so the fallback runtime folder, at a folder of the test's own.
+// Points HOME, and so the fallback runtime folder, at a folder of the test's own.
+// A home of the test's own, where the fallback runtime folder goes.
 struct TemporaryDirectory {
-    TemporaryDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
+    TemporaryDirectory() : saved(qgetenv("HOME")) { qputenv("HOME", dir.path().toLocal8Bit()); }
     ~TemporaryDirectory() {
         if (saved.isNull())
-            qunsetenv("TMPDIR");
+            qunsetenv("HOME");
         else
-            qputenv("TMPDIR", saved);
+            qputenv("HOME", saved);
     }
     QTemporaryDir dir;
     QByteArray saved;
@@ -115,9 +116,9 @@ TEST_F(OsTest, LockThatCannotBeCreatedReportsFailure) {
 }
 
 TEST_F(OsTest, LockFallsBackOnlyToAFolderOfThisUsersOwn) {
-    // Without XDG_RUNTIME_DIR the lock lives in a folder under the temporary directory, which
-    // another user may have made first.
-    enum Prepare { Nothing, Private, OpenToAll, OfAnotherUser, LinkToOurs, PlainFile };
+    // Without XDG_RUNTIME_DIR the lock lives in a folder under the home; one another user made
+    // there, or a home others may write to, is not used.
+    enum Prepare { Nothing, Private, OpenToAll, OfAnotherUser, LinkToOurs, PlainFile, HomeOpenToAll };
     struct C { const char* name; Prepare prepare; InstanceLock expected; };
     const C cases[] = {
         {"made by the lock", Nothing, InstanceLock::Acquired},
@@ -126,16 +127,20 @@ TEST_F(OsTest, LockFallsBackOnlyToAFolderOfThisUsersOwn) {
         {"another user's", OfAnotherUser, InstanceLock::Failed},
         {"a link to a folder of ours", LinkToOurs, InstanceLock::Failed},
         {"a file", PlainFile, InstanceLock::Failed},
+        {"a home others may write to", HomeOpenToAll, InstanceLock::Failed},
     };
-    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const QByteArray savedHome = qgetenv("HOME");
     qputenv("XDG_RUNTIME_DIR", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.prepare == OfAnotherUser && ::getuid() != 0) continue;   // chown needs root
         QTemporaryDir tmp;
-        qputenv("TMPDIR", tmp.path().toLocal8Bit());
-        const QString folder = tmp.path() + "/vtq-runtime-" + QString::number(::getuid());
+        qputenv("HOME", tmp.path().toLocal8Bit());
+        const QString folder = tmp.path() + "/.vtq-runtime";
         const QByteArray native = QFile::encodeName(folder);
+        if (c.prepare == HomeOpenToAll) {
+            ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+        }
         if (c.prepare == Private || c.prepare == OpenToAll || c.prepare == OfAnotherUser) {
             ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
             if (c.prepare == OpenToAll) {
@@ -155,10 +160,29 @@ TEST_F(OsTest, LockFallsBackOnlyToAFolderOfThisUsersOwn) {
         EXPECT_EQ(acquireInstanceLock(QStringLiteral("reserva-%1.exe").arg(int(c.prepare)), &why), c.expected);
         if (c.expected == InstanceLock::Failed) {
             EXPECT_TRUE(why.contains(folder)) << why.toStdString();
+            EXPECT_FALSE(c.prepare == HomeOpenToAll && QFile::exists(folder)) << "nothing made in a shared home";
         } else {
             EXPECT_TRUE(why.isEmpty());
         }
     }
+    qputenv("HOME", savedHome);
+    if (savedHome.isNull()) qunsetenv("HOME");
+}
+
+// Another user making the old fallback's name under the temporary directory first stops nothing:
+// the fallback is under the home.
+TEST_F(OsTest, AFolderAnotherUserMadeUnderTheTemporaryDirectoryStopsNothing) {
+    if (::getuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    TemporaryDirectory home;
+    QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", "");
+    const QByteArray theirs = QFile::encodeName(tmp.path() + "/vtq-runtime-" + QString::number(::getuid()));
+    ASSERT_EQ(::mkdir(theirs.constData(), 0777), 0);
+    ASSERT_EQ(::chown(theirs.constData(), nobody(), gid_t(-1)), 0);
+    EXPECT_EQ(acquireInstanceLock(QStringLiteral("VTQKR7052_sync_intelipost.exe")), InstanceLock::Acquired);
+    EXPECT_EQ(runtimeDirectory(), home.dir.path() + "/.vtq-runtime");
     qputenv("TMPDIR", savedTmp);
     if (savedTmp.isNull()) qunsetenv("TMPDIR");
 }
