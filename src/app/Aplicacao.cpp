@@ -1,6 +1,7 @@
 #include "app/Aplicacao.h"
 
 #include "api/http/HttpSettings.h"
+#include "platform/os/PrivateFile.h"
 
 TModo TAplicacao::modoDe(const QStringList& argumentos) {
     return !argumentos.isEmpty() && argumentos.first() == QLatin1String("-i") ? TModo::Automatico : TModo::Interativo;
@@ -32,12 +33,22 @@ QStringList argumentosDoProcesso(int argc, char** argv) {
     return r;
 }
 
-void aplicarConfiguracaoHttp(const InstallSettings& cfg) {
+QString aplicarConfiguracaoHttp(const InstallSettings& cfg) {
     vtq::api::HttpSettings http = vtq::api::httpSettings();
     http.connectTimeoutMs = cfg.httpConnectTimeoutMs;
     http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
     http.caBundle = cfg.httpCaBundle;
+    http.caRecusado.clear();
+    if (!cfg.httpCaBundle.isEmpty()) {
+        // Trusted only as the settings file is: a CA another user can change lets that user stand
+        // between the program and the hub.
+        const vtq::os::PrivateFile ca = vtq::os::readPrivateFile(cfg.httpCaBundle);
+        if (ca.status == vtq::os::PrivateFile::Status::Untrusted)
+            http.caRecusado =
+                QStringLiteral("arquivo de autoridades certificadoras [http] ca_bundle recusado: %1").arg(ca.reason);
+    }
     http.requestsPerSecond = cfg.httpRequestsPerSecond;
     http.maxBodyBytes = qint64(cfg.httpMaxBodyMb) << 20;
     vtq::api::setHttpSettings(http);
+    return http.caRecusado;
 }

@@ -54,4 +54,5 @@ private:
 QStringList argumentosDoProcesso(int argc, char** argv);
 
 // The HTTP client's transport settings from the installation's settings, for the calls to come.
-void aplicarConfiguracaoHttp(const InstallSettings& cfg);
+// Returns why the configured CA file is refused (every call then fails), empty when it is not.
+QString aplicarConfiguracaoHttp(const InstallSettings& cfg);

@@ -166,7 +166,8 @@ int executarRotina(int argc, char** argv) {
 
     const InstallSettings cfg = InstallSettings::load();
     if (!cfg.message().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.message()));
-    aplicarConfiguracaoHttp(cfg);
+    const QString caRecusado = aplicarConfiguracaoHttp(cfg);
+    if (!caRecusado.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(caRecusado));
 
     {
         TAplicacao aplicacao(argumentos, cfg);
@@ -176,6 +177,7 @@ int executarRotina(int argc, char** argv) {
         aplicacao.criarDataModules();
         if (!cfg.message().isEmpty())
             dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), cfg.message());
+        if (!caRecusado.isEmpty()) dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), caRecusado);
         // Only a logon that did not happen leaves interactive mode without a window.
         QMainWindow* janela = criarJanelaPrincipal(aplicacao);
         if (janela && !termino.pedido()) {

@@ -7,10 +7,12 @@
 //   when the pass ran, 1 when its rows or its log could not be read, 2 for an unknown name.
 //   SIGTERM, SIGINT and SIGHUP end the pass after the row it is on.
 #include <QCoreApplication>
+
 #include <cstdio>
 
 #include "app/Aplicacao.h"
 #include "core/udmPlataforma.h"
+#include "core/udmRotina.h"
 #include "platform/os/TerminationSignals.h"
 #include "sync/Filas.h"
 #include "sync/engine/Encerramento.h"
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
 
     const InstallSettings cfg = InstallSettings::load();
     if (!cfg.message().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(cfg.message()));
-    aplicarConfiguracaoHttp(cfg);
+    const QString caRecusado = aplicarConfiguracaoHttp(cfg);
+    if (!caRecusado.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(caRecusado));
 
     static std::atomic<bool> termino{false};
     vtq::os::raiseFlagOnTermination(&termino);
@@ -95,5 +98,7 @@ int main(int argc, char** argv) {
 
     TAplicacao aplicacao({QStringLiteral("-i")}, cfg);
     aplicacao.criarDataModules();
+    if (!caRecusado.isEmpty() && dmRotina)
+        dmRotina->gerarLogRotina(QStringLiteral("TAplicacao.configuracao"), caRecusado);
     return fila ? passarFila(*fila) : listarChaves();
 }

@@ -1,13 +1,18 @@
 // Start-up: mode selection, creation order, one running instance per mode (real processes).
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QDir>
-#include <QFile>
+
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "api/http/HttpSettings.h"
+#include "api/http/HttpTransport.h"
+#include "app/Aplicacao.h"
 #include "app/Programa.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
@@ -189,6 +194,50 @@ TEST(Aplicacao, StartUpHandsTheImportPauseDown) {
         app.criarDataModules();
         EXPECT_EQ(uGetOrderId::esperaIntegracao(), ms);
     }
+}
+
+// The CA file of [http] ca_bundle is trusted as the settings file is: one another user could
+// change is refused, and every call then fails with why, instead of trusting it.
+TEST(Aplicacao, ACaFileOthersCanChangeIsRefused) {
+    QTemporaryDir dir;
+    const QString ca = dir.path() + "/ca.pem";
+    {
+        QFile f(ca);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("-----BEGIN CERTIFICATE-----\n");
+    }
+    struct C {
+        const char* name;
+        mode_t file, folder;
+        bool refused;
+    };
+    const C cases[] = {
+        {"private", 0644, 0700, false},
+        {"writable by the group", 0664, 0700, true},
+        {"writable by all", 0666, 0700, true},
+        {"in a folder others may write to", 0644, 0777, true},
+    };
+    InstallSettings cfg;
+    cfg.httpCaBundle = ca;
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(ca).constData(), c.file), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folder), 0);
+        const QString why = aplicarConfiguracaoHttp(cfg);
+        EXPECT_EQ(why.isEmpty(), !c.refused) << why.toStdString();
+        EXPECT_EQ(vtq::api::httpSettings().caRecusado, why);
+        if (!c.refused) continue;
+        EXPECT_TRUE(why.contains(QStringLiteral("ca_bundle recusado"))) << why.toStdString();
+        vtq::api::detail::HttpRequest pedido;
+        pedido.url = "https://127.0.0.1:1/";
+        const vtq::api::detail::HttpResponse r = vtq::api::detail::executar(pedido, vtq::api::httpSettings());
+        EXPECT_EQ(r.failure, vtq::api::detail::Falha::Tls);
+        EXPECT_EQ(QString::fromStdString(r.detail), why);
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    cfg.httpCaBundle.clear();
+    EXPECT_TRUE(aplicarConfiguracaoHttp(cfg).isEmpty());
+    EXPECT_TRUE(vtq::api::httpSettings().caRecusado.isEmpty());
 }
 
 TEST(Aplicacao, ArgumentsAsTheProcessGotThem) {

@@ -10,6 +10,9 @@ struct HttpSettings {
     int connectTimeoutMs = 10000;    // establishing the connection (TCP and TLS)
     int transferTimeoutMs = 60000;   // whole call, from connect to the last byte of the answer
     QString caBundle;                // PEM file of trusted authorities; empty: the system's store
+    // Why caBundle is not trusted (another user could change it); when set, every call fails with
+    // it instead of trusting the file or falling back to the system's store.
+    QString caRecusado;
     // Longest answer body kept; a longer one fails the call. Far above the largest real answer
     // (the category tree). 0 or less: this default.
     long long maxBodyBytes = 64LL << 20;

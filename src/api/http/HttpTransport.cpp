@@ -184,6 +184,11 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
         resp.detail = "libcurl could not create a handle";
         return resp;
     }
+    if (!cfg.caRecusado.isEmpty()) {   // fail closed: no authority list of someone else's making
+        resp.failure = Falha::Tls;
+        resp.detail = cfg.caRecusado.toStdString();
+        return resp;
+    }
     // Options back to their defaults; live connections, TLS sessions and the DNS cache stay.
     curl_easy_reset(h);
 
