@@ -12,8 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-#ifndef Q_OS_WIN
-#include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -21,6 +22,7 @@
 #include "platform/erp/MessageService.h"
 #include "platform/erp/Spool.h"
 #include "platform/os/MonitorNotifier.h"
+#include "platform/os/OwnFile.h"
 #include "platform/os/TaskKill.h"
 
 TdmRotina* dmRotina = nullptr;
@@ -81,15 +83,20 @@ void gravarLogLocal(const QString& tabela, const QString& processo, const QStrin
         QFile::remove(anterior);
         QFile::rename(f.fileName(), anterior);
     }
-#ifdef Q_OS_WIN
-    const bool aberto = f.open(QIODevice::Append | QIODevice::Text);
-#else
-    // The rows may carry queue contents: the file is created for its owner only.
-    const int fd = ::open(QFile::encodeName(f.fileName()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // The rows may carry queue contents: the file is this user's own, for its owner only, and a
+    // file or link another user planted under its name is not written into.
+    QString recusa;
+    const int fd = vtq::os::openOwnFileForAppend(f.fileName(), &recusa);
     const bool aberto = fd >= 0 && f.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle);
-    if (fd >= 0 && !aberto) ::close(fd);
+    if (fd >= 0 && !aberto) {
+#ifdef Q_OS_WIN
+        ::_close(fd);
+#else
+        ::close(fd);
 #endif
+    }
     if (!aberto) {
+        if (!recusa.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(recusa));
         std::fprintf(stderr, "%s\t%s\t%s\n", qPrintable(tabela), qPrintable(processo), qPrintable(mensagem));
         return;
     }

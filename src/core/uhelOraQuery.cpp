@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
 #include <stdexcept>
 
 #include "platform/dataset/uhelDataSet.h"
 #include "platform/db/OracleDialect.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/Spool.h"
+#include "platform/os/OwnFile.h"
 #include "platform/os/SpecialFolders.h"
 
 using namespace vtq::db;
@@ -359,11 +361,11 @@ QString THelOraQuery::ArquivoScript() {
 
 void THelOraQuery::ExibirErroBanco(const QString& pMensagem) {
     const QString file = ArquivoScript();
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, f.errorString()).toStdString());
-    f.write(q_.sqlText().toUtf8());
-    f.close();
+    // The spool folder may be shared: the script goes in whole, as a file of this user's own.
+    QString recusa;
+    if (!vtq::os::replaceOwnFile(file, q_.sqlText().toUtf8(), &recusa))
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, recusa).toStdString());
     const int numero = CodigoErroOracle(pMensagem);
     const QString texto = TraduzirErro(pMensagem);
     auto& msg = vtq::erp::messages();

@@ -78,6 +78,26 @@ TEST_F(RotinaTest, FailedLogInsertKeepsTheMessageLocallyAndNotifiesTheMonitor) {
     EXPECT_EQ(m.cbData, quint32((m.text.size() + 1) * 2));
 }
 
+// The local log in a folder other users share: a link planted under its name is not followed, so
+// the file it points to is neither truncated nor written.
+TEST_F(RotinaTest, TheLocalLogDoesNotFollowALinkPlantedUnderItsName) {
+    QTemporaryDir alvo;
+    const QString vitima = alvo.path() + "/vitima.txt";
+    {
+        QFile v(vitima);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("intacto\n");
+    }
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(vitima).constData(), QFile::encodeName(runtime.path() + "/local.log").constData()),
+        0);
+    const QString longo(600, QChar('p'));   // longer than PROCESSO: the row goes to the local log
+    rotina->gerarLogRotina(longo, "linha da fila com dados do comprador");
+    QFile v(vitima);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "intacto\n");
+}
+
 // While the database refuses every row, the local file is set aside at its bound and begun anew:
 // the newest rows are kept, the oldest go, and neither file grows past the bound by more than a row.
 TEST_F(RotinaTest, TheLocalFileStaysBounded) {

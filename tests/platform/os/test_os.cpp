@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <pwd.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/os/MonitorNotifier.h"
+#include "platform/os/OwnFile.h"
 #include "platform/os/RuntimeDir.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/SpecialFolders.h"
@@ -185,6 +186,81 @@ TEST_F(OsTest, AFolderAnotherUserMadeUnderTheTemporaryDirectoryStopsNothing) {
     EXPECT_EQ(runtimeDirectory(), home.dir.path() + "/.vtq-runtime");
     qputenv("TMPDIR", savedTmp);
     if (savedTmp.isNull()) qunsetenv("TMPDIR");
+}
+
+// Files in a folder other users share (the spool folder): a file another user planted under the
+// name, open to all, or a link to a file of ours, is neither written into nor followed; a file of
+// ours is created, or kept, for its owner only; the script goes in whole or not at all.
+TEST_F(OsTest, FilesInASharedFolderAreThisUsersOwnOnly) {
+    enum Planted { Nothing, OursOpenToAll, AnotherUsersOpenToAll, LinkToOurs };
+    struct C {
+        const char* name;
+        Planted planted;
+        bool written;
+    };
+    const C cases[] = {
+        {"nothing there", Nothing, true},
+        {"ours, open to all", OursOpenToAll, true},
+        {"another user's, open to all", AnotherUsersOpenToAll, false},
+        {"a link to a file of ours", LinkToOurs, false},
+    };
+    auto conteudo = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ausente)");
+    };
+    for (const C& c : cases) {
+        for (const bool script : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (script ? ", script" : ", log"));
+            if (c.planted == AnotherUsersOpenToAll && ::getuid() != 0) continue;   // chown needs root
+            QTemporaryDir shared, mine;
+            ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+            const QString path = shared.path() + (script ? "/SCRIPTVTQKR7052.sql" : "/VTQKR7052-logrotina.txt");
+            const QByteArray native = QFile::encodeName(path);
+            const QString victim = mine.path() + "/victim.txt";
+            {
+                QFile v(victim);
+                ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+                v.write("segredo\n");
+            }
+            if (c.planted == OursOpenToAll || c.planted == AnotherUsersOpenToAll) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("plantado\n");
+                f.close();
+                ASSERT_EQ(::chmod(native.constData(), 0666), 0);
+                if (c.planted == AnotherUsersOpenToAll) {
+                    ASSERT_EQ(::chown(native.constData(), nobody(), gid_t(-1)), 0);
+                }
+            } else if (c.planted == LinkToOurs) {
+                ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), native.constData()), 0);
+            }
+            const QByteArray before = c.planted == Nothing ? QByteArray() : conteudo(path);
+            QString why;
+            bool ok = false;
+            if (script) {
+                ok = replaceOwnFile(path, "SELECT 1 FROM DUAL", &why);
+            } else {
+                const int fd = openOwnFileForAppend(path, &why);
+                ok = fd >= 0 && ::write(fd, "linha\n", 6) == 6;
+                if (fd >= 0) ::close(fd);
+            }
+            EXPECT_EQ(ok, c.written) << why.toStdString();
+            EXPECT_EQ(conteudo(victim), "segredo\n") << "a link is not followed";
+            if (!c.written) {
+                EXPECT_TRUE(why.contains(path)) << why.toStdString();
+                if (c.planted == AnotherUsersOpenToAll) {
+                    EXPECT_EQ(conteudo(path), before) << "another user's file is not written into";
+                }
+                continue;
+            }
+            EXPECT_EQ(conteudo(path), script ? QByteArray("SELECT 1 FROM DUAL") : before + "linha\n");
+            struct stat st {};
+            ASSERT_EQ(::lstat(native.constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(st.st_uid, ::getuid());
+        }
+    }
 }
 
 TEST_F(OsTest, RuntimeFolderIsTakenOnlyWhenNoOtherUserCanWriteToIt) {

@@ -1,0 +1,101 @@
+#include "platform/os/OwnFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <cstdlib>
+#include <unistd.h>
+#endif
+
+namespace vtq::os {
+
+namespace {
+
+bool falhou(QString* pWhy, const QString& pTexto) {
+    if (pWhy) *pWhy = pTexto;
+    return false;
+}
+
+#ifndef _WIN32
+QString erroDoSistema(const QString& pPath, int pErro) {
+    if (pErro == ELOOP) return QStringLiteral("%1: é um link; não é seguido").arg(pPath);
+    return QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(pErro)));
+}
+
+bool nossoRegular(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == getuid();
+}
+#endif
+
+}   // namespace
+
+int openOwnFileForAppend(const QString& pPath, QString* pWhy) {
+#ifdef _WIN32
+    const int fd = ::_wopen(reinterpret_cast<const wchar_t*>(pPath.utf16()),
+                            _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(errno))));
+    return fd;
+#else
+    const QByteArray nome = QFile::encodeName(pPath);
+    int fd;
+    do fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        falhou(pWhy, erroDoSistema(pPath, errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !nossoRegular(st)) {
+        ::close(fd);
+        falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);   // one made before, with the umask's mode
+    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    return fd;
+#endif
+}
+
+bool replaceOwnFile(const QString& pPath, const QByteArray& pContent, QString* pWhy) {
+#ifdef _WIN32
+    QFile f(pPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, f.errorString()));
+    if (f.write(pContent) != pContent.size()) return falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, f.errorString()));
+    return true;
+#else
+    const QByteArray nome = QFile::encodeName(pPath);
+    struct stat st {};
+    if (::lstat(nome.constData(), &st) == 0 && !nossoRegular(st))
+        return falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
+    const QFileInfo info(pPath);
+    QByteArray modelo = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(modelo.data());   // 0600, created anew, never a link
+    if (fd < 0) return falhou(pWhy, erroDoSistema(pPath, errno));
+    qsizetype escrito = 0;
+    while (escrito < pContent.size()) {
+        const ssize_t n = ::write(fd, pContent.constData() + escrito, size_t(pContent.size() - escrito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        escrito += n;
+    }
+    const bool inteiro = escrito == pContent.size() && ::fsync(fd) == 0;
+    const int erro = errno;
+    ::close(fd);
+    if (!inteiro || ::rename(modelo.constData(), nome.constData()) != 0) {
+        const int e = inteiro ? errno : erro;
+        ::unlink(modelo.constData());
+        return falhou(pWhy, erroDoSistema(pPath, e));
+    }
+    return true;
+#endif
+}
+
+}   // namespace vtq::os

@@ -1,0 +1,20 @@
+#pragma once
+// Files the routine writes in a folder other users may share (the spool folder: the local routine
+// log, the failed-statement script). Elsewhere than Windows they are opened without following
+// links and only when they are this user's own regular files, and created with mode 0600; a file
+// another user planted under the name, or a link, is refused. On Windows they are opened as
+// before (the folder's access list decides).
+
+#include <QByteArray>
+#include <QString>
+
+namespace vtq::os {
+
+// A descriptor appending to pPath (created when missing), or -1 and why.
+int openOwnFileForAppend(const QString& pPath, QString* pWhy);
+
+// pContent written to a temporary file of this user's own beside pPath, renamed into its place;
+// false and why (nothing at pPath changed) when pPath is not this user's own regular file.
+bool replaceOwnFile(const QString& pPath, const QByteArray& pContent, QString* pWhy);
+
+}   // namespace vtq::os
