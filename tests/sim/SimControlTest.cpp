@@ -347,6 +347,19 @@ TEST_F(SimControl, TheControlInterfaceTakesJsonFromLoopbackPagesOnly) {
     const auto r = raw.Get("/_control/journal", {{"Origin", "http://exemplo.com.br"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 403);
+    // A page that reached it through a name of its own (DNS rebinding) sends that name as Host.
+    struct Host {
+        const char* host;
+        int status;
+    };
+    for (const Host& h : {Host{"exemplo.com.br", 403}, Host{"127.0.0.1.exemplo.com.br:80", 403},
+                          Host{"localhost:1", 200}, Host{"127.0.0.1", 200}, Host{"[::1]:8080", 200}}) {
+        SCOPED_TRACE(h.host);
+        httplib::Client c("127.0.0.1", sim_->port());
+        const auto j = c.Get("/_control/journal", {{"Host", h.host}});
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->status, h.status) << j->body;
+    }
 }
 
 TEST_F(SimControl, BeyondTheRateLimitCallsGet429WithRetryAfter) {

@@ -49,6 +49,17 @@ bool fromLoopbackPage(const httplib::Request& req) {
     return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
+// The name the call was made to: a page that reached the simulator through a name of its own
+// (DNS rebinding) sends that name, not a loopback one.
+bool toLoopbackName(const httplib::Request& req) {
+    std::string host = lower(req.get_header_value("Host"));
+    if (host.rfind("[", 0) == 0) return host.substr(0, host.find(']') + 1) == "[::1]";
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    in_addr v4{};
+    return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
 // A page may post text/plain or a form to any address without asking first; JSON it may not.
 bool isJsonBody(const httplib::Request& req) {
     std::string type = lower(req.get_header_value("Content-Type"));
@@ -325,6 +336,8 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
             reply = Reply::error(403, "Interface de controle restrita ao loopback.");
         } else if (!fromLoopbackPage(req)) {
             reply = Reply::error(403, "Interface de controle recusa chamadas de páginas de outra origem.");
+        } else if (!toLoopbackName(req)) {
+            reply = Reply::error(403, "Interface de controle atende apenas nomes de loopback.");
         } else if (req.method == "POST" && !isJsonBody(req)) {
             reply = Reply::error(415, "Interface de controle aceita apenas corpos application/json.");
         } else if (req.method == "POST" && req.path == "/_control/reset") {
