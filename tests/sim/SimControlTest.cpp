@@ -362,6 +362,32 @@ TEST_F(SimControl, TheControlInterfaceTakesJsonFromLoopbackPagesOnly) {
     }
 }
 
+// Calls held by a delay fault, more than any fixed pool of threads would hold, keep neither the
+// control interface nor other calls waiting: each is answered while every held call still waits.
+TEST_F(SimControl, HeldCallsDoNotHoldTheControlInterface) {
+    constexpr int kHeld = 48;
+    sim_->armFault("GetOrdersID", Fault::delay(8000).times(kHeld));
+    std::atomic<int> answered{0};
+    std::vector<std::thread> held;
+    for (int i = 0; i < kHeld; ++i)
+        held.emplace_back([&] {
+            httplib::Client c("127.0.0.1", sim_->port());
+            c.set_read_timeout(30, 0);
+            c.Get("/v2/orders/42", {{"gumgaToken", sim_->token()}});
+            ++answered;
+        });
+    // Every held call has reached the simulator (it journals a call when it processes it).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (sim_->journal("GetOrdersID").size() < size_t(kHeld) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(sim_->journal("GetOrdersID").size(), size_t(kHeld)) << "the held calls were processed at once";
+    EXPECT_EQ(sim_->state()["orders"].size(), 1u) << "the control interface answers";
+    EXPECT_EQ(api.get("/orders/42")->status, 200) << "so does another call";
+    EXPECT_EQ(answered.load(), 0) << "while every held call still waits";
+    for (auto& t : held) t.join();
+    EXPECT_EQ(answered.load(), kHeld);
+}
+
 TEST_F(SimControl, BeyondTheRateLimitCallsGet429WithRetryAfter) {
     sim_->setRateLimit("token-principal", 3);
     std::vector<int> statuses;

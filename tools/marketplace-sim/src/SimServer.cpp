@@ -1,19 +1,20 @@
 #include "SimServer.h"
 
-#include "Endpoints.h"
-
-#include <httplib.h>
-
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
+#include <condition_variable>
+#include <cstdlib>
 #include <dirent.h>
+#include <httplib.h>
+#include <mutex>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
+#include <thread>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <stdexcept>
+#include "Endpoints.h"
 
 namespace vtq::sim {
 
@@ -132,6 +133,33 @@ Json parseControlBody(const httplib::Request& req) {
     }
 }
 
+// Each connection on a thread of its own: calls a delay fault holds never leave the control
+// interface (or other calls) waiting for a free thread, as a fixed pool would.
+class ThreadPerConnection : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard l(m_);
+        if (stopping_) return;
+        ++running_;
+        std::thread([this, fn = std::move(fn)] {
+            fn();
+            std::lock_guard g(m_);   // the last use of this queue
+            if (--running_ == 0) cv_.notify_all();
+        }).detach();
+    }
+    void shutdown() override {
+        std::unique_lock l(m_);
+        stopping_ = true;
+        cv_.wait(l, [this] { return running_ == 0; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int running_ = 0;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 SimServer::SimServer(ServerOptions options) : options_(std::move(options)) {
@@ -144,7 +172,7 @@ SimServer::SimServer(ServerOptions options) : options_(std::move(options)) {
     }
     // A kept connection holds a worker, and so does a delayed answer: room for two routines' nine
     // workers each, a test's own clients and the control calls.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_->new_task_queue = [] { return new ThreadPerConnection; };
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(5);
     // Small answers go out at once: without it, a kept connection waits on delayed acknowledgements.
