@@ -1,21 +1,21 @@
 // Authentication, armed faults, rate limits, the per-call marker, the journal, the limits on
 // bodies and who may use the control interface.
 
-#include "SimApi.h"
-
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <set>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
-#include <chrono>
-#include <set>
-#include <thread>
+#include "SimApi.h"
 
 using namespace simtest;
 using vtq::sim::Fault;
@@ -386,6 +386,39 @@ TEST_F(SimControl, HeldCallsDoNotHoldTheControlInterface) {
     EXPECT_EQ(answered.load(), 0) << "while every held call still waits";
     for (auto& t : held) t.join();
     EXPECT_EQ(answered.load(), kHeld);
+}
+
+// The simulator's resident memory in kB.
+long residente(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    for (std::string linha; std::getline(f, linha);)
+        if (linha.rfind("VmRSS:", 0) == 0) return std::stol(linha.substr(6));
+    return -1;
+}
+
+// What a reset drops goes back to the system, and seeding the same orders again does not pile up:
+// repeated large seeds, then a reset, leave the simulator near where it began.
+TEST_F(SimControl, AResetReleasesWhatTheSeedsHeld) {
+    sim_->reset();
+    const long antes = residente(sim_->pid());
+    ASSERT_GT(antes, 0);
+    Json pedidos = Json::array();
+    for (int i = 0; i < 4000; ++i)
+        pedidos.push_back({{"id", 100000 + i}, {"buyer", {{"name", std::string(600, 'x')}}}, {"status", "PENDING"}});
+    const Json doc = {{"orders", pedidos}, {"feed", false}};
+    sim_->seed(doc);
+    const long umaCarga = residente(sim_->pid());
+    for (int i = 0; i < 14; ++i) sim_->seed(doc);   // the same orders again: nothing more to hold
+    const long cheio = residente(sim_->pid());
+    sim_->reset();
+    const long depois = residente(sim_->pid());
+    std::printf(
+        "simulator resident memory: %ld kB before, %ld kB after one seed, %ld kB after 15, %ld kB after the "
+        "reset\n",
+        antes, umaCarga, cheio, depois);
+    EXPECT_GT(umaCarga - antes, 5000) << "the seed took memory";
+    EXPECT_LT(cheio - antes, 2 * (umaCarga - antes)) << "seeding the same orders again does not grow without bound";
+    EXPECT_LT(depois - antes, (cheio - antes) / 2) << "the reset gave it back";
 }
 
 TEST_F(SimControl, BeyondTheRateLimitCallsGet429WithRetryAfter) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
@@ -48,6 +51,14 @@ bool fromLoopbackPage(const httplib::Request& req) {
     if (host == "localhost" || host == "[::1]") return true;
     in_addr v4{};
     return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+// What was freed goes back to the system, not only to the allocator: repeated seeds and resets
+// would otherwise keep the process at its largest.
+void devolverMemoria() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // The name the call was made to: a page that reached the simulator through a name of its own
@@ -373,9 +384,11 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
             faults_.clear();
             limiter_.clear();
             journal_.clear();
+            devolverMemoria();
             reply = Reply::noContent();
         } else if (req.method == "POST" && req.path == "/_control/seed") {
             reply = Reply::ok(store_.seed(parseControlBody(req)));
+            devolverMemoria();   // the seed's copy of the account, and the parsed document
         } else if (req.method == "POST" && req.path == "/_control/faults") {
             const Json b = parseControlBody(req);
             const std::string key = b.value("key", "");

@@ -82,6 +82,7 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }   // the simulator's process
     const std::string& token() const { return options_.tokens.front(); }
     std::string baseUrl() const;       // <scheme>://127.0.0.1:<port>/v2
     std::string httpsBaseUrl() const;  // https://127.0.0.1:<port>/v2; only for an HTTPS simulator
