@@ -47,8 +47,9 @@ QString pedido(qint64 n) {
     return TMotorFila::digitos(n);
 }
 
-// The hub's status as the order page names it.
-QString nomeStatus(const QString& pStatus) {
+}   // namespace
+
+QString nomeStatusPedido(const QString& pStatus) {
     if (pStatus == QLatin1String("PENDING")) return QStringLiteral("Pendente");
     if (pStatus == QLatin1String("PAID_WAITING_SHIP")) return QStringLiteral("Pago");
     if (pStatus == QLatin1String("CANCELED")) return QStringLiteral("Cancelado");
@@ -57,6 +58,8 @@ QString nomeStatus(const QString& pStatus) {
     if (pStatus == QLatin1String("PAID_WAITING_DELIVERY")) return QStringLiteral("Entregue a Transportadora");
     return pStatus;
 }
+
+namespace {
 
 // A refusal of the ERP to cancel an order is logged once until something about it changes: the
 // check tries again every pass. Keyed by marketplace order; guarded by the process's lock.
@@ -72,7 +75,7 @@ void desfazer(vtq::db::OraSession& pSessao) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 TQueueStatusOrderPayment::TQueueStatusOrderPayment() : motor_(QStringLiteral("TQueueStatusOrderPayment")) {}
 
@@ -141,7 +144,7 @@ QString TQueueStatusOrderPayment::atualizar(qint64 pNumpedRca) {
             hub.status == QLatin1String("PENDING") || hub.status == QLatin1String("PAID_WAITING_SHIP");
         const bool mudou = aplicarPagamento(pNumpedRca, hub.status, true);
         alterou_ = mudou;
-        const QString status = nomeStatus(hub.status);
+        const QString status = nomeStatusPedido(hub.status);
         if (!pagamento)
             resumo_ = QStringLiteral("Pedido %1 com status \"%2\" na plataforma; nada foi alterado no ERP.")
                           .arg(pedido(pNumpedRca), status);

@@ -22,6 +22,10 @@
 
 namespace uQueueStatusOrderPayment {
 
+// The hub's order status as the order page names it ("Pendente", "Pago", "Cancelado" ...); an
+// unknown one as it is.
+QString nomeStatusPedido(const QString& pStatus);
+
 // One candidate order; JSON names are the query's columns.
 class TItems {
 public:

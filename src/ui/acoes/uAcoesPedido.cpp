@@ -150,8 +150,8 @@ bool informarReimportacao(qint64 n, const vtq::sync::TReimportacao& r) {
             return false;
         case D::NaoImportavel:
             mensagensAcao().Atencao(
-                QStringLiteral("O pedido %1 está com status %2 na plataforma e não é importado. Nada foi alterado.")
-                    .arg(numero(n), r.status));
+                QStringLiteral("O pedido %1 está com status \"%2\" na plataforma e não é importado. Nada foi alterado.")
+                    .arg(numero(n), uQueueStatusOrderPayment::nomeStatusPedido(r.status)));
             return false;
         case D::Falhou:
             break;

@@ -241,7 +241,7 @@ TEST_F(AcoesPedido, UmaReimportacaoQueNaoImportaDeixaTudoComoEstava) {
          "alertar:Pedido 6401 não importado: Pedido 6401 recusado: valores do pedido ausentes ou ilegíveis na resposta "
          "do marketplace: total = \"123,45\" não é um número.\rNada foi alterado."},
         {"cancelled at the hub", order(id, "CANCELED"), false,
-         "alertar:O pedido 6401 está com status CANCELED na plataforma e não é importado. Nada foi alterado."},
+         "alertar:O pedido 6401 está com status \"Cancelado\" na plataforma e não é importado. Nada foi alterado."},
         {"being imported elsewhere", order(id), true,
          "alertar:O pedido 6401 está sendo importado neste momento por outra rotina (sincronizador ou outra estação). "
          "Nada foi alterado; tente de novo em instantes."},
