@@ -15,4 +15,12 @@ enum class NotifyResult {
     Failed       // a monitor exists but did not take the message within the time limit
 };
 
+// Why a file in a folder other users may share was not opened (platform/os/OwnFile).
+enum class OwnFileRefusal {
+    None,
+    Link,      // a link or reparse point sits under the name; it is never followed
+    NotOurs,   // not a regular file, or another user's
+    System     // the system refused; its error code says why
+};
+
 }  // namespace vtq::os

@@ -8,7 +8,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+#include <QDir>
+
 #include <io.h>
+#include <windows.h>
+
+#include "platform/os/win/WinOs.h"
 #else
 #include <cstdlib>
 #include <unistd.h>
@@ -23,7 +28,22 @@ bool falhou(QString* pWhy, const QString& pTexto) {
     return false;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+std::wstring nativo(const QString& pPath) {
+    return QDir::toNativeSeparators(pPath).toStdWString();
+}
+
+QString motivo(const QString& pPath, const win::OwnFileResult& r) {
+    switch (r.refusal) {
+        case OwnFileRefusal::Link:
+            return QStringLiteral("%1: é um link; não é seguido").arg(pPath);
+        case OwnFileRefusal::NotOurs:
+            return QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath);
+        default:
+            return QStringLiteral("%1: %2").arg(pPath, QString::fromStdWString(win::systemErrorText(r.error)));
+    }
+}
+#else
 QString erroDoSistema(const QString& pPath, int pErro) {
     if (pErro == ELOOP) return QStringLiteral("%1: é um link; não é seguido").arg(pPath);
     return QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(pErro)));
@@ -38,9 +58,17 @@ bool nossoRegular(const struct stat& st) {
 
 int openOwnFileForAppend(const QString& pPath, QString* pWhy) {
 #ifdef _WIN32
-    const int fd = ::_wopen(reinterpret_cast<const wchar_t*>(pPath.utf16()),
-                            _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0) falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(errno))));
+    win::OwnFileResult r;
+    void* handle = win::openOwnFileForAppend(nativo(pPath), &r);
+    if (!handle) {
+        falhou(pWhy, motivo(pPath, r));
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_APPEND | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     return fd;
 #else
     const QByteArray nome = QFile::encodeName(pPath);
@@ -65,11 +93,9 @@ int openOwnFileForAppend(const QString& pPath, QString* pWhy) {
 
 bool replaceOwnFile(const QString& pPath, const QByteArray& pContent, QString* pWhy) {
 #ifdef _WIN32
-    QFile f(pPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, f.errorString()));
-    if (f.write(pContent) != pContent.size()) return falhou(pWhy, QStringLiteral("%1: %2").arg(pPath, f.errorString()));
-    return true;
+    win::OwnFileResult r;
+    if (win::replaceOwnFile(nativo(pPath), pContent.toStdString(), &r)) return true;
+    return falhou(pWhy, motivo(pPath, r));
 #else
     const QByteArray nome = QFile::encodeName(pPath);
     struct stat st {};

@@ -1,9 +1,9 @@
 #pragma once
 // Files the routine writes in a folder other users may share (the spool folder: the local routine
-// log, the failed-statement script). Elsewhere than Windows they are opened without following
-// links and only when they are this user's own regular files, and created with mode 0600; a file
-// another user planted under the name, or a link, is refused. On Windows they are opened as
-// before (the folder's access list decides).
+// log, the failed-statement script). They are opened without following links (on Windows, reparse
+// points) and only when they are this user's own regular files, and created for this user alone
+// (mode 0600; on Windows, an access list naming only this user); a file another user planted under
+// the name, or a link, is refused.
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <aclapi.h>
-
+#include <algorithm>
 #include <vector>
 
 namespace vtq::os::win {
@@ -118,3 +118,184 @@ bool readableByBroadGroups(const std::wstring& path) {
 }
 
 }  // namespace vtq::os::win
+
+namespace vtq::os::win {
+
+namespace {
+
+// This process's user and the owner its token gives new objects.
+struct TokenSids {
+    std::vector<BYTE> user, owner;
+};
+
+bool readTokenSid(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>* out) {
+    DWORD size = 0;
+    GetTokenInformation(token, kind, nullptr, 0, &size);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    std::vector<BYTE> buffer(size);
+    if (!GetTokenInformation(token, kind, buffer.data(), size, &size)) return false;
+    PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                 : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+    const auto* bytes = static_cast<const BYTE*>(sid);
+    out->assign(bytes, bytes + GetLengthSid(sid));
+    return true;
+}
+
+bool tokenSids(TokenSids* sids) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    const bool ok = readTokenSid(token, TokenUser, &sids->user) && readTokenSid(token, TokenOwner, &sids->owner);
+    CloseHandle(token);
+    return ok;
+}
+
+// An access list granting this user everything and no one else anything, not inherited.
+struct PrivateAccess {
+    std::vector<BYTE> acl;
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{};
+
+    bool build(const std::vector<BYTE>& user) {
+        PSID sid = const_cast<BYTE*>(user.data());
+        const DWORD size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
+        acl.assign(size, 0);
+        if (!InitializeAcl(list(), size, ACL_REVISION) ||
+            !AddAccessAllowedAce(list(), ACL_REVISION, FILE_ALL_ACCESS, sid))
+            return false;
+        if (!InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor, TRUE, list(), FALSE) ||
+            !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+            return false;
+        attributes = {sizeof attributes, &descriptor, FALSE};
+        return true;
+    }
+    PACL list() { return reinterpret_cast<PACL>(acl.data()); }
+};
+
+bool refuse(OwnFileResult* result, OwnFileRefusal refusal, DWORD error = 0) {
+    if (result) *result = {refusal, error};
+    return false;
+}
+
+// Whether the open handle is a regular file (not a reparse point) owned by this user.
+OwnFileRefusal checkOwnFile(HANDLE file, const TokenSids& sids, DWORD* error) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) {
+        *error = GetLastError();
+        return OwnFileRefusal::System;
+    }
+    if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return OwnFileRefusal::Link;
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file) != FILE_TYPE_DISK)
+        return OwnFileRefusal::NotOurs;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD read = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                       nullptr, &descriptor);
+    if (read != ERROR_SUCCESS) {
+        *error = read;
+        return OwnFileRefusal::System;
+    }
+    const bool ours = owner && (EqualSid(owner, const_cast<BYTE*>(sids.user.data())) ||
+                                EqualSid(owner, const_cast<BYTE*>(sids.owner.data())));
+    LocalFree(descriptor);
+    return ours ? OwnFileRefusal::None : OwnFileRefusal::NotOurs;
+}
+
+bool prepare(TokenSids* sids, PrivateAccess* access, OwnFileResult* result) {
+    if (tokenSids(sids) && access->build(sids->user)) return true;
+    return refuse(result, OwnFileRefusal::System, GetLastError());
+}
+
+}   // namespace
+
+void* openOwnFileForAppend(const std::wstring& path, OwnFileResult* result) {
+    TokenSids sids;
+    PrivateAccess access;
+    if (!prepare(&sids, &access, result)) return nullptr;
+    // Appending only: every write lands at the end, whichever process wrote last.
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | READ_CONTROL | WRITE_DAC | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &access.attributes, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        refuse(result, OwnFileRefusal::System, GetLastError());
+        return nullptr;
+    }
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    DWORD error = 0;
+    const OwnFileRefusal refusal = checkOwnFile(file, sids, &error);
+    if (refusal != OwnFileRefusal::None) {
+        CloseHandle(file);
+        refuse(result, refusal, error);
+        return nullptr;
+    }
+    if (existed)   // one made before with the folder's inherited access
+        SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, access.list(), nullptr);
+    if (result) *result = {};
+    return file;
+}
+
+bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFileResult* result) {
+    TokenSids sids;
+    PrivateAccess access;
+    if (!prepare(&sids, &access, result)) return false;
+    HANDLE present = CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (present != INVALID_HANDLE_VALUE) {
+        DWORD error = 0;
+        const OwnFileRefusal refusal = checkOwnFile(present, sids, &error);
+        CloseHandle(present);
+        if (refusal != OwnFileRefusal::None) return refuse(result, refusal, error);
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        return refuse(result, OwnFileRefusal::System, error);
+    }
+
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                    std::to_wstring(GetTickCount64()) + L"." + std::to_wstring(attempt);
+        // CREATE_NEW: a name someone planted first is never opened.
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, &access.attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return refuse(result, OwnFileRefusal::System, GetLastError());
+    }
+    if (file == INVALID_HANDLE_VALUE) return refuse(result, OwnFileRefusal::System, ERROR_FILE_EXISTS);
+    size_t written = 0;
+    bool whole = true;
+    while (whole && written < content.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - written, 1u << 20));
+        DWORD n = 0;
+        whole = WriteFile(file, content.data() + written, chunk, &n, nullptr) && n > 0;
+        written += n;
+    }
+    whole = whole && FlushFileBuffers(file);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    // A link that appeared under the name since the check is replaced, never followed.
+    if (whole && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (result) *result = {};
+        return true;
+    }
+    if (whole) error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    return refuse(result, OwnFileRefusal::System, error);
+}
+
+std::wstring systemErrorText(unsigned long error) {
+    wchar_t* text = nullptr;
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring r = n && text ? std::wstring(text, n) : L"erro " + std::to_wstring(error);
+    LocalFree(text);
+    while (!r.empty() && (r.back() == L'\n' || r.back() == L'\r' || r.back() == L' ')) r.pop_back();
+    return r;
+}
+
+}   // namespace vtq::os::win

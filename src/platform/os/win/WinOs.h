@@ -39,4 +39,23 @@ bool debuggerPresent();
 // be read: a secret is kept in the file only when it is known to be private.
 bool readableByBroadGroups(const std::wstring& path);
 
+// Files kept in a folder other users may share. A reparse point under the name (a symbolic link,
+// a junction) is never followed, and a name that is not a regular file owned by this user (or by
+// the owner its token gives new files, Administrators when elevated) is refused; what is created
+// gets an access list for this user alone, and an own file opened for appending is narrowed to it.
+struct OwnFileResult {
+    OwnFileRefusal refusal = OwnFileRefusal::None;
+    unsigned long error = 0;   // the system's error code, for OwnFileRefusal::System
+};
+
+// A HANDLE that appends to `path` (created when missing), or nullptr when refused.
+void* openOwnFileForAppend(const std::wstring& path, OwnFileResult* result);
+
+// `content` written to a new file of this user's own beside `path` and moved into its place; false
+// (nothing at `path` changed, no temporary file left) when refused.
+bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFileResult* result);
+
+// The system's text for an error code (FormatMessageW), without its line end.
+std::wstring systemErrorText(unsigned long error);
+
 }  // namespace vtq::os::win

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include "platform/os/win/WinOs.h"
 
@@ -231,6 +234,153 @@ void demais() {
     pulou("private file: a file only its owner may read", "Wine's GetEffectiveRightsFromAclW fails");
 }
 
+bool sobWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+std::string lerTudo(const std::wstring& pCaminho) {
+    std::string r;
+    if (FILE* f = _wfopen(pCaminho.c_str(), L"rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.append(buf, n);
+        std::fclose(f);
+    }
+    return r;
+}
+
+void escrever(const std::wstring& pCaminho, const std::string& pTexto) {
+    if (FILE* f = _wfopen(pCaminho.c_str(), L"wb")) {
+        std::fwrite(pTexto.data(), 1, pTexto.size(), f);
+        std::fclose(f);
+    }
+}
+
+bool anexar(const std::wstring& pCaminho, const std::string& pTexto, vtq::os::OwnFileRefusal* pRecusa = nullptr) {
+    win::OwnFileResult r;
+    HANDLE h = win::openOwnFileForAppend(pCaminho, &r);
+    if (pRecusa) *pRecusa = r.refusal;
+    if (!h) return false;
+    DWORD n = 0;
+    const bool ok = WriteFile(h, pTexto.data(), DWORD(pTexto.size()), &n, nullptr) && n == pTexto.size();
+    CloseHandle(h);
+    return ok;
+}
+
+// Whether the file's access list names this user alone (one ACE, not inherited).
+bool soDesteUsuario(const std::wstring& pCaminho, std::string* pPorque) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoW(pCaminho.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &sd) != ERROR_SUCCESS) {
+        *pPorque = "access list unreadable";
+        return false;
+    }
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    BYTE buf[256];
+    DWORD n = 0;
+    GetTokenInformation(token, TokenUser, buf, sizeof buf, &n);
+    CloseHandle(token);
+    PSID eu = reinterpret_cast<TOKEN_USER*>(buf)->User.Sid;
+    bool ok = dacl && dacl->AceCount == 1;
+    void* ace = nullptr;
+    if (ok && GetAce(dacl, 0, &ace)) {
+        auto* a = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        ok = a->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !(a->Header.AceFlags & INHERITED_ACE) &&
+             EqualSid(reinterpret_cast<PSID>(&a->SidStart), eu);
+    }
+    if (!ok) *pPorque = dacl ? std::to_string(dacl->AceCount) + " entries" : "no access list";
+    LocalFree(sd);
+    return ok;
+}
+
+// Files in a shared folder: this user's own, never through a link.
+void arquivosProprios() {
+    using vtq::os::OwnFileRefusal;
+    const std::wstring pasta = arquivoTemp(L"vtq_spool_") + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                               std::to_wstring(GetTickCount64()) + L"\\";
+    CreateDirectoryW(pasta.c_str(), nullptr);
+    const std::wstring log = pasta + L"VTQKR7052-logrotina.txt", script = pasta + L"SCRIPTVTQKR7052.sql";
+    const std::wstring alvo = pasta + L"alvo.txt";
+
+    passou("own file: the log is created and appended to",
+           anexar(log, "um\n") && anexar(log, "dois\n") && lerTudo(log) == "um\ndois\n");
+    win::OwnFileResult r;
+    passou("own file: the script is written",
+           win::replaceOwnFile(script, "SELECT 1 FROM DUAL", &r) && lerTudo(script) == "SELECT 1 FROM DUAL");
+    passou("own file: the script replaces the one before",
+           win::replaceOwnFile(script, "SELECT 2 FROM DUAL", &r) && lerTudo(script) == "SELECT 2 FROM DUAL");
+    const std::wstring antigo = pasta + L"antigo.txt";
+    escrever(antigo, "x");
+    if (sobWine()) {
+        pulou("own file: the access list for this user alone",
+              "Wine keeps no access list a file is given (it makes one up from the Unix mode)");
+    } else {
+        std::string porque;
+        passou("own file: the log is created for this user alone", soDesteUsuario(log, &porque), porque);
+        passou("own file: the script is for this user alone", soDesteUsuario(script, &porque), porque);
+        // A file made with the folder's inherited access is narrowed on its first append.
+        passou("own file: an own file made before is narrowed to this user",
+               anexar(antigo, "y") && soDesteUsuario(antigo, &porque), porque);
+    }
+
+    OwnFileRefusal recusa = OwnFileRefusal::None;
+    CreateDirectoryW((pasta + L"pasta").c_str(), nullptr);
+    passou("own file: a folder under the name is refused",
+           !anexar(pasta + L"pasta", "x", &recusa) && recusa != OwnFileRefusal::None);
+    passou("own file: ... and the script's name too",
+           !win::replaceOwnFile(pasta + L"pasta", "x", &r) && r.refusal == OwnFileRefusal::NotOurs);
+
+    escrever(alvo, "alvo");
+    const std::wstring link = pasta + L"link.txt";
+    if (sobWine()) {
+        // Wine 8 makes a plain file of CreateSymbolicLinkW and follows Unix links without a word.
+        pulou("own file: a link planted under the name", "Wine shows no reparse point");
+    } else if (!CreateSymbolicLinkW(link.c_str(), alvo.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        pulou("own file: a link planted under the name", "this user may not create symbolic links");
+    } else {
+        passou("own file: a link under the log's name is refused",
+               !anexar(link, "planted", &recusa) && recusa == OwnFileRefusal::Link);
+        passou("own file: a link under the script's name is refused",
+               !win::replaceOwnFile(link, "planted", &r) && r.refusal == OwnFileRefusal::Link);
+        passou("own file: ... the link's target untouched", lerTudo(alvo) == "alvo");
+    }
+
+    // Another user's file: given another owner where the system lets this process do so.
+    const std::wstring alheio = pasta + L"alheio.txt";
+    escrever(alheio, "deles");
+    BYTE sistema[SECURITY_MAX_SID_SIZE];
+    DWORD tamanho = sizeof sistema;
+    CreateWellKnownSid(WinLocalSystemSid, nullptr, sistema, &tamanho);
+    PSID dono = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const bool trocou =
+        !sobWine() &&
+        SetNamedSecurityInfoW(const_cast<wchar_t*>(alheio.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, sistema,
+                              nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+        GetNamedSecurityInfoW(alheio.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &dono, nullptr, nullptr,
+                              nullptr, &sd) == ERROR_SUCCESS &&
+        dono && EqualSid(dono, sistema);
+    LocalFree(sd);
+    if (!trocou) {
+        pulou("own file: another user's file", "this system lets this user give a file no other owner");
+    } else {
+        passou("own file: another user's file is not appended to",
+               !anexar(alheio, "x", &recusa) && recusa == OwnFileRefusal::NotOurs && lerTudo(alheio) == "deles");
+        passou("own file: another user's file is not replaced", !win::replaceOwnFile(alheio, "x", &r) &&
+                                                                    r.refusal == OwnFileRefusal::NotOurs &&
+                                                                    lerTudo(alheio) == "deles");
+    }
+
+    WIN32_FIND_DATAW achado;
+    HANDLE busca = FindFirstFileW((pasta + L".*.sql.*").c_str(), &achado);
+    passou("own file: no temporary file is left behind", busca == INVALID_HANDLE_VALUE);
+    if (busca != INVALID_HANDLE_VALUE) FindClose(busca);
+    for (const std::wstring& f : {log, script, alvo, antigo, link, alheio}) DeleteFileW(f.c_str());
+    RemoveDirectoryW((pasta + L"pasta").c_str());
+    RemoveDirectoryW(pasta.c_str());
+}
+
 }   // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -251,6 +401,7 @@ int wmain(int argc, wchar_t** argv) {
     avisoAoMonitor();
     programaDoSistema();
     demais();
+    arquivosProprios();
     std::printf("%d failure(s)\n", falhas);
     return falhas;
 }
