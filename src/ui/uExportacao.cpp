@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/kit/DataSetGrid.h"
+#include "ui/kit/uDialogoArquivo.h"
 #include "ui/uPlanilhaOds.h"
 #include "ui/uPlanilhaXlsx.h"
 
@@ -304,6 +305,7 @@ std::optional<TExportacao::ArquivoEscolhido> dialogoDeArquivo(const TExportacao:
         filtros << QStringLiteral("%1 (%2)").arg(descricao.trimmed(), padroes.join(QLatin1Char(' ')));
     }
     QFileDialog d(nullptr, p.titulo);
+    prepararDialogoArquivo(d);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setNameFilters(filtros);
     d.setDefaultSuffix(p.extensaoPadrao);

@@ -23,15 +23,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-
 #include "core/funcao/uFuncao.h"
-#include "ui/uFormatoNumerico.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/kit/uBorderButtonVTQ.h"
-#include "ui/uPlanilhaXlsx.h"
+#include "ui/kit/uDialogoArquivo.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uMontagemPaginas.h"
+#include "ui/uFormatoNumerico.h"
+#include "ui/uPlanilhaXlsx.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 
@@ -97,6 +97,7 @@ const vtq::erp::TPCLinguas& TfrmDetalhePedido::linguas() {
 std::function<QString(QWidget*, const QString&)> TfrmDetalhePedido::escolherArquivo =
     [](QWidget* pJanela, const QString& pProposta) {
         QFileDialog dialogo(pJanela, QStringLiteral("Exportar Dados"));
+        vtq::ui::prepararDialogoArquivo(dialogo);
         dialogo.setAcceptMode(QFileDialog::AcceptSave);   // asks before overwriting
         dialogo.setFileMode(QFileDialog::AnyFile);
         dialogo.setNameFilter(QStringLiteral("Excel (*.xlsx)"));

@@ -1,7 +1,8 @@
 // The program's language whatever the process locale (the tests run under C): the message
 // service's questions answer "Sim" / "Não" with "Não" the default, Qt's own dialogs speak
 // Portuguese once the start-up installed its translations, and dates and numbers take the
-// Brazilian form. Saves a picture of a question box.
+// Brazilian form, also in the program's file dialog. Saves pictures of a question box and of the
+// file dialog.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,14 +14,18 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
 #include <gtest/gtest.h>
 
 #include "app/Programa.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "ui/DialogMessageService.h"
 #include "ui/kit/DataSetGrid.h"
+#include "ui/kit/uDialogoArquivo.h"
 #include "ui/uFormatoNumerico.h"
 
 namespace {
@@ -98,6 +103,60 @@ TEST(Portugues, QtDialogsSpeakPortugueseWhenTheTranslationIsInstalled) {
     QPrintPreviewDialog previa(&impressora);
     EXPECT_NE(previa.windowTitle(), QStringLiteral("Print Preview"));
     EXPECT_FALSE(previa.windowTitle().isEmpty());
+    QLocale::setDefault(QLocale::c());
+}
+
+// The program's file dialog lists a folder as "Pasta", a size with the decimal comma and a date as
+// dd/MM/yyyy, though the process locale is C. Saves a picture of the dialog.
+TEST(Portugues, FileDialogListsFoldersSizesAndDatesInPortuguese) {
+    instalarPortugues();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Relatorios")));
+    QFile planilha(pasta.filePath(QStringLiteral("pedidos.xlsx")));
+    ASSERT_TRUE(planilha.open(QIODevice::WriteOnly));
+    planilha.write(QByteArray(1536, 'x'));
+    planilha.close();
+    ASSERT_TRUE(planilha.open(QIODevice::Append));   // the time set after the last write
+    ASSERT_TRUE(planilha.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)), QFileDevice::FileModificationTime));
+    planilha.close();
+
+    QFileDialog arquivo(nullptr, QStringLiteral("Exportar Dados"));
+    vtq::ui::prepararDialogoArquivo(arquivo);
+    arquivo.setAcceptMode(QFileDialog::AcceptSave);
+    arquivo.setViewMode(QFileDialog::Detail);
+    arquivo.setDirectory(pasta.path());
+    arquivo.resize(760, 420);
+    arquivo.show();
+    auto* lista = arquivo.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(lista, nullptr);
+    QAbstractItemModel* m = lista->model();
+    // The row of a name in the listed folder, once the file system model has read it.
+    const auto linha = [&](const QString& pNome) {
+        for (int r = 0; r < m->rowCount(lista->rootIndex()); ++r)
+            if (m->index(r, 0, lista->rootIndex()).data().toString() == pNome) return r;
+        return -1;
+    };
+    for (int i = 0; i < 400 && (linha(QStringLiteral("Relatorios")) < 0 || linha(QStringLiteral("pedidos.xlsx")) < 0);
+         ++i)
+        QTest::qWait(5);
+    const int rPasta = linha(QStringLiteral("Relatorios"));
+    const int rArquivo = linha(QStringLiteral("pedidos.xlsx"));
+    ASSERT_GE(rPasta, 0);
+    ASSERT_GE(rArquivo, 0);
+    const auto celula = [&](int r, int c) { return m->index(r, c, lista->rootIndex()).data().toString(); };
+    EXPECT_EQ(celula(rPasta, 2), QStringLiteral("Pasta"));
+    EXPECT_EQ(celula(rArquivo, 1), QStringLiteral("1,50 KiB"));
+    EXPECT_EQ(celula(rArquivo, 3), QStringLiteral("16/12/2026 09:30"));
+    if (traducaoInstalada()) {
+        EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Data de modificação"));
+    }
+    const QString fotos = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!fotos.isEmpty()) {
+        QDir().mkpath(fotos);
+        for (int c = 0; c < 4; ++c) lista->resizeColumnToContents(c);
+        EXPECT_TRUE(arquivo.grab().save(fotos + QStringLiteral("/dialogo_arquivo.png")));
+    }
     QLocale::setDefault(QLocale::c());
 }
 
