@@ -156,11 +156,7 @@ TfrmDetalhePedido::TfrmDetalhePedido(QWidget* parent, const TFormaDetalhePedido&
     WallpaperIntegrador1->setSubTitulo(QStringLiteral("Customização"));
     WallpaperIntegrador1->setCorFontTitulo(vtq::ui::corDeTColor(pForma.corFonteTitulo));
     WallpaperIntegrador1->setTitulo(pTituloRel);
-    WallpaperIntegrador1->setUsuarioBDParamStr(false);
-    if (dmLogin)
-        WallpaperIntegrador1->setUsuarioBD(QStringLiteral("Usuário Logado: %1 - %2 | Usuário BD: %3 | BD: %4")
-                                               .arg(dmLogin->MMatricula)
-                                               .arg(dmLogin->Nome, dmLogin->EsquemaOwner, dmLogin->Banco));
+    mostrarUsuarioLogado(*WallpaperIntegrador1);
     auto* fundo = new QVBoxLayout(this);
     fundo->setContentsMargins(0, 0, 0, 0);
     fundo->addWidget(WallpaperIntegrador1);

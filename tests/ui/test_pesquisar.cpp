@@ -8,16 +8,17 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <utility>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "platform/erp/MessageService.h"
+#include "platform/erp/udmLogin.h"
 #include "support/TestDatabase.h"
 #include "ui/kit/TPesquisarEditButton.h"
-#include "ui/kit/ufrmPesquisar.h"
 #include "ui/kit/uWallpaperIntegrador.h"
+#include "ui/kit/ufrmPesquisar.h"
 
 using vtq::erp::TPesquisar;
 using vtq::ui::TfrmPesquisar;
@@ -288,6 +289,25 @@ TEST_F(PesquisaUi, DialogWearsTheFramePanel) {
         EXPECT_TRUE(area.contains(r)) << w->objectName().toStdString();
     }
     EXPECT_GE(d.grdPesquisa()->height(), 200) << "the grid keeps its room under the title band";
+}
+
+// The frame's user line is the logged-on operator's, as on the console's other windows.
+TEST_F(PesquisaUi, DialogShowsTheLoggedOnOperator) {
+    TdmLogin login(QStringList{}, vtq::test::databaseSettings());
+    QString erro;
+    ASSERT_TRUE(login.Conectar({QStringLiteral("vtq_supervisor"), QStringLiteral("supervisor")}, &erro))
+        << erro.toStdString();
+    TdmLogin* anterior = std::exchange(dmLogin, &login);
+    TfrmPesquisar d(p, 1, QString(), false);
+    d.show();
+    dmLogin = anterior;
+    EXPECT_EQ(d.wallpaper()->LabelUsuario()->text(), QStringLiteral("Usuário Logado: %1 - %2 | Usuário BD: %3 | BD: %4")
+                                                         .arg(login.MMatricula)
+                                                         .arg(login.Nome, login.EsquemaOwner, login.Banco));
+    EXPECT_FALSE(login.Nome.isEmpty());
+    EXPECT_FALSE(login.Banco.isEmpty());
+    QDir().mkpath(QStringLiteral(VTQ_SCREENSHOT_DIR));
+    EXPECT_TRUE(d.grab().save(QStringLiteral(VTQ_SCREENSHOT_DIR "/pesquisar_dialogo_operador.png")));
 }
 
 // ---- editor --------------------------------------------------------------------------------

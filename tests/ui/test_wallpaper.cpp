@@ -1,5 +1,5 @@
 // The branded frame panel: owner check, layout of text, lines, buttons and grips, the client
-// area, moving, resizing and maximising, themes.
+// area, moving, resizing and maximising, themes; the user line of the lookup dialog's frame.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -10,7 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/erp/TPesquisar.h"
+#include "platform/erp/udmLogin.h"
 #include "ui/kit/uWallpaperIntegrador.h"
+#include "ui/kit/ufrmPesquisar.h"
 
 using vtq::ui::corDeTColor;
 
@@ -523,4 +526,17 @@ TEST(Wallpaper, UsuarioBDParamStrNaoMostraOArgumento) {
     p.setUsuarioBD(QStringLiteral("VTQ@ORCL - "));
     p.setUsuarioBDParamStr(false);
     EXPECT_EQ(p.LabelUsuario()->text(), "VTQ@ORCL -joao");
+}
+
+// The lookup dialog wears the frame with the console's user line: without a logon it is empty,
+// never the launch argument's placeholder (run by CTest also with an argument).
+TEST(Wallpaper, UsuarioBDParamStrDesligadoNoDialogoDePesquisa) {
+    ASSERT_EQ(dmLogin, nullptr);
+    vtq::erp::TPesquisar pesquisa(QStringLiteral("psqTeste"));
+    pesquisa.Titulo = QStringLiteral("Pesquisar Filial");
+    vtq::ui::TfrmPesquisar dialogo(pesquisa, 0, QString(), false);
+    dialogo.show();
+    ASSERT_NE(dialogo.wallpaper(), nullptr);
+    EXPECT_FALSE(dialogo.wallpaper()->UsuarioBDParamStr());
+    EXPECT_EQ(dialogo.wallpaper()->LabelUsuario()->text(), QString());
 }

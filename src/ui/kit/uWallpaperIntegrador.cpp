@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/erp/udmLogin.h"
+
 using vtq::ui::corDeTColor;
 using vtq::ui::transparente;
 
@@ -534,6 +536,14 @@ void TWallpaperIntegrador::setUsuarioBDParamStr(bool pParamStr) {
     fUsuarioBDParamStr = pParamStr;
     montarLinhas();
     Organizar();
+}
+
+void mostrarUsuarioLogado(TWallpaperIntegrador& pMoldura) {
+    pMoldura.setUsuarioBDParamStr(false);
+    pMoldura.setUsuarioBD(dmLogin ? QStringLiteral("Usuário Logado: %1 - %2 | Usuário BD: %3 | BD: %4")
+                                        .arg(dmLogin->MMatricula)
+                                        .arg(dmLogin->Nome, dmLogin->EsquemaOwner, dmLogin->Banco)
+                                  : QString());
 }
 
 void TWallpaperIntegrador::setTema(TTemaWallpaper pTema) {

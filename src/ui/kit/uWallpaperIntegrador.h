@@ -260,7 +260,7 @@ public:
     QPoint PosicaoTitulo() const;
 
     TBotaoFechar* BotaoFechar() const { return fBotaoFechar; }
-    // sem chamador: BotaoMaximizar, BotaoMinimizar, LabelVersao, LabelUsuario, LabelNomePrograma, Grip
+    // sem chamador: BotaoMaximizar, BotaoMinimizar, LabelVersao, LabelNomePrograma, Grip
     TBotaoMaximizar* BotaoMaximizar() const { return fBotaoMaximizar; }
     TBotaoMinimizar* BotaoMinimizar() const { return fBotaoMinimizar; }
     QLabel* LabelVersao() const { return fLabelVersao; }
@@ -334,3 +334,8 @@ private:
     std::function<void(QWidget*, Qt::Edges)> fRedimensionarJanela;
     std::function<void(const QString&)> fAbrirPastaPrograma;
 };
+
+// Puts the logged-on operator on the frame's user line, as the console's windows show it
+// ("Usuário Logado: <number> - <name> | Usuário BD: <schema> | BD: <database>"); without a logon
+// the line stays empty. Never the launch argument, nor its placeholder.
+void mostrarUsuarioLogado(TWallpaperIntegrador& pMoldura);

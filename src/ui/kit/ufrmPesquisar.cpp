@@ -151,6 +151,7 @@ TfrmPesquisar::TfrmPesquisar(vtq::erp::TPesquisar& pPesquisa, int pIndice, const
     WallpaperIntegrador1->setObjectName(QStringLiteral("WallpaperIntegrador1"));
     WallpaperIntegrador1->setTitulo(pPesquisa.Titulo);
     WallpaperIntegrador1->setSubTitulo(QStringLiteral("Integrador"));
+    mostrarUsuarioLogado(*WallpaperIntegrador1);
     auto* moldura = new QVBoxLayout(this);
     moldura->setContentsMargins(0, 0, 0, 0);
     moldura->addWidget(WallpaperIntegrador1);
@@ -207,9 +208,11 @@ TfrmPesquisar::TfrmPesquisar(vtq::erp::TPesquisar& pPesquisa, int pIndice, const
         area_->setAutoFillBackground(true);
     }
 
-    // The grid's columns beside the frame's margins; room for the title beside the frame's lines.
+    // The grid's columns beside the frame's margins; room for the title beside the frame's lines,
+    // and for the whole user line under the logo's edge.
     int largura = 60;
     for (const auto& c : pPesquisa.Colunas) largura += c.Largura;
+    largura = std::max(largura, WallpaperIntegrador1->LabelUsuario()->sizeHint().width() + 140);
     resize(std::clamp(largura, 660, 1120), 420 + WallpaperIntegrador1->AlturaTitulo());
 
     connect(pesquisar_, &QPushButton::clicked, this, [this] { pesquisar(); });
