@@ -133,7 +133,9 @@ QString buscaProdutos() {
     return QString();
 }
 
-#define VTQ_EXCLUIR(o) "Todas as " o " cadastradas no AnyMarket serão excluídas do hub.\rEsse processo é irreversível!\rDeseja realmente prosseguir?"
+#define VTQ_EXCLUIR(o) \
+    "Todas as " o      \
+    " cadastradas serão excluídas do AnyMarket.\rEsse processo é irreversível!\rDeseja realmente prosseguir?"
 
 using D = TDepoisSincronismo;
 constexpr int kExcluir = vtq::erp::ControleExcluirMarketplace;

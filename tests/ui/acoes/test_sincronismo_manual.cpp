@@ -149,9 +149,10 @@ TEST_F(Sincronismo, ExclusoesPerguntamEExigemOControle) {
         ASSERT_FALSE(e.empty());
         if (k.perguntou) {
             EXPECT_EQ(e[0].kind, Kind::Question);
-            EXPECT_TRUE(e[0].text.contains(QLatin1String(k.objeto)) && e[0].text.contains(QLatin1String("AnyMarket")) &&
-                        e[0].text.contains(QStringLiteral("irreversível")))
-                << e[0].text.toStdString();
+            EXPECT_EQ(e[0].text,
+                      QStringLiteral("Todas as %1 cadastradas serão excluídas do AnyMarket.\rEsse processo é "
+                                     "irreversível!\rDeseja realmente prosseguir?")
+                          .arg(QLatin1String(k.objeto)));
         } else {
             ASSERT_EQ(e.size(), 1u);
             EXPECT_EQ(e[0].kind, Kind::Warn);
