@@ -2,14 +2,43 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vtq::ui {
 
 namespace {
+
+// Room beside the title for the frame's icon, its three caption buttons and their margins.
+constexpr int kMolduraDoTitulo = 180;
+
+// The title as the window system shows it: with the program's name after it where Qt adds that.
+QString tituloExibido(const QString& pTitulo) {
+    const QString programa = QGuiApplication::applicationDisplayName();
+    if (programa.isEmpty() || pTitulo.endsWith(programa)) return pTitulo;
+    return pTitulo.isEmpty() ? programa : pTitulo + QStringLiteral(" \u2014 ") + programa;
+}
+
+// Qt sizes a box for its bare title in a small font; the window system's title bar holds more, in
+// its own (bold) font, so a short message would leave the title elided.
+void caberTitulo(QMessageBox& pCaixa) {
+    auto* grade = qobject_cast<QGridLayout*>(pCaixa.layout());
+    if (!grade) return;
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    int largura = QFontMetrics(fonte).horizontalAdvance(tituloExibido(pCaixa.windowTitle())) + kMolduraDoTitulo;
+    if (const QScreen* tela = pCaixa.screen()) largura = std::min(largura, tela->availableGeometry().width() - 40);
+    largura -= grade->contentsMargins().left() + grade->contentsMargins().right();
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grade->rowCount(), 0, 1,
+                   grade->columnCount());
+}
 
 QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
                                  QMessageBox::StandardButtons buttons,
@@ -22,6 +51,7 @@ QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, c
         if (QAbstractButton* sim = box.button(QMessageBox::Yes)) sim->setText(QStringLiteral("Sim"));
         if (QAbstractButton* nao = box.button(QMessageBox::No)) nao->setText(QStringLiteral("Não"));
         box.setDefaultButton(defaultButton);
+        caberTitulo(box);
         if (limite.count() > 0) QTimer::singleShot(limite, &box, [&box, defaultButton] { box.done(defaultButton); });
         return QMessageBox::StandardButton(box.exec());
     };
