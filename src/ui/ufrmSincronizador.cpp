@@ -101,6 +101,19 @@ int larguraTitulo(const QFontMetrics& pMetrica, const QString& pTitulo) {
     return menor;
 }
 
+// The database name of the session, as the database tells it; empty when it cannot be read (the
+// session's error handling has reported why).
+QString bancoDaSessao(vtq::db::OraSession& pSessao) {
+    try {
+        const vtq::db::ResultSet r =
+            pSessao.run(QStringLiteral("SELECT SYS_CONTEXT('USERENV', 'DB_NAME') FROM DUAL"), {}, true);
+        pSessao.endReadTransaction();
+        return r.rows.empty() || r.rows.front().isEmpty() ? QString() : r.rows.front().front().toString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 // A small mark of our own for the notification area.
 QIcon iconeDaBandeja() {
     QPixmap p(32, 32);
@@ -181,16 +194,16 @@ TfrmSincronizador::TfrmSincronizador(QWidget* parent) : QMainWindow(parent) {
         close();
     });
 
-    // The user line: the routine's own session.
-    QString usuario, servidor;
+    // The user line: the routine's own session, its user and the database it is in (never the
+    // server's address: a connect descriptor names host and port).
+    QString usuario, banco;
     if (dmRotina) {
-        const vtq::db::ConnectionSettings s = dmRotina->dbLogin.settings();
-        usuario = s.user;
-        servidor = s.host;
+        usuario = dmRotina->dbLogin.settings().user;
+        banco = bancoDaSessao(dmRotina->dbLogin);
     }
     WallpaperIntegrador1->setUsuarioBDParamStr(false);   // the line is the routine session's, set here
-    WallpaperIntegrador1->setUsuarioBD(QStringLiteral("Usuário: Sync | Usuário BD: ") + usuario + QStringLiteral(" | BD: ") +
-                                       servidor);
+    WallpaperIntegrador1->setUsuarioBD(QStringLiteral("Usuário: Sync | Usuário BD: ") + usuario +
+                                       QStringLiteral(" | BD: ") + banco);
     QGuiApplication::setApplicationDisplayName(WallpaperIntegrador1->Titulo());
 
     TrayIcon1 = new QSystemTrayIcon(this);

@@ -1,11 +1,13 @@
 // The synchroniser window with workers over fake queue documents: the grid before and after the
 // deferred start, the press and release rules of the action column, a stop then a start while the
-// old worker still ends its pass, minimising with and without a notification area, and closing,
+// old worker still ends its pass, minimising with and without a notification area, the user line
+// over the routine's session on the test database, and closing,
 // which waits for every worker. Saves a picture of the window for the build's artefacts.
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,8 +21,12 @@
 #include <map>
 #include <mutex>
 
+#include "core/udmRotina.h"
+#include "support/RoutineModules.h"
+#include "support/TestDatabase.h"
 #include "sync/Filas.h"
 #include "ui/UControleObj.h"
+#include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/ufrmSincronizador.h"
 
 namespace {
@@ -302,6 +308,29 @@ TEST_F(Sincronizador, MinimisingWithAndWithoutANotificationArea) {
         }
         janela.reset();
     }
+}
+
+// The user line names the routine session's user and its database by name, never the server's
+// address (the settings' host, or a descriptor's host and port).
+TEST_F(Sincronizador, UserLineNamesTheSessionsDatabase) {
+    vtq::test::RoutineOptions o;
+    o.modules = TAlcanceModulos::Rotina;
+    vtq::test::RoutineModules modulos(o);
+    ASSERT_NE(dmRotina, nullptr);
+    const vtq::db::ConnectionSettings conexao = dmRotina->dbLogin.settings();
+    ASSERT_FALSE(conexao.host.isEmpty());
+    TfrmSincronizador& j = abrir();
+    const QString linha = j.wallpaper()->LabelUsuario()->text();
+    EXPECT_EQ(linha, QStringLiteral("Usuário: Sync | Usuário BD: %1 | BD: %2")
+                         .arg(conexao.user, vtq::test::databaseName().toUpper()));
+    EXPECT_FALSE(linha.contains(conexao.host));
+    EXPECT_FALSE(linha.contains(QString::number(conexao.port)));
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(j.grab().save(pasta + QStringLiteral("/sincronizador_usuario.png")));
+    }
+    janela.reset();
 }
 
 TEST_F(Sincronizador, ClosingStopsEveryWorkerAndWaitsForThem) {
