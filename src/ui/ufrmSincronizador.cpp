@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "core/udmRotina.h"
 #include "platform/os/TaskKill.h"
@@ -47,6 +48,15 @@ std::function<void(int)> TfrmSincronizador::esperar = [](int pMs) {
 
 std::function<bool()> TfrmSincronizador::bandejaDisponivel = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
+std::function<QRect(const QSystemTrayIcon&)> TfrmSincronizador::lugarDoIcone = [](const QSystemTrayIcon& pIcone) {
+    return pIcone.geometry();
+};
+
+std::function<void(QSystemTrayIcon&, const QString&, const QString&)> TfrmSincronizador::mostrarBalao =
+    [](QSystemTrayIcon& pIcone, const QString& pTitulo, const QString& pTexto) {
+        pIcone.showMessage(pTitulo, pTexto, QSystemTrayIcon::Information);
+    };
+
 namespace {
 
 const char* const kTitulo = "7052 - Sincronização Automática AnyMarket";
@@ -55,6 +65,9 @@ const char* const kTitulos[] = {"Item", "Sincronizar", "Status", "Demanda", "Pro
                                 "Dt. Término Últ. Sinc.", "Qt. Regs Últ. Sinc.", "Ação"};
 const int kLarguras[] = {35, 150, 50, 190, 135, 120, 130, 100, 60};
 constexpr int kColunaProgresso = 4;
+// How long the balloon waits for the tray host to place the icon: tries, each so many ms apart.
+constexpr int kTentativasBalao = 40;
+constexpr int kIntervaloBalaoMs = 50;
 // The hidden buttons of each row, start then stop (the window's own components, row by row).
 const char* const kBotoes[][2] = {
     {"btnSyncCatStart", "btnSyncCatStop"},           {"btnSyncBrandStart", "btnSyncBrandStop"},
@@ -430,9 +443,27 @@ void TfrmSincronizador::minimizarNaBandeja() {
         hide();
         setWindowState(windowState() | Qt::WindowMinimized);
         TrayIcon1->show();
-        TrayIcon1->showMessage(QStringLiteral("Dudezudivar AnyMarket"), QStringLiteral("Clique duplo para restaurar a janela."),
-                               QSystemTrayIcon::Information);
+        if (!std::exchange(balaoPendente_, true)) mostrarBalaoAoLadoDoIcone(kTentativasBalao);
     });
+}
+
+void TfrmSincronizador::mostrarBalaoAoLadoDoIcone(int pTentativas) {
+    if (!TrayIcon1->isVisible()) {   // restored meanwhile
+        balaoPendente_ = false;
+        return;
+    }
+    // A tray host takes the icon in after it is shown; until then the icon stands at the screen's
+    // origin, and a balloon shown then stays there. A tray that tells no place (a notification
+    // service) puts its balloon where it belongs by itself.
+    const QRect lugar = lugarDoIcone(*TrayIcon1);
+    if (lugar.isValid() && lugar.topLeft() == QPoint(0, 0) && pTentativas > 0) {
+        QTimer::singleShot(kIntervaloBalaoMs, this,
+                           [this, pTentativas] { mostrarBalaoAoLadoDoIcone(pTentativas - 1); });
+        return;
+    }
+    balaoPendente_ = false;
+    mostrarBalao(*TrayIcon1, QStringLiteral("Dudezudivar AnyMarket"),
+                 QStringLiteral("Clique duplo para restaurar a janela."));
 }
 
 void TfrmSincronizador::restaurarDaBandeja() {

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -37,6 +38,10 @@ public:
     static std::function<vtq::sync::TSyncWorker*(int pLinha)> criarWorker;
     static std::function<void(int pMs)> esperar;
     static std::function<bool()> bandejaDisponivel;
+    // Replaceable in tests: where the tray icon stands on the screen (empty when the tray does not
+    // say), and the balloon beside it.
+    static std::function<QRect(const QSystemTrayIcon& pIcone)> lugarDoIcone;
+    static std::function<void(QSystemTrayIcon& pIcone, const QString& pTitulo, const QString& pTexto)> mostrarBalao;
 
     // sem chamador: stgAndamento, wallpaper, trayIcon
     QTableWidget* stgAndamento() const { return stgAndamento_; }
@@ -79,6 +84,8 @@ private:
     void aoProgresso(const vtq::sync::TProgressoLinha& pLinha);
     void minimizarNaBandeja();
     void restaurarDaBandeja();
+    // The balloon, once the tray host has put the icon in its place (for a few seconds at most).
+    void mostrarBalaoAoLadoDoIcone(int pTentativas);
     // Stops every worker and waits for each to end, under the processing window when asked.
     void encerrarWorkers(bool pMostrarEspera);
     void texto(int pLinha, int pColuna, const QString& pTexto);
@@ -93,6 +100,7 @@ private:
     bool FButtonDown = false;
     int FDownRow = -1;
     bool encerrando_ = false;
+    bool balaoPendente_ = false;
     std::array<int, kColunaAcao + 1> larguraTextos_{};   // per column, the widest text shown so far
 };
 

@@ -1,7 +1,7 @@
 // The synchroniser window with workers over fake queue documents: the grid before and after the
 // deferred start, the press and release rules of the action column, a stop then a start while the
-// old worker still ends its pass, minimising with and without a notification area, the user line
-// over the routine's session on the test database, and closing,
+// old worker still ends its pass, minimising with and without a notification area and the balloon
+// beside the icon, the user line over the routine's session on the test database, and closing,
 // which waits for every worker. Saves a picture of the window for the build's artefacts.
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "core/udmRotina.h"
 #include "support/RoutineModules.h"
@@ -94,6 +95,10 @@ protected:
         };
         TfrmSincronizador::esperar = [](int) {};
         TfrmSincronizador::bandejaDisponivel = [this] { return bandeja; };
+        TfrmSincronizador::lugarDoIcone = [this](const QSystemTrayIcon&) { return lugarIcone; };
+        TfrmSincronizador::mostrarBalao = [this](QSystemTrayIcon&, const QString& t, const QString& x) {
+            baloes.push_back({lugarIcone, t, x});
+        };
     }
     void TearDown() override {
         janela.reset();
@@ -129,6 +134,12 @@ protected:
     Documentos docs;
     RelogioRapido relogio;
     bool bandeja = false;
+    QRect lugarIcone;   // where the tray icon stands; empty: the tray does not say
+    struct Balao {
+        QRect lugar;   // where the icon stood when the balloon was asked for
+        QString titulo, texto;
+    };
+    std::vector<Balao> baloes;
     std::unique_ptr<TfrmSincronizador> janela;
 };
 
@@ -306,6 +317,32 @@ TEST_F(Sincronizador, MinimisingWithAndWithoutANotificationArea) {
             EXPECT_FALSE(j.trayIcon()->isVisible());
             EXPECT_FALSE(j.isMinimized());
         }
+        janela.reset();
+    }
+}
+
+// The balloon stands beside the tray icon: while the tray host has not yet taken the icon in (it
+// stands at the screen's origin) the balloon waits; a tray that tells no place gets it at once.
+TEST_F(Sincronizador, TheBalloonWaitsForTheIconsPlace) {
+    bandeja = true;
+    const QRect naBandeja(1890, 1050, 22, 22);
+    for (const bool semLugar : {false, true}) {
+        SCOPED_TRACE(semLugar ? "a tray that tells no place" : "a tray host that places the icon");
+        baloes.clear();
+        lugarIcone = semLugar ? QRect() : QRect(0, 0, 22, 22);
+        TfrmSincronizador& j = abrir();
+        iniciarTudo();
+        j.showMinimized();
+        esperarAte([&] { return j.trayIcon()->isVisible(); });
+        if (!semLugar) {
+            EXPECT_TRUE(baloes.empty()) << "no balloon at the screen's origin";
+            lugarIcone = naBandeja;
+        }
+        esperarAte([&] { return !baloes.empty(); });
+        ASSERT_EQ(baloes.size(), 1u);
+        EXPECT_EQ(baloes[0].lugar, semLugar ? QRect() : naBandeja);
+        EXPECT_EQ(baloes[0].titulo, QStringLiteral("Dudezudivar AnyMarket"));
+        EXPECT_EQ(baloes[0].texto, QStringLiteral("Clique duplo para restaurar a janela."));
         janela.reset();
     }
 }
