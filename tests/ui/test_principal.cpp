@@ -8,16 +8,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -27,6 +31,7 @@
 #include "platform/erp/udmLogin.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
+#include "ui/UControleObj.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uPaginaConfiguracao.h"
@@ -34,11 +39,10 @@
 #include "ui/principal/uPaginaLogProcessamentos.h"
 #include "ui/principal/uPaginaPedidos.h"
 #include "ui/principal/uPaginaSincronismoManual.h"
+#include "ui/support/ModulosTela.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmPrincipal.h"
-#include "ui/UControleObj.h"
-#include "ui/support/ModulosTela.h"
 
 namespace {
 
@@ -557,6 +561,25 @@ protected:
 };
 
 using Kind = vtq::erp::MessageService::Kind;
+
+// After a search the grid shows the focused cell, "Enviar AnyMarket (F11)" of the first row, also
+// when it stands right of what the window shows.
+TEST_F(Embalagem, PesquisaMostraACelulaEmFoco) {
+    TPaginaEmbalagem& p = pagina();
+    janela->resize(900, 600);
+    auto* g = p.grdEmbalagem;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "the first search" : "again, the grid scrolled back to the left");
+        pesquisar991001(p);
+        const QModelIndex foco = g->currentIndex();
+        ASSERT_TRUE(foco.isValid());
+        EXPECT_EQ(foco.column(), p.colunaEnviar());
+        EXPECT_EQ(g->gridModel()->recordAt(foco.row()), 0);
+        ASSERT_GT(g->horizontalHeader()->length(), g->viewport()->width()) << "the send column lies beyond the view";
+        EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(foco))) << g->visualRect(foco).x();
+        g->horizontalScrollBar()->setValue(0);
+    }
+}
 
 TEST_F(Embalagem, PesquisaSemFiltroPerguntaENaoMexeNaGrade) {
     TPaginaEmbalagem& p = pagina();

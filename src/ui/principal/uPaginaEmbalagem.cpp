@@ -265,6 +265,9 @@ void TPaginaEmbalagem::btnEmbPesquisarClick() {
     dados_.first();
     grdEmbalagem->setFocusedColumn(colunaEnviar_);
     grdEmbalagem->focusRecord(0);
+    // The focused cell lies right of the view: the new columns' scroll range first, then the scroll.
+    grdEmbalagem->doItemsLayout();
+    grdEmbalagem->scrollTo(grdEmbalagem->currentIndex());
 }
 
 void TPaginaEmbalagem::btnEmbLimparClick() {
