@@ -798,12 +798,24 @@ TEST_F(Embalagem, EnterTerminaAEdicaoNaGradeEIdsSoAceitamDigitos) {
         const auto editores = g->viewport()->findChildren<QWidget*>();
         return editores.isEmpty() ? nullptr : editores.last();
     };
+    const QString dica = QStringLiteral("Informe somente números (até 18 dígitos).");
     for (int id : {col - 2, col - 1}) {   // "ID AnyMarket", "ID Sku AnyMarket"
         SCOPED_TRACE(id);
         auto* editor = qobject_cast<QLineEdit*>(editar(7891000000028, id));
         ASSERT_NE(editor, nullptr);
         editor->clear();
-        QTest::keyClicks(editor, QStringLiteral("4a5-b6 7"));
+        // A refused key says so under the editor; a paste with anything but digits is refused whole.
+        QToolTip::hideText();
+        QTest::keyClicks(editor, QStringLiteral("4a"));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), dica);
+        QToolTip::hideText();
+        QApplication::clipboard()->setText(QStringLiteral("12ab-3.5,7"));
+        editor->paste();
+        EXPECT_EQ(editor->text(), QStringLiteral("4"));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), dica);
+        QTest::keyClicks(editor, QStringLiteral("5-b6 7"));
         EXPECT_EQ(editor->text(), QStringLiteral("4567"));
         EXPECT_EQ(QApplication::focusWidget(), editor);
         QTest::keyClick(editor, Qt::Key_Return);

@@ -5,14 +5,19 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QToolTip>
 
 #include "core/funcao/uFuncao.h"
-#include "ui/uFormatoNumerico.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/TNavegadorGrade.h"
+#include "ui/uFormatoNumerico.h"
 #include "ui/udmInterfaces.h"
 
 namespace vtq::ui::principal {
+
+namespace {
+constexpr int kDicaRecusaMs = 4000;   // how long the hint of a refused key stays
+}   // namespace
 
 QColor corBgr(int pBgr) { return QColor(pBgr & 0xFF, (pBgr >> 8) & 0xFF, (pBgr >> 16) & 0xFF); }
 
@@ -26,9 +31,19 @@ QPushButton* botao(const QString& pTexto, const char* pNome, QWidget* pPai) {
 QLineEdit* editInteiro(const char* pNome, int pDigitos, QWidget* pPai) {
     auto* e = new QLineEdit(pPai);
     e->setObjectName(QString::fromLatin1(pNome));
-    e->setMaxLength(pDigitos);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(pDigitos)), e));
+    somenteDigitos(e, pDigitos);
     return e;
+}
+
+void somenteDigitos(QLineEdit* pEdit, int pDigitos) {
+    pEdit->setMaxLength(pDigitos);
+    pEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(pDigitos)), pEdit));
+    QObject::connect(pEdit, &QLineEdit::inputRejected, pEdit, [pEdit, pDigitos] {
+        QToolTip::showText(pEdit->mapToGlobal(QPoint(0, pEdit->height())),
+                           QStringLiteral("Informe somente números (até %1 dígitos).").arg(pDigitos), pEdit, {},
+                           kDicaRecusaMs);
+    });
 }
 
 QWidget* subPagina(QTabWidget* pAbas, const char* pNome, const QString& pTitulo) {

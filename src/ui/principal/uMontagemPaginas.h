@@ -30,8 +30,11 @@ namespace vtq::ui::principal {
 QColor corBgr(int pBgr);
 
 QPushButton* botao(const QString& pTexto, const char* pNome, QWidget* pPai);
-// A line edit that takes whole numbers only, up to pDigitos digits.
+// A line edit that takes whole numbers only, up to pDigitos digits (as somenteDigitos).
 QLineEdit* editInteiro(const char* pNome, int pDigitos, QWidget* pPai);
+// Digits only, up to pDigitos of them: a key or a paste with anything else is refused whole, and
+// a hint under the edit says what it takes.
+void somenteDigitos(QLineEdit* pEdit, int pDigitos);
 // A tab page named pNome, added to pAbas with pTitulo.
 QWidget* subPagina(QTabWidget* pAbas, const char* pNome, const QString& pTitulo);
 

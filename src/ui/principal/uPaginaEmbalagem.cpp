@@ -31,6 +31,7 @@ using vtq::ui::mensagensAcao;
 namespace {
 
 const char* const kEnviar = "ENVIARANYMARKET";
+constexpr int kDigitosId = 18;   // a marketplace id: a positive 64-bit number
 
 struct Coluna {
     const char* campo;
@@ -78,8 +79,7 @@ public:
 
     QWidget* createEditor(QWidget* pPai, const QStyleOptionViewItem& pOpcao, const QModelIndex& pIndice) const override {
         QWidget* editor = base_->createEditor(pPai, pOpcao, pIndice);
-        if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && digitos_)
-            linha->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), linha));
+        if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && digitos_) somenteDigitos(linha, kDigitosId);
         editor_ = editor;
         qApp->installEventFilter(&filtro_);
         return editor;
