@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -183,6 +184,15 @@ TfrmDetalhePedido::TfrmDetalhePedido(QWidget* parent, const TFormaDetalhePedido&
     rodape->setFrameShape(QFrame::StyledPanel);
     rodape->setFixedHeight(grade_->verticalHeader()->defaultSectionSize() + 2);
     coluna->addWidget(rodape);
+    semRegistros_ = new QLabel(rodape);
+    semRegistros_->setObjectName(QStringLiteral("lblSemRegistros"));
+    QFont destaque = semRegistros_->font();
+    destaque.setBold(true);
+    semRegistros_->setFont(destaque);
+    semRegistros_->hide();
+    auto* linhaRodape = new QHBoxLayout(rodape);
+    linhaRodape->setContentsMargins(6, 0, 6, 0);
+    linhaRodape->addWidget(semRegistros_);
 
     auto* faixa = new QWidget(conteudo);
     faixa->setFixedHeight(41);
@@ -258,9 +268,17 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
 
     bool numero = false;
     const qint64 pedido = pNumpedRca.trimmed().toLongLong(&numero);
+    dizerSemRegistros(QString::fromUtf8(forma_.semRegistros));
     if (!numero) return;   // no order has such a number
     q.addWhere(QStringLiteral("NUMPEDRCA = ?"), {pedido});
-    if (!h.Abrir(false)) return;
+    bool linhas = false;
+    try {
+        linhas = h.Abrir(true);
+    } catch (const std::exception&) {
+        dizerSemRegistros(QStringLiteral("Não foi possível consultar os registros do pedido."));
+    }
+    if (!linhas) return;
+    dizerSemRegistros(QString());
 
     vtq::ui::principal::copiarConsulta(q, dados_);
     grade_->setDataSet(&dados_);
@@ -283,6 +301,11 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
     dados_.first();
     grade_->setFocusedColumn(0);
     grade_->focusRecord(0);
+}
+
+void TfrmDetalhePedido::dizerSemRegistros(const QString& pTexto) {
+    semRegistros_->setText(pTexto);
+    semRegistros_->setVisible(forma_.semRegistros && !pTexto.isEmpty());
 }
 
 void TfrmDetalhePedido::ajustarColunas() {

@@ -3,7 +3,8 @@
 // read-only grid over one query of dmDados for one order (NUMPEDRCA, bound), made from the query's
 // fields, and "F10 - Exportar Excel" / "F4 - Fechar" under it.
 //  - Every opening starts the query from its design text; a query that fails or has no row
-//    leaves the grid without data and columns, with no message.
+//    leaves the grid without data and columns; a window that has a text for it says so in the
+//    grid's footer (a failure as such), no message box.
 //  - The grid: indicator column, 50-pixel header, a footer strip, the toolkit's styles, the
 //    toolkit's grid menu pointed at it when it takes the focus, columns shown or hidden from the
 //    indicator's corner button, Ctrl+C copying the focused cell's text.
@@ -21,6 +22,7 @@
 #include "platform/erp/PCLinguas.h"
 #include "ui/kit/DataSetGrid.h"
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class TdmDados;
@@ -36,6 +38,8 @@ struct TFormaDetalhePedido {
     const char* nomeTabela;
     vtq::db::OraQuery TdmDados::*consulta;
     bool edicao;                         // whether the view lets any column be edited
+    // What the footer says when the order has no rows; nullptr: nothing (nor when the query fails).
+    const char* semRegistros = nullptr;
 };
 
 // No Q_OBJECT of its own (it adds no signals or slots): the object is linked only where a window
@@ -66,6 +70,7 @@ public:
     vtq::db::OraQuery& consulta() const;
     vtq::dataset::ClientDataSet& dados() { return dados_; }
     vtq::ui::DataSetGridView* grade() const { return grade_; }
+    QLabel* lblSemRegistros() const { return semRegistros_; }
 
     TWallpaperIntegrador* WallpaperIntegrador1 = nullptr;
     QPushButton* btnExpGridsGeral = nullptr;
@@ -98,9 +103,12 @@ private:
     void copiarCelula();
     void personalizarColunas();
     void desligar();
+    // The footer's text; empty: nothing to say.
+    void dizerSemRegistros(const QString& pTexto);
 
     TFormaDetalhePedido forma_;
     vtq::dataset::ClientDataSet dados_;
     vtq::ui::DataSetGridView* grade_ = nullptr;
     QScrollArea* rolagem_ = nullptr;
+    QLabel* semRegistros_ = nullptr;
 };

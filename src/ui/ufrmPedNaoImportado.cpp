@@ -3,8 +3,15 @@
 #include "ui/udmDados.h"
 
 namespace {
-const TFormaDetalhePedido kForma{"frmPedNaoImportado", QSize(1103, 371), 6699784, 14474460,
-                                 "grdLogPedNaoImp", "tblLogPedNaoImp", &TdmDados::qryLogPedNaoImp, false};
+const TFormaDetalhePedido kForma{"frmPedNaoImportado",
+                                 QSize(1103, 371),
+                                 6699784,
+                                 14474460,
+                                 "grdLogPedNaoImp",
+                                 "tblLogPedNaoImp",
+                                 &TdmDados::qryLogPedNaoImp,
+                                 false,
+                                 "Nenhum registro no log de importação deste pedido."};
 }
 
 TfrmPedNaoImportado::TfrmPedNaoImportado(QWidget* parent, const QString& pTituloRel, const QString& pNumpedRca)

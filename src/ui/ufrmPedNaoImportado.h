@@ -1,6 +1,7 @@
 #pragma once
 // The log rows the ERP order import wrote for one order it did not take (newest first), read-only,
-// in the order-detail window shape; opened from the main window's order log.
+// in the order-detail window shape; opened from the main window's order log. An order without
+// such rows is said so under the grid.
 
 #include "ui/ufrmDetalhePedido.h"
 

@@ -1,8 +1,6 @@
 // The two order-detail windows on the stand-in, through the operator's ERP session: the grid of one
 // order (rows with quotes and accents), the barcode edit committed only when it touches exactly
 // one PCPEDIFV row, the xlsx export read back cell by cell, and a picture of each window.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +8,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QScrollArea>
@@ -17,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
+
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 
@@ -27,11 +28,11 @@
 #include "support/TestDatabase.h"
 #include "ui/kit/uBorderButtonVTQ.h"
 #include "ui/kit/uWallpaperIntegrador.h"
+#include "ui/support/ModulosTela.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmItensRejeitados.h"
 #include "ui/ufrmPedNaoImportado.h"
-#include "ui/support/ModulosTela.h"
 
 using vtq::erp::MessageService;
 using vtq::test::exec;
@@ -283,7 +284,8 @@ TEST_F(DetalhePedido, CadaAberturaMostraSoOPedidoDaVez) {
         const char* nome;
         std::function<std::unique_ptr<TfrmDetalhePedido>(const QString&)> abrir;
         const char* pedido;
-        int linhas;   // 0: no columns either
+        int linhas;           // 0: no columns either
+        const char* rodape;   // what the footer says ("" nothing)
     };
     const auto itens = [](const QString& n) {
         return std::unique_ptr<TfrmDetalhePedido>(new TfrmItensRejeitados(nullptr, n, n));
@@ -291,12 +293,13 @@ TEST_F(DetalhePedido, CadaAberturaMostraSoOPedidoDaVez) {
     const auto log = [](const QString& n) {
         return std::unique_ptr<TfrmDetalhePedido>(new TfrmPedNaoImportado(nullptr, n, n));
     };
+    const char* const semLog = "Nenhum registro no log de importação deste pedido.";
     const Caso casos[] = {
-        {"itens do primeiro", itens, "4101", 3}, {"itens do segundo", itens, "4102", 1},
-        {"pedido sem itens", itens, "4103", 0},  {"itens de novo", itens, "4101", 3},
-        {"número que não é número", itens, "41O1", 0},
-        {"log do primeiro", log, "5201", 3},     {"log do segundo", log, "5202", 1},
-        {"pedido sem log", log, "4101", 0},
+        {"itens do primeiro", itens, "4101", 3, ""},       {"itens do segundo", itens, "4102", 1, ""},
+        {"pedido sem itens", itens, "4103", 0, ""},        {"itens de novo", itens, "4101", 3, ""},
+        {"número que não é número", itens, "41O1", 0, ""}, {"log do primeiro", log, "5201", 3, ""},
+        {"pedido sem log", log, "4101", 0, semLog},        {"log do segundo", log, "5202", 1, ""},
+        {"número sem log", log, "52O1", 0, semLog},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -311,7 +314,22 @@ TEST_F(DetalhePedido, CadaAberturaMostraSoOPedidoDaVez) {
         for (int r = 0; colPedido >= 0 && r < k.linhas; ++r)
             EXPECT_EQ(celula(g, r, "Nº Ped. RCA"), QString::fromLatin1(k.pedido));
         EXPECT_TRUE(mensagens.entries().empty()) << "no message on opening";
+        const QLabel* rodape = janela->lblSemRegistros();
+        EXPECT_EQ(!rodape->isHidden(), *k.rodape != '\0');
+        if (*k.rodape) {
+            EXPECT_EQ(rodape->text(), QString::fromUtf8(k.rodape));
+        }
     }
+}
+
+// A log that cannot be read is said so under the grid, not taken for an empty one.
+TEST_F(DetalhePedido, LogQueNaoAbreDizQueNaoFoiConsultado) {
+    vtq::test::exec("ALTER TABLE VTQTBL_LOGIMPPED_ANYMARKET RENAME TO VTQTBL_LOGIMPPED_FORA");
+    TfrmPedNaoImportado janela(nullptr, QStringLiteral("Log de Importação do Pedido 5201"), QStringLiteral("5201"));
+    vtq::test::exec("ALTER TABLE VTQTBL_LOGIMPPED_FORA RENAME TO VTQTBL_LOGIMPPED_ANYMARKET");
+    EXPECT_EQ(janela.grade()->model()->columnCount(), 0);
+    EXPECT_FALSE(janela.lblSemRegistros()->isHidden());
+    EXPECT_EQ(janela.lblSemRegistros()->text(), QStringLiteral("Não foi possível consultar os registros do pedido."));
 }
 
 // What the operator types in the barcode column, from the grid down to PCPEDIFV, as another
@@ -614,8 +632,10 @@ TEST_F(DetalhePedido, Fotos) {
     QDir().mkpath(destino);
     TfrmItensRejeitados itens(nullptr, QStringLiteral("Itens rejeitados: pedido 4101"), QStringLiteral("4101"));
     TfrmPedNaoImportado log(nullptr, QStringLiteral("Pedido não importado: 5201"), QStringLiteral("5201"));
+    TfrmPedNaoImportado semLog(nullptr, QStringLiteral("Log de Importação do Pedido 4103"), QStringLiteral("4103"));
     const std::pair<QWidget*, const char*> fotos[] = {{&itens, "detalhe_itens_rejeitados"},
-                                                      {&log, "detalhe_ped_nao_importado"}};
+                                                      {&log, "detalhe_ped_nao_importado"},
+                                                      {&semLog, "detalhe_ped_nao_importado_sem_registros"}};
     for (const auto& [janela, nome] : fotos) {
         janela->show();
         QApplication::processEvents();

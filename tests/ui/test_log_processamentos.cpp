@@ -519,7 +519,7 @@ TEST_F(LogProcessamentos, JanelasDeDetalhe) {
     // Ordered by date, newest first: 3003 imported, 3002 rejected, 3001 never processed.
     EXPECT_EQ(abertas.join(QLatin1Char('\n')).toStdString(),
               "itens|Itens do Pedido CLI-3003|3003\nitens|Itens do Pedido CLI-3002|3002\n"
-              "log|Log de Importação do Pedido|3001");
+              "log|Log de Importação do Pedido 3001|3001");
 
     // The rejected order's import log, from the order menu.
     abertas.clear();
@@ -528,7 +528,7 @@ TEST_F(LogProcessamentos, JanelasDeDetalhe) {
     ASSERT_NE(log, nullptr);
     log->trigger();
     p.pmnPedidos->hide();
-    EXPECT_EQ(abertas.join(QLatin1Char('\n')).toStdString(), "log|Log de Importação do PedidoCLI-3002|3002");
+    EXPECT_EQ(abertas.join(QLatin1Char('\n')).toStdString(), "log|Log de Importação do Pedido CLI-3002|3002");
 }
 
 // The order menu serves the order report only, also after another report was chosen; its

@@ -638,17 +638,28 @@ bool TPaginaLogProcessamentos::pedidoFocado(QString& pNumero, QString& pNumeroCl
     return true;
 }
 
+namespace {
+
+// The import log's title names its order: the customer's order number, or NUMPEDRCA when there is
+// none yet (an order the integration never processed).
+QString tituloLogImportacao(const QString& pNumero, const QString& pNumeroCli) {
+    const QString cli = pNumeroCli.trimmed();
+    return QStringLiteral("Log de Importação do Pedido ") + (cli.isEmpty() ? pNumero : cli);
+}
+
+}   // namespace
+
 void TPaginaLogProcessamentos::abrirLogImportacao() {
     QString numero, numeroCli, situacao;
     if (pedidoFocado(numero, numeroCli, situacao))
-        abrirPedNaoImportado(window(), QStringLiteral("Log de Importação do Pedido") + numeroCli, numero);
+        abrirPedNaoImportado(window(), tituloLogImportacao(numero, numeroCli), numero);
 }
 
 void TPaginaLogProcessamentos::tblLogPedDblClick() {
     QString numero, numeroCli, situacao;
     if (!pedidoFocado(numero, numeroCli, situacao)) return;
     if (situacao == QStringLiteral("Pedido não processado pela integração"))
-        abrirPedNaoImportado(window(), QStringLiteral("Log de Importação do Pedido") + numeroCli, numero);
+        abrirPedNaoImportado(window(), tituloLogImportacao(numero, numeroCli), numero);
     else
         abrirItensRejeitados(window(), QStringLiteral("Itens do Pedido ") + numeroCli, numero);
 }
