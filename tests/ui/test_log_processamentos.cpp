@@ -542,7 +542,7 @@ TEST_F(LogProcessamentos, MenuDePedidos) {
     p.btnPesquisarLogPed->click();
     ASSERT_GT(p.cdsLogPed.recordCount(), 0);
     emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
-    EXPECT_TRUE(p.pmnPedidos->actions().isEmpty());
+    EXPECT_FALSE(p.pmnPedidos->isVisible());
 
     p.rdgTipoRelPed.setIndice(0);
     p.btnPesquisarLogPed->click();
@@ -571,6 +571,75 @@ TEST_F(LogProcessamentos, MenuDePedidos) {
         EXPECT_EQ(ligadas.join(QLatin1Char('|')).toStdString(), esperadas.join(QLatin1Char('|')).toStdString()) << c.linha;
         EXPECT_EQ(vtq::ui::TLinhaPedido::daLinhaAtual(dados->qryLogView)->numpedRca,
                   p.cdsLogPed.value(c.linha, p.cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"))).toLongLong());
+    }
+}
+
+// The menu's entries are the page's named actions, in their order and groups, each with its hint;
+// the block and unblock entries have no operation and stay disabled.
+TEST_F(LogProcessamentos, MenuDePedidosSaoAsAcoesNomeadas) {
+    TPaginaLogProcessamentos& p = pedidosListados();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    ASSERT_NE(p.actPedidos, nullptr);
+    EXPECT_EQ(p.actPedidos->objectName(), QStringLiteral("actPedidos"));
+    struct Entrada {
+        const char* nome;   // "-": a separator
+        const char* texto;
+        const char* dica;
+    };
+    const Entrada esperadas[] = {
+        {"actPedidoReprocessar", "Reprocessar pedido não importado",
+         "Limpa os dados gerados pela integradora e reprocessa o pedido"},
+        {"-", "", ""},
+        {"actPedidoResetar", "Importar novamente da plataforma", "Importa novamente o pedido direto da plataforma"},
+        {"-", "", ""},
+        {"actPedidoExcluir", "Excluir pedido importado manualmente",
+         "Exclui pedidos que foram importados manualmente fora da integração"},
+        {"-", "", ""},
+        {"actAtualizarDadosPed", "Atualizar Dados Pedido Plataforma", ""},
+        {"actAtualizarPagto", "Atualizar Status Pagamento Plataforma", ""},
+        {"-", "", ""},
+        {"actBloquearPedido", "Bloquear Pedido no Vodavuz", ""},
+        {"actDesbloquearPedido", "Desbloquear Pedido no Vodavuz", ""},
+        {"-", "", ""},
+        {"actAtualizarDadosCli", "Atualizar Dados Cliente Pedido", ""},
+        {"-", "", ""},
+        {"actLogImportacaoPedido", "Log de Importação do Pedido", ""},
+    };
+    p.grdLogPed->setCurrentIndex(p.grdLogPed->model()->index(0, 1));
+    emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+    const QList<QAction*> menu = p.pmnPedidos->actions();
+    p.pmnPedidos->hide();
+    EXPECT_TRUE(p.pmnPedidos->toolTipsVisible());
+    ASSERT_EQ(menu.size(), qsizetype(std::size(esperadas)));
+    for (qsizetype i = 0; i < menu.size(); ++i) {
+        const Entrada& e = esperadas[i];
+        SCOPED_TRACE(e.nome);
+        QAction* a = menu[i];
+        if (QLatin1String(e.nome) == QLatin1String("-")) {
+            EXPECT_TRUE(a->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(a->objectName(), QLatin1String(e.nome));
+        EXPECT_EQ(a, p.findChild<QAction*>(QLatin1String(e.nome)));
+        EXPECT_EQ(a->parent(), p.actPedidos);
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.texto));
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(e.dica));
+        if (*e.dica) {
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(e.dica));
+        }
+    }
+    // A paid, unblocked imported order: the block rule holds, but the entry does nothing and stays off.
+    exec(QStringLiteral("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = 'PAID_WAITING_SHIP' WHERE NUMPEDRCA = 3003"));
+    p.btnPesquisarLogPed->click();
+    const int numero = p.cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"));
+    for (int r = 0; r < p.cdsLogPed.recordCount(); ++r) {
+        if (p.cdsLogPed.value(r, numero).toLongLong() != 3003) continue;
+        p.grdLogPed->setCurrentIndex(p.grdLogPed->model()->index(p.grdLogPed->gridModel()->rowOfRecord(r), 1));
+        emit p.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+        p.pmnPedidos->hide();
+        ASSERT_EQ(vtq::ui::TLinhaPedido::daLinhaAtual(dados->qryLogView)->statusPedido, QStringLiteral("Pago"));
+        EXPECT_FALSE(p.findChild<QAction*>(QStringLiteral("actBloquearPedido"))->isEnabled());
+        EXPECT_TRUE(p.findChild<QAction*>(QStringLiteral("actAtualizarDadosPed"))->isEnabled());
     }
 }
 

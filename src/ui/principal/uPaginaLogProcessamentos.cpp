@@ -371,8 +371,7 @@ void TPaginaLogProcessamentos::ligarEventos() {
     connect(grdLogPed, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& pCelula) {
         if (!(pCelula.flags() & Qt::ItemIsEditable)) tblLogPedDblClick();
     });
-    pmnPedidos = new QMenu(grdLogPed);
-    pmnPedidos->setObjectName(QStringLiteral("pmnPedidos"));
+    montarMenuPedidos();
     grdLogPed->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdLogPed, &QWidget::customContextMenuRequested, this, &TPaginaLogProcessamentos::menuPedidos);
 }
@@ -711,41 +710,102 @@ void TPaginaLogProcessamentos::btnLimparLogCatClick() {
     else dtaLogCatini->setFocus();
 }
 
-// The order actions serve the order report only; each runs on the row the grid focuses.
-void TPaginaLogProcessamentos::menuPedidos(const QPoint& pPonto) {
-    using vtq::ui::TEntradaPedido;
-    if (rdgTipoRelPed.indice() != 0 || !cdsLogPed.isOpen() || !dmDados) return;
-    acompanharLinha(grdLogPed);
-    std::optional<vtq::ui::TLinhaPedido> linha = vtq::ui::TLinhaPedido::daLinhaAtual(dmDados->qryLogView);
-    const int cli = cdsLogPed.indexOf(QStringLiteral("CODCLI"));
-    if (linha && cli >= 0 && cdsLogPed.recNo() >= 0)   // the customer the operator chose in the grid
-        linha->codCli = qint64(cdsLogPed.value(cdsLogPed.recNo(), cli).toDouble());
-    const vtq::ui::TMenuPedido regras = vtq::ui::regrasMenuPedido(linha);
-    const vtq::ui::TPesquisarPedidos pesquisar = [this] { btnPesquisarLogPedClick(); };
-    QWidget* dono = window();
-    pmnPedidos->clear();
-    const auto entrada = [&](TEntradaPedido e, const QString& pTexto, std::function<void(const vtq::ui::TLinhaPedido&)> pAcao) {
-        QAction* a = pmnPedidos->addAction(pTexto);
-        a->setEnabled(vtq::ui::habilitada(regras, e) && linha.has_value());
-        const vtq::ui::TLinhaPedido l = linha.value_or(vtq::ui::TLinhaPedido{});
-        connect(a, &QAction::triggered, this, [pAcao, l] { pAcao(l); });
-    };
-    entrada(TEntradaPedido::Reprocessar, QStringLiteral("Reprocessar pedido não importado"),
-            [=](const auto& l) { vtq::ui::reprocessarPedido(l, dono, pesquisar); });
-    entrada(TEntradaPedido::Reimportar, QStringLiteral("Importar novamente da plataforma"),
-            [=](const auto& l) { vtq::ui::reimportarPedidoPlataforma(l, dono, pesquisar); });
-    entrada(TEntradaPedido::Excluir, QStringLiteral("Excluir pedido importado manualmente"),
-            [=](const auto& l) { vtq::ui::excluirPedidoImportado(l, dono, pesquisar); });
-    entrada(TEntradaPedido::AtualizarDados, QStringLiteral("Atualizar Dados Pedido Plataforma"),
-            [=](const auto& l) { vtq::ui::atualizarDadosPedido(l, dono, pesquisar); });
-    entrada(TEntradaPedido::AtualizarPagamento, QStringLiteral("Atualizar Status Pagamento Plataforma"),
-            [=](const auto& l) { vtq::ui::atualizarPagamentoPedido(l, dono); });
-    entrada(TEntradaPedido::AtualizarCliente, QStringLiteral("Atualizar Dados Cliente Pedido"),
-            [=](const auto& l) { vtq::ui::atualizarClientePedido(l, dono, pesquisar); });
+namespace {
+
+using vtq::ui::TEntradaPedido;
+using vtq::ui::TLinhaPedido;
+using vtq::ui::TPesquisarPedidos;
+using TOperacaoPedido = void (*)(const TLinhaPedido&, QWidget* pDono, const TPesquisarPedidos& pPesquisar);
+
+// The order pop-up menu: its actions in menu order, with their hints; an action without an
+// operation stays disabled.
+struct TAcaoPedido {
+    TEntradaPedido entrada;
+    const char* nome;
+    const char* texto;
+    const char* dica;   // nullptr: none
+    bool separadorAntes;
+    TOperacaoPedido operacao;
+};
+const TAcaoPedido kAcoesPedido[] = {
+    {TEntradaPedido::Reprocessar, "actPedidoReprocessar", "Reprocessar pedido não importado",
+     "Limpa os dados gerados pela integradora e reprocessa o pedido", false,
+     [](const TLinhaPedido& l, QWidget* d, const TPesquisarPedidos& p) { vtq::ui::reprocessarPedido(l, d, p); }},
+    {TEntradaPedido::Reimportar, "actPedidoResetar", "Importar novamente da plataforma",
+     "Importa novamente o pedido direto da plataforma", true,
+     [](const TLinhaPedido& l, QWidget* d, const TPesquisarPedidos& p) {
+         vtq::ui::reimportarPedidoPlataforma(l, d, p);
+     }},
+    {TEntradaPedido::Excluir, "actPedidoExcluir", "Excluir pedido importado manualmente",
+     "Exclui pedidos que foram importados manualmente fora da integração", true,
+     [](const TLinhaPedido& l, QWidget* d, const TPesquisarPedidos& p) { vtq::ui::excluirPedidoImportado(l, d, p); }},
+    {TEntradaPedido::AtualizarDados, "actAtualizarDadosPed", "Atualizar Dados Pedido Plataforma", nullptr, true,
+     [](const TLinhaPedido& l, QWidget* d, const TPesquisarPedidos& p) { vtq::ui::atualizarDadosPedido(l, d, p); }},
+    {TEntradaPedido::AtualizarPagamento, "actAtualizarPagto", "Atualizar Status Pagamento Plataforma", nullptr, false,
+     [](const TLinhaPedido& l, QWidget* d, const TPesquisarPedidos&) { vtq::ui::atualizarPagamentoPedido(l, d); }},
+    {TEntradaPedido::Bloquear, "actBloquearPedido", "Bloquear Pedido no Vodavuz", nullptr, true, nullptr},
+    {TEntradaPedido::Desbloquear, "actDesbloquearPedido", "Desbloquear Pedido no Vodavuz", nullptr, false, nullptr},
+    {TEntradaPedido::AtualizarCliente, "actAtualizarDadosCli", "Atualizar Dados Cliente Pedido", nullptr, true,
+     [](const TLinhaPedido& l, QWidget* d, const TPesquisarPedidos& p) { vtq::ui::atualizarClientePedido(l, d, p); }},
+};
+
+QAction* novaAcao(QObject* pLista, const char* pNome, const QString& pTexto, const char* pDica) {
+    auto* a = new QAction(pTexto, pLista);
+    a->setObjectName(QString::fromLatin1(pNome));
+    if (pDica) {
+        a->setStatusTip(QString::fromUtf8(pDica));
+        a->setToolTip(QString::fromUtf8(pDica));
+    }
+    return a;
+}
+
+// The row the order menu acts on: the current row of the order view, with the customer the
+// operator chose in the grid (the menu is open while the grid keeps its row).
+std::optional<TLinhaPedido> linhaDoMenu(const ClientDataSet& pGrade) {
+    if (!dmDados) return std::nullopt;
+    std::optional<TLinhaPedido> linha = TLinhaPedido::daLinhaAtual(dmDados->qryLogView);
+    const int cli = pGrade.indexOf(QStringLiteral("CODCLI"));
+    if (linha && cli >= 0 && pGrade.recNo() >= 0) linha->codCli = qint64(pGrade.value(pGrade.recNo(), cli).toDouble());
+    return linha;
+}
+
+}   // namespace
+
+void TPaginaLogProcessamentos::montarMenuPedidos() {
+    pmnPedidos = new QMenu(grdLogPed);
+    pmnPedidos->setObjectName(QStringLiteral("pmnPedidos"));
+    pmnPedidos->setToolTipsVisible(true);   // the actions' hints
+    actPedidos = new QObject(this);
+    actPedidos->setObjectName(QStringLiteral("actPedidos"));
+    for (const TAcaoPedido& d : kAcoesPedido) {
+        QAction* a = novaAcao(actPedidos, d.nome, QString::fromUtf8(d.texto), d.dica);
+        if (d.separadorAntes) pmnPedidos->addSeparator();
+        pmnPedidos->addAction(a);
+        if (!d.operacao) continue;
+        const TOperacaoPedido operacao = d.operacao;
+        connect(a, &QAction::triggered, this, [this, operacao] {
+            if (const auto linha = linhaDoMenu(cdsLogPed))
+                operacao(*linha, window(), [this] { btnPesquisarLogPedClick(); });
+        });
+    }
     // The import log of any listed order, also of one whose items the double click shows.
     pmnPedidos->addSeparator();
-    QAction* log = pmnPedidos->addAction(QStringLiteral("Log de Importação do Pedido"));
-    log->setEnabled(linha.has_value());
+    QAction* log =
+        novaAcao(actPedidos, "actLogImportacaoPedido", QStringLiteral("Log de Importação do Pedido"), nullptr);
+    pmnPedidos->addAction(log);
     connect(log, &QAction::triggered, this, [this] { abrirLogImportacao(); });
+}
+
+// The order actions serve the order report only; each runs on the row the grid focuses.
+void TPaginaLogProcessamentos::menuPedidos(const QPoint& pPonto) {
+    if (rdgTipoRelPed.indice() != 0 || !cdsLogPed.isOpen() || !dmDados) return;
+    acompanharLinha(grdLogPed);
+    const std::optional<TLinhaPedido> linha = linhaDoMenu(cdsLogPed);
+    const vtq::ui::TMenuPedido regras = vtq::ui::regrasMenuPedido(linha);
+    for (const TAcaoPedido& d : kAcoesPedido)
+        if (auto* a = actPedidos->findChild<QAction*>(QString::fromLatin1(d.nome)))
+            a->setEnabled(d.operacao && vtq::ui::habilitada(regras, d.entrada) && linha.has_value());
+    if (auto* log = actPedidos->findChild<QAction*>(QStringLiteral("actLogImportacaoPedido")))
+        log->setEnabled(linha.has_value());
     pmnPedidos->popup(grdLogPed->viewport()->mapToGlobal(pPonto));
 }

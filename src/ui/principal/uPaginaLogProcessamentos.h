@@ -85,6 +85,7 @@ public:
     vtq::dataset::ClientDataSet cdsLogPed{QStringLiteral("cdsLogPed")};
     vtq::dataset::ClientDataSet cdsLogCat{QStringLiteral("cdsLogCat")};
     QMenu* pmnPedidos = nullptr;   // the order actions, on the "Pedidos" report only
+    QObject* actPedidos = nullptr;   // those actions (actPedidoReprocessar, ...), its children by name
 
     vtq::ui::principal::TFiltrosLog filtrosPedidos() const;
     vtq::ui::principal::TFiltrosLog filtrosCatalogo() const;
@@ -123,4 +124,5 @@ private:
     void menuPedidos(const QPoint& pPonto);
     void acompanharLinha(vtq::ui::DataSetGridView* pGrade);
     bool pedidoFocado(QString& pNumero, QString& pNumeroCli, QString& pSituacao) const;
+    void montarMenuPedidos();
 };
