@@ -21,6 +21,7 @@ namespace vtq::sync {
 struct TPassagem {
     qint32 aguardando = 0;   // rows waiting when it began (validar)
     QString resultado;       // sincronizar's result; empty when no row waited (TFilaRegistrada::semResultado)
+    qint32 semResposta = 0;   // rows whose call got no answer (a catalogue-style queue's)
     bool executada() const { return aguardando > 0; }
 };
 
@@ -44,7 +45,10 @@ TPassagem passar() {
     TQueue doc;
     TPassagem p;
     p.aguardando = doc.validar();
-    if (p.executada()) p.resultado = doc.sincronizar();
+    if (p.executada()) {
+        p.resultado = doc.sincronizar();
+        if constexpr (requires { doc.semResposta(); }) p.semResposta = doc.semResposta();
+    }
     return p;
 }
 

@@ -65,10 +65,7 @@ const char* const kLogEstoque =
 
 const char* const kPedidos =
     "SELECT O.DTPEDIDO AS \"Dt. Pedido\", NVL (O.DTPROCESSAMENTO, P.DTFECHAMENTOPEDPALM) AS \"Data\", "
-    "DECODE (O.STATUS, 'PENDING', 'Pendente', 'PAID_WAITING_SHIP', 'Pago', 'CONCLUDED', 'Entregue ao Cliente', "
-    "'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', 'PAID_WAITING_DELIVERY', 'Entregue a Transportadora', "
-    "'" VTQ_STATUS_NAO_ENCONTRADO "', O.STATUS, NULL) "
-    "AS \"Status Pedido\", O.NUMPEDRCA, INITCAP (REPLACE (O.MARKETPLACE, '_', ' ')) AS \"Market Place\", "
+    VTQ_STATUS_PEDIDO " AS \"Status Pedido\", O.NUMPEDRCA, INITCAP (REPLACE (O.MARKETPLACE, '_', ' ')) AS \"Market Place\", "
     "P.TIPOFRETE AS \"Método Envio\", NVL (F.CODFORNECFRETE, 170) AS \"Cód. Transp. Frete\", "
     "NVL ((SELECT T.FORNECEDOR FROM PCFORNEC T WHERE T.CODFORNEC = NVL (F.CODFORNECFRETE, 170)), '0') "
     "AS \"Transportadora Vodavuz\", O.MARKETPLACENUMBER AS \"Núm. Ped. Market Place\", "
@@ -81,7 +78,7 @@ const char* const kPedidos =
     "CLI.CODCLI, CLI.ESTENT, CLI.CLIENTE, O.VLTOTAL AS \"Vlr. Total\", "
     "COALESCE (C.POSICAO, F.POSICAO_ATUAL, B.POSICAO_ATUAL, 'R') AS \"Posição Pedido\", "
     "CASE WHEN C.POSICAO = 'F' THEN 2 ELSE COALESCE (F.IMPORTADO, B.IMPORTADO, 1) END AS \"Importado\", "
-    "CASE WHEN O.STATUS = 'CANCELED' THEN 'Cancelado na plataforma' ELSE NVL (DECODE (" VTQ_IMPORTADO_F ", "
+    "CASE WHEN " VTQ_PEDIDO_CANCELADO " THEN 'Cancelado na plataforma' ELSE NVL (DECODE (" VTQ_IMPORTADO_F ", "
     "1, 'Dudezudivar não executada', 2, 'Importado com sucesso', "
     "3, CASE WHEN C.POSICAO = 'F' THEN 'Importado com sucesso' ELSE 'Pedido não gerado: ' || "
     "TRIM (REPLACE (NVL (F.OBSERVACAO_PC, B.OBSERVACAO_PC), CHR (13), ' ')) END, "

@@ -12,7 +12,18 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
+#include "sync/orders/udmOrders.h"
 #include "ui/kit/uhrdProcessando.h"
+
+// The feed record's order status (O.STATUS: the hub's status code) as the order screens name it;
+// the order view shows it and the status filter compares with it. A record stored with the
+// caption 'Cancelado' (as earlier versions of the import wrote it) reads as cancelled too.
+#define VTQ_STATUS_PEDIDO                                                                                        \
+    "DECODE (O.STATUS, 'PENDING', 'Pendente', 'PAID_WAITING_SHIP', 'Pago', 'CONCLUDED', 'Entregue ao Cliente', " \
+    "'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', 'Cancelado', 'Cancelado', "                                \
+    "'PAID_WAITING_DELIVERY', 'Entregue a Transportadora', '" VTQ_STATUS_NAO_ENCONTRADO "', O.STATUS, NULL)"
+// The feed records of orders the hub has cancelled.
+#define VTQ_PEDIDO_CANCELADO "O.STATUS IN ('CANCELED', 'Cancelado')"
 
 class TdmDados : public TDataModule {
 public:

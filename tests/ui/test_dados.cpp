@@ -171,10 +171,12 @@ TEST_F(Dados, PedidosMostramOEstadoDoErp) {
     using vtq::test::exec;
     exec("INSERT INTO PCCLIENT (CODCLI, CLIENTE, CGCENT, ESTENT) VALUES "
          "(1, 'CONSUMIDOR FINAL', '333.333.333-33', 'SP'), (2, 'EMPRESA X', '12.345.678/0001-95', 'RJ')");
-    exec("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, CGCCLIENTE, MARKETPLACE) VALUES "
-         "(1001, 'PENDING', '12345678000195', 'MERCADO_LIVRE'), (1002, 'CANCELED', '12345678901', NULL), "
-         "(1003, 'INVOICED', '123456789012', NULL), (1004, 'PAID_WAITING_SHIP', NULL, NULL), "
-         "(1005, 'SHIPPED', '9', NULL), (1006, ?, NULL, NULL)", {QString::fromUtf8(kStatusNaoEncontrado)});
+    exec(
+        "INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, CGCCLIENTE, MARKETPLACE) VALUES "
+        "(1001, 'PENDING', '12345678000195', 'MERCADO_LIVRE'), (1002, 'CANCELED', '12345678901', NULL), "
+        "(1003, 'INVOICED', '123456789012', NULL), (1004, 'PAID_WAITING_SHIP', NULL, NULL), "
+        "(1005, 'SHIPPED', '9', NULL), (1006, ?, NULL, NULL), (1007, 'Cancelado', NULL, NULL)",
+        {QString::fromUtf8(kStatusNaoEncontrado)});
     exec("INSERT INTO PCPEDCFV (NUMPEDRCA, CODUSUR, IMPORTADO, POSICAO_ATUAL, OBSERVACAO_PC, NUMPED) VALUES "
          "(1002, 1, 2, 'L', NULL, 51002), (1003, 1, 3, 'B', 'rejeitado', 51003), "
          "(1004, 1, 3, NULL, ' sem estoque' || chr(13) || 'do item ', NULL)");
@@ -203,6 +205,8 @@ TEST_F(Dados, PedidosMostramOEstadoDoErp) {
         {1005, "<null>", "B", "1", "Dudezudivar não executada", "9", "<null>"},
         // The hub did not know the order when the feed fetched it: the record says so.
         {1006, "Não encontrado na plataforma", "R", "1", "Pedido não processado pela integração", "<null>", "1"},
+        // Cancelled, as earlier versions of the import stored it.
+        {1007, "Cancelado", "R", "1", "Cancelado na plataforma", "<null>", "1"},
     };
     OraQuery& q = dados->qryQueueOrderLogView;
     ASSERT_NO_THROW(q.open());

@@ -231,28 +231,35 @@ TEST_F(LogProcessamentos, CondicoesDosFiltros) {
         {"categorias, errors only", f(TRelatorioLog::Categorias, erros), erroRetornoTexto, {}},
         {"categorias, start date: the period applies to every catalogue log",
          f(TRelatorioLog::Categorias, [&](TFiltrosLog& x) { x.dataInicial = d1; }),
-         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ?"), {d1}},
-        {"marcas, every filter", f(TRelatorioLog::Marcas, tudo),
-         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND ") + erroRetornoTexto, {d1, d2}},
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ?"),
+         {d1}},
+        {"marcas, every filter",
+         f(TRelatorioLog::Marcas, tudo),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND ") + erroRetornoTexto,
+         {d1, d2}},
         {"variações, errors only", f(TRelatorioLog::Variacoes, erros), erroRetornoTexto, {}},
-        {"produtos, every filter", f(TRelatorioLog::Produtos, tudo),
-         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND (CODPRODPRINC IN ( ?,? )) AND ") +
+        {"produtos, every filter",
+         f(TRelatorioLog::Produtos, tudo),
+         QStringLiteral(
+             "TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND (CODPRODPRINC IN ( ?,? )) AND ") +
              erroRetorno,
          {d1, d2, qlonglong(100), qlonglong(200)}},
-        {"produtos, end date only", f(TRelatorioLog::Produtos, [&](TFiltrosLog& x) { x.dataFinal = d2; }),
-         QStringLiteral("TRUNC(DTPROCESSAMENTO) <= ?"), {d2}},
+        {"produtos, end date only",
+         f(TRelatorioLog::Produtos, [&](TFiltrosLog& x) { x.dataFinal = d2; }),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) <= ?"),
+         {d2}},
         {"preços, errors only", f(TRelatorioLog::Precos, erros), erroRetorno, {}},
-        {"estoques, every filter", f(TRelatorioLog::Estoques, tudo),
-         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND ") + erroRetorno, {d1, d2}},
+        {"estoques, every filter",
+         f(TRelatorioLog::Estoques, tudo),
+         QStringLiteral("TRUNC(DTPROCESSAMENTO) >= ? AND TRUNC(DTPROCESSAMENTO) <= ? AND ") + erroRetorno,
+         {d1, d2}},
         {"pedidos, no filter", f(TRelatorioLog::Pedidos, nada), QString(), {}},
-        {"pedidos, every filter", f(TRelatorioLog::Pedidos, tudo),
+        {"pedidos, every filter",
+         f(TRelatorioLog::Pedidos, tudo),
          dataPedido + QStringLiteral(" >= ? AND ") + dataPedido +
              QStringLiteral(" <= ? AND NVL (DECODE (C.POSICAO, 'F', 2, NVL (F.IMPORTADO, B.IMPORTADO)), 1) <> 2 AND "
                             "O.NUMPEDRCA = ? AND O.MARKETPLACENUMBER = ? AND C.NUMPED = ? AND ") +
-             posicao +
-             QStringLiteral("?, ?, ?) AND DECODE (O.STATUS, 'PENDING', 'Pendente', 'PAID_WAITING_SHIP', 'Pago', "
-                            "'CONCLUDED', 'Entregue ao Cliente', 'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', "
-                            "'PAID_WAITING_DELIVERY', 'Entregue a Transportadora') = ?"),
+             posicao + QStringLiteral("?, ?, ?) AND " VTQ_STATUS_PEDIDO " = ?"),
          {d1, d2, qlonglong(3001), QStringLiteral("O'BRIEN-7"), qlonglong(53003), QStringLiteral("B"),
           QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("Pago")}},
         {"pedidos, positions in their fixed order, Todos adds nothing",
@@ -261,11 +268,14 @@ TEST_F(LogProcessamentos, CondicoesDosFiltros) {
                x.naoImportado = x.faturado = x.pendente = true;
                x.statusPlataforma = QStringLiteral("Todos");
            }),
-         posicao + QStringLiteral("?, ?, ?)"), {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("R")}},
-        {"status pedidos, every filter", f(TRelatorioLog::StatusPedidos, tudo),
-         QStringLiteral("S.NUMPEDRCA = ? AND O.MARKETPLACENUMBER = ? AND S.NUMPED = ? AND TRUNC (S.DTPROCESSAMENTO) >= ? "
-                        "AND TRUNC (S.DTPROCESSAMENTO) <= ? AND (OBSPROCESSAMENTO IS NULL OR OBSPROCESSAMENTO NOT IN "
-                        "('Operação realizada com sucesso', 'Ok', 'Ok.'))"),
+         posicao + QStringLiteral("?, ?, ?)"),
+         {QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("R")}},
+        {"status pedidos, every filter",
+         f(TRelatorioLog::StatusPedidos, tudo),
+         QStringLiteral(
+             "S.NUMPEDRCA = ? AND O.MARKETPLACENUMBER = ? AND S.NUMPED = ? AND TRUNC (S.DTPROCESSAMENTO) >= ? "
+             "AND TRUNC (S.DTPROCESSAMENTO) <= ? AND (OBSPROCESSAMENTO IS NULL OR OBSPROCESSAMENTO NOT IN "
+             "('Operação realizada com sucesso', 'Ok', 'Ok.'))"),
          {qlonglong(3001), QStringLiteral("O'BRIEN-7"), qlonglong(53003), d1, d2}},
         {"status pagamento adds nothing", f(TRelatorioLog::StatusPagamento, tudo), QString(), {}},
     };

@@ -2,6 +2,7 @@
 // One page of the marketplace's brand list ("GetBrands") and the operator action that deletes the
 // brands on it.
 
+#include "api/documents/uExclusaoHub.h"
 #include "api/documents/uObjetosHub.h"
 
 namespace uGetBrandsFull {
@@ -10,10 +11,15 @@ using TContent = uObjetosHub::TBrand;
 
 class TGetBrandsFull : public uObjetosHub::TListaPaginada<TContent, qint32> {
 public:
-    // Reads the brand list and deletes the brands of that one answer. "Ok." when every delete was
-    // accepted and the answer held the whole list; otherwise what was refused or left; "" when the
-    // list could not be read (the failure goes to the routine log).
+    // Reads the brand list and deletes the brands of that one answer; the answer for the operator:
+    // how many went, were refused or got no answer (those named), the brands the answer did not
+    // carry, or why the list could not be read. Failures go to the routine log.
     QString obter();
+    // What the last obter did.
+    const TExclusaoHub& exclusao() const { return exclusao_; }
+
+private:
+    TExclusaoHub exclusao_;
 };
 
 }  // namespace uGetBrandsFull

@@ -3,6 +3,7 @@
 // categories, each holding its sub-categories in "children"), and the operator action that deletes
 // every category of it, children before their parents.
 
+#include "api/documents/uExclusaoHub.h"
 #include "api/documents/uObjetosHub.h"
 
 namespace uGetCategoriesFull {
@@ -34,11 +35,16 @@ public:
 
     TObjectList<TItems>& Items() { return FItems.list(); }
 
-    // Reads the tree and deletes its categories, the deepest first, down to the fourth level.
-    // "Ok." when every delete was accepted; the refused ones listed otherwise; "" when the tree
-    // could not be read (the failure goes to the routine log).
+    // Reads the tree and deletes its categories, the deepest first, down to the fourth level; the
+    // answer for the operator: how many went, were refused or got no answer (those named), or why
+    // the tree could not be read. Failures go to the routine log.
     QString obter();
+    // What the last obter did.
+    const TExclusaoHub& exclusao() const { return exclusao_; }
     VTQ_JSON_DTO
+
+private:
+    TExclusaoHub exclusao_;
 };
 
 }  // namespace uGetCategoriesFull

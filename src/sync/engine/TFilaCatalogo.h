@@ -87,6 +87,7 @@ public:
     // queue that could not be read gives none), or stopped after a row because the thread's
     // worker is closing.
     QString sincronizar() {
+        semResposta_ = 0;
         carregarLinhas(motor_, comandos(), Items());
         const qsizetype total = Items().Count();
         bool encerrando = false;
@@ -111,6 +112,7 @@ public:
                             throw;
                         }
                     });
+                    if (estado.enviada && estado.retorno.codretorno == 0) ++semResposta_;
                     // Every row reaches its log with a visible outcome.
                     if constexpr (requires { linha.FRetornoapi; })
                         if (linha.FRetornoapi.isEmpty()) linha.FRetornoapi = TMotorFila::textoSemDesfecho(estado);
@@ -121,6 +123,9 @@ public:
         }
         return QStringLiteral("Ok.");
     }
+
+    // Rows of the last pass whose call got no answer: whether the hub took them is unknown.
+    qint32 semResposta() const { return semResposta_; }
 
 protected:
     using ObterComandos = TComandosFila (*)();   // read from the data module at each use
@@ -305,6 +310,7 @@ private:
     std::unordered_map<std::size_t, std::vector<TItems*>> grupos_;   // by the hash of the group key
     qsizetype agrupadas_ = 0;                                        // the rows grupos_ holds
     QStringList* falhas_ = nullptr;                // set while the removal's transaction is open
+    qint32 semResposta_ = 0;
 };
 
 }  // namespace vtq::sync

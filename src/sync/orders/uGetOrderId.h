@@ -251,12 +251,12 @@ public:
 
     // Fetches the order and, unless the hub has it cancelled, invoiced or concluded, writes it
     // into the three import tables and runs the ERP's import for it, all in one transaction.
-    // "Ok" when imported; "Cancelado" (feed record marked), "Faturado", "Concluido" when nothing
-    // was to be imported; otherwise (404, a failed fetch, an answer about another order, a failed
-    // part of the import) the failure's text, with nothing of this import left behind: the
-    // session's uncommitted work, the caller's for this order included, is rolled back. The
-    // payment check's document answers "Cancelar" for a cancelled order and imports any other.
-    // Never throws.
+    // "Ok" when imported; "Cancelado" (the feed record's STATUS set to the hub's "CANCELED"),
+    // "Faturado", "Concluido" when nothing was to be imported; otherwise (404, a failed fetch, an
+    // answer about another order, a failed part of the import) the failure's text, with nothing
+    // of this import left behind: the session's uncommitted work, the caller's for this order
+    // included, is rolled back. The payment check's document answers "Cancelar" for a cancelled
+    // order and imports any other. Never throws.
     QString sincronizar(qint64 pOrderId);
     // The same with the hub's answer for the order already at hand.
     QString sincronizarCom(qint64 pOrderId, const TRetornoApi& pResposta);

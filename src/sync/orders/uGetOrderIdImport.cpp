@@ -473,12 +473,13 @@ QString TGetOrderIdT<V>::sincronizarCom(qint64 pOrderId, const TRetornoApi& r) {
             if (FStatus == QLatin1String("CANCELED")) return QStringLiteral("Cancelar");
         } else {
             if (FStatus == QLatin1String("CANCELED")) {
-                // With the caller's work for the order (the feed's claim and mark), committed
-                // together: never alone on a new connection after the claim went with the old one.
-                const QString cancelado = QStringLiteral("Cancelado");
-                executarNaTransacao(dmOrders->qryUpStatusFeedOrders, {QVariant(cancelado), QVariant(pOrderId)});
+                // The hub's status code, as the record's update writes it: one form for the
+                // screens. With the caller's work for the order (the feed's claim and mark),
+                // committed together: never alone on a new connection after the claim went with
+                // the old one.
+                executarNaTransacao(dmOrders->qryUpStatusFeedOrders, {QVariant(FStatus), QVariant(pOrderId)});
                 sessao().commit();
-                return cancelado;
+                return QStringLiteral("Cancelado");
             }
             if (FStatus == QLatin1String("INVOICED")) return QStringLiteral("Faturado");
             if (FStatus == QLatin1String("CONCLUDED")) return QStringLiteral("Concluido");

@@ -68,6 +68,7 @@ TdmOrders::TdmOrders()
           componenteRotina("qryFilaPedidoItem", "SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE 0 = 1")),
       qryFilaPedidoPagto(
           componenteRotina("qryFilaPedidoPagto", "SELECT * FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE 0 = 1")),
+      // 'Cancelado' is what earlier versions of the import wrote: such a record makes its order new.
       qryConsultarPedido(
           componenteRotina("qryConsultarPedido",
                            "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) "

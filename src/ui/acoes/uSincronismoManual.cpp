@@ -1,5 +1,6 @@
 #include "ui/acoes/uSincronismoManual.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -58,10 +59,11 @@ QString plural(qint64 n, const char* pUm, const char* pVarios) {
 }
 
 // The rows of the pass: those its log holds with a processing time from the pass's start on (the
-// column keeps whole seconds).
-QString resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, const QDateTime& pInicio) {
+// column keeps whole seconds); of those not sent, the ones whose call got no answer as the pass
+// counted them, apart from the refusals.
+TRespostaSincronismo resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, const QDateTime& pInicio) {
     const QString objeto = QString::fromUtf8(pFila.objeto);
-    if (!pPassagem.executada()) return QStringLiteral("Fila de %1 vazia: nada foi enviado.").arg(objeto);
+    if (!pPassagem.executada()) return {QStringLiteral("Fila de %1 vazia: nada foi enviado.").arg(objeto)};
     const vtq::sync::TFilaRegistrada& f = registrada(pFila.fila);
     const SqlIdent tabela{QString::fromLatin1(f.tabelaLog)}, coluna{QString::fromLatin1(f.colunaRetorno)};
     const QString modelo = QStringLiteral("SELECT COUNT(*) FROM %s WHERE DTPROCESSAMENTO >= %s");
@@ -71,15 +73,34 @@ QString resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, 
         enviados = contar(modelo + QStringLiteral(" AND %s = %s"),
                           {tabela, QVariant(pInicio), coluna, QVariant(QString::fromUtf8(pFila.sucesso))});
     } catch (const std::exception& e) {
-        return QStringLiteral("Fila de %1: %2; o resultado não pôde ser lido do log: %3")
-            .arg(objeto, plural(pPassagem.aguardando, "registro processado", "registros processados"),
-                 QString::fromUtf8(e.what()));
+        return {QStringLiteral("Fila de %1: %2; o resultado não pôde ser lido do log: %3")
+                    .arg(objeto, plural(pPassagem.aguardando, "registro processado", "registros processados"),
+                         QString::fromUtf8(e.what())),
+                true};
     }
-    QString texto = QStringLiteral("Fila de %1: %2, %3.")
+    const qint64 semResposta = std::min<qint64>(pPassagem.semResposta, std::max<qint64>(0, total - enviados));
+    const qint64 recusados = std::max<qint64>(0, total - enviados - semResposta);
+    QString texto = QStringLiteral("Fila de %1: %2, %3")
                         .arg(objeto, plural(enviados, "registro enviado", "registros enviados"),
-                             plural(total - enviados, "recusado", "recusados"));
-    if (total > enviados) texto += QStringLiteral("\rO motivo de cada recusa está no log da fila (\"Log Processamentos\").");
-    return texto;
+                             plural(recusados, "recusado", "recusados"));
+    if (semResposta > 0) texto += QStringLiteral(", %1 sem resposta").arg(semResposta);
+    texto += QLatin1Char('.');
+    if (semResposta > 0)
+        texto += semResposta == 1 ? QStringLiteral(
+                                        "\rSem resposta, não se sabe se o AnyMarket recebeu o registro: "
+                                        "confira no AnyMarket antes de enviá-lo de novo.")
+                                  : QStringLiteral(
+                                        "\rSem resposta, não se sabe se o AnyMarket recebeu os registros: "
+                                        "confira no AnyMarket antes de enviá-los de novo.");
+    if (recusados > 0 && semResposta > 0)
+        texto += QStringLiteral(
+            "\rO motivo de cada recusa e de cada falta de resposta está no log da fila "
+            "(\"Log Processamentos\").");
+    else if (recusados > 0)
+        texto += QStringLiteral("\rO motivo de cada recusa está no log da fila (\"Log Processamentos\").");
+    else if (semResposta > 0)
+        texto += QStringLiteral("\rO motivo de cada falta de resposta está no log da fila (\"Log Processamentos\").");
+    return {texto, recusados + semResposta > 0};
 }
 
 QDateTime inicioDaPassagem() {
@@ -89,27 +110,27 @@ QDateTime inicioDaPassagem() {
 }
 
 template <const TResumoFila& R>
-QString fila() {
+TRespostaSincronismo fila() {
     const QDateTime inicio = inicioDaPassagem();
     return resumo(R, registrada(R.fila).passar(), inicio);
 }
 
-QString pagamentos() {
+TRespostaSincronismo pagamentos() {
     const vtq::sync::TPassagem p = registrada("order-payments").passar();
-    if (!p.executada()) return QStringLiteral("Nenhum pedido aguardando a confirmação de pagamento.");
-    return QStringLiteral("Status de pagamento: %1 na plataforma.")
-        .arg(plural(p.aguardando, "pedido consultado", "pedidos consultados"));
+    if (!p.executada()) return {QStringLiteral("Nenhum pedido aguardando a confirmação de pagamento.")};
+    return {QStringLiteral("Status de pagamento: %1 na plataforma.")
+                .arg(plural(p.aguardando, "pedido consultado", "pedidos consultados"))};
 }
 
 // The order feed: the orders it read, those it took in (a new feed record each) and the failures
 // the routine log received meanwhile.
-QString pedidos() {
+TRespostaSincronismo pedidos() {
     const QString registros = QStringLiteral("SELECT COUNT(*) FROM VTQTBL_FEEDORDERS_ANYMARKET");
     const QString ultimoLog = QStringLiteral("SELECT NVL (MAX (CODLOG), 0) FROM VTQTBL_LOGROTINA_ANYMARKET");
     const qint64 antes = contar(registros, {});
     const qint64 log = contar(ultimoLog, {});
     const vtq::sync::TPassagem p = registrada("orders").passar();
-    if (!p.executada()) return QStringLiteral("Nenhum pedido novo no feed da plataforma.");
+    if (!p.executada()) return {QStringLiteral("Nenhum pedido novo no feed da plataforma.")};
     const qint64 novos = contar(registros, {}) - antes;
     const qint64 falhas =
         contar(QStringLiteral("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE CODLOG > %s"), {QVariant(log)});
@@ -118,19 +139,21 @@ QString pedidos() {
     if (falhas > 0)
         texto += QStringLiteral("\r%1 (\"Log Processamentos\").")
                      .arg(plural(falhas, "falha registrada no log da rotina", "falhas registradas no log da rotina"));
-    return texto;
+    return {texto, falhas > 0};
 }
 
+// A bulk delete: its answer, a warning unless every record of the hub's list went.
 template <class TDoc>
-QString obterTudo() {
+TRespostaSincronismo obterTudo() {
     TDoc doc;
-    return doc.obter();
+    const QString texto = doc.obter();
+    return {texto, !doc.exclusao().completa()};
 }
 
-QString buscaProdutos() {
+TRespostaSincronismo buscaProdutos() {
     TSearchProducts doc;
     if (doc.Validar() > 0) doc.Sincronizar(true);
-    return QString();
+    return {};
 }
 
 #define VTQ_EXCLUIR(o) \
@@ -195,7 +218,7 @@ bool executarSincronismo(const TBotaoSincronismo& pBotao, QWidget* pProprietario
         ~Liberar() { emExecucao().erase(b); }
     } liberar{&pBotao};
 
-    QString resposta;
+    TRespostaSincronismo resposta;
     QString falha;
     bool falhou = false;
     {
@@ -213,16 +236,25 @@ bool executarSincronismo(const TBotaoSincronismo& pBotao, QWidget* pProprietario
         if (pBotao.erro) mensagensAcao().Erro(QString::fromUtf8(pBotao.erro).arg(falha));
         return true;
     }
+    const auto informar = [&resposta] {
+        if (resposta.aviso)
+            mensagensAcao().Atencao(resposta.texto);
+        else
+            mensagensAcao().Informar(resposta.texto);
+    };
     switch (pBotao.depois) {
-    case D::InformarResposta: mensagensAcao().Informar(resposta); break;
-    case D::ListasPedidos:
-        if (pListasPedidos) {
-            const TListasSemAviso semAviso;   // the lists are on a page the operator may not see
-            pListasPedidos();
-        }
-        mensagensAcao().Informar(resposta);
-        break;
-    case D::Nada: break;
+        case D::InformarResposta:
+            informar();
+            break;
+        case D::ListasPedidos:
+            if (pListasPedidos) {
+                const TListasSemAviso semAviso;   // the lists are on a page the operator may not see
+                pListasPedidos();
+            }
+            informar();
+            break;
+        case D::Nada:
+            break;
     }
     return true;
 }

@@ -5,10 +5,12 @@
 // the window closed, then the answer informed. A failure closes the window and shows the row's
 // error text with the failure's message; rows without one end silently.
 //
-// A queue row's answer says what its pass did: that the queue was empty, or how many rows went and
-// how many the hub refused (read from the queue's log: the rows logged from the pass's start on);
-// the order feed says how many orders it read and took in, and how many failures the routine log
-// received.
+// A queue row's answer says what its pass did: that the queue was empty, or how many rows went,
+// how many the hub refused (read from the queue's log: the rows logged from the pass's start on)
+// and how many got no answer, whose outcome is unknown (counted by the pass); the order feed says
+// how many orders it read and took in, and how many failures the routine log received; a bulk
+// delete how many records went, were refused or got no answer. An answer that tells of refusals,
+// unanswered calls or failures is shown as a warning, any other as information.
 //
 // The engine refuses to run a row while that row is running (an event processed by the
 // processing window cannot start it a second time). The two delete-all rows run only for an
@@ -29,14 +31,20 @@ namespace vtq::ui {
 
 // What follows a run, besides closing its window.
 enum class TDepoisSincronismo {
-    InformarResposta,   // inform the answer text, even an empty one
+    InformarResposta,   // tell the answer text (a warning when it says so), even an empty one
     Nada,
-    ListasPedidos,      // reload the web-order lists (an empty one says nothing), then inform the answer
+    ListasPedidos,   // reload the web-order lists (an empty one says nothing), then inform the answer
+};
+
+// What a run answers.
+struct TRespostaSincronismo {
+    QString texto;
+    bool aviso = false;   // it tells of refusals, calls without an answer or failures
 };
 
 struct TBotaoSincronismo {
-    const char* texto;         // the button's caption
-    QString (*executar)();     // creates the document, runs it once, frees it; the answer
+    const char* texto;                    // the button's caption
+    TRespostaSincronismo (*executar)();   // creates the document, runs it once, frees it; the answer
     const char* processando;   // text of the processing window
     TDepoisSincronismo depois;
     const char* erro;          // failure text, "%1" the failure's message; nullptr: no message

@@ -1,5 +1,7 @@
 #include "ui/principal/uFiltrosLog.h"
 
+#include "ui/udmDados.h"
+
 namespace vtq::ui::principal {
 
 namespace {
@@ -58,10 +60,7 @@ void pedidos(std::vector<BoundSql>& s, const TFiltrosLog& f) {
         s.push_back(in);
     }
     if (!f.statusPlataforma.isEmpty() && f.statusPlataforma != QLatin1String("Todos"))
-        s.push_back({QStringLiteral("DECODE (O.STATUS, 'PENDING', 'Pendente', 'PAID_WAITING_SHIP', 'Pago', 'CONCLUDED', "
-                                    "'Entregue ao Cliente', 'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', "
-                                    "'PAID_WAITING_DELIVERY', 'Entregue a Transportadora') = ?"),
-                     {f.statusPlataforma}});
+        s.push_back({QStringLiteral(VTQ_STATUS_PEDIDO " = ?"), {f.statusPlataforma}});
 }
 
 void statusPedidos(std::vector<BoundSql>& s, const TFiltrosLog& f) {

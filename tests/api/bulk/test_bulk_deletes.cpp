@@ -58,7 +58,8 @@ TEST_F(BulkDeletes, CategoriesDeepestFirst) {
             {"id": 6, "name": "Roupas"}]},
         {"id": 7, "name": "Casa"}]})"));
     TGetCategoriesFull doc;
-    EXPECT_EQ(doc.obter(), "Ok.");
+    EXPECT_EQ(doc.obter(), QStringLiteral("Categorias do AnyMarket: 7 excluídas, 0 recusadas."));
+    EXPECT_TRUE(doc.exclusao().completa());
     EXPECT_EQ(deleted("DelCategories"), (std::vector<std::string>{"4", "5", "3", "2", "6", "1", "7"}));
     EXPECT_TRUE(sim_->state()["categories"].empty());
     EXPECT_EQ(doc.Items().Count(), 2);   // the document stays valid after the pass
@@ -70,28 +71,66 @@ TEST_F(BulkDeletes, CategoriesBelowTheFourthLevelAreLeftAndReported) {
     TGetCategoriesFull doc;
     const QString result = doc.obter();
     EXPECT_EQ(deleted("DelCategories"), (std::vector<std::string>{"4", "3", "2", "1"}));
-    EXPECT_TRUE(result.startsWith(QStringLiteral("Categorias não excluídas: 4 de 4.\nD (id 4): 422 "))) << result.toStdString();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Categorias do AnyMarket: 0 excluídas, 4 recusadas.\nD (id 4): 422 ")))
+        << result.toStdString();
+    EXPECT_EQ(doc.exclusao().recusados, 4);
     EXPECT_TRUE(result.contains(QStringLiteral("possui subcategorias"))) << result.toStdString();
     EXPECT_EQ(sim_->state()["categories"].size(), 5u);
 }
 
+// A tree that cannot be read deletes nothing and says why; an empty one says there was nothing.
 TEST_F(BulkDeletes, CategoryListNotRead) {
     TGetCategoriesFull empty;
-    EXPECT_EQ(empty.obter(), "Ok.");   // "[]": nothing to delete
+    EXPECT_EQ(empty.obter(), QStringLiteral("Nenhuma categoria cadastrada no AnyMarket: nada foi excluído."));
+    EXPECT_TRUE(empty.exclusao().completa());
 
-    sim_->armFault("GetCategoriesFull", Fault::withStatus(500));
-    TGetCategoriesFull failed;
-    EXPECT_EQ(failed.obter(), "");
-
-    sim_->armFault("GetCategoriesFull", Fault::malformed(200));
-    TGetCategoriesFull malformed;
-    EXPECT_EQ(malformed.obter(), "");
+    const QString ilegivel = QStringLiteral(
+        "A resposta do AnyMarket não é uma lista de categorias (o conteúdo está "
+        "no log da rotina).\nNada foi excluído.");
+    struct Caso {
+        const char* nome;
+        Fault falha;
+        QString inicio;   // of the answer
+    };
+    const Caso casos[] = {
+        {"refused", Fault::withStatus(500), QStringLiteral("Lista de categorias não obtida do AnyMarket: 500 ")},
+        {"no answer", Fault::drop().times(3), QStringLiteral("Lista de categorias não obtida do AnyMarket: ")},
+        {"malformed", Fault::malformed(200), ilegivel},
+        {"not a list", Fault::withStatus(200, "42", "application/json"), ilegivel},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sim_->clearFaults();
+        sim_->armFault("GetCategoriesFull", c.falha);
+        TGetCategoriesFull doc;
+        const QString result = doc.obter();
+        EXPECT_TRUE(result.startsWith(c.inicio)) << result.toStdString();
+        EXPECT_TRUE(result.endsWith(QStringLiteral("\nNada foi excluído."))) << result.toStdString();
+        EXPECT_FALSE(doc.exclusao().completa());
+    }
     EXPECT_TRUE(routineLog("uGetCategoriesFull.TGetCategoriesFull.obter").contains("não é uma lista JSON"));
-
-    sim_->armFault("GetCategoriesFull", Fault::withStatus(200, "42", "application/json"));
-    TGetCategoriesFull scalar;
-    EXPECT_EQ(scalar.obter(), "");
     EXPECT_TRUE(deleted("DelCategories").empty());
+}
+
+// A delete that got no answer is neither deleted nor refused: counted apart, named, and the
+// operator told to look.
+TEST_F(BulkDeletes, ADeleteWithoutAnAnswerIsCountedApart) {
+    sim_->seed(Json::parse(R"({"categories": [{"id": 1, "name": "Moda"}, {"id": 2, "name": "Casa"}]})"));
+    sim_->armFault("DelCategories", Fault::drop().forId(2).times(2));
+    TGetCategoriesFull doc;
+    const QString result = doc.obter();
+    EXPECT_TRUE(
+        result.startsWith(QStringLiteral("Categorias do AnyMarket: 1 excluída, 0 recusadas, 1 sem resposta.\n"
+                                         "Casa (id 2): sem resposta do AnyMarket: ")))
+        << result.toStdString();
+    EXPECT_TRUE(
+        result.endsWith(QStringLiteral("\nSem resposta, não se sabe se a categoria foi excluída: confira no "
+                                       "AnyMarket.")))
+        << result.toStdString();
+    EXPECT_EQ(doc.exclusao().excluidos, 1);
+    EXPECT_EQ(doc.exclusao().semResposta, 1);
+    EXPECT_EQ(doc.exclusao().recusados, 0);
+    EXPECT_FALSE(doc.exclusao().completa());
 }
 
 TEST_F(BulkDeletes, Brands) {
@@ -104,17 +143,24 @@ TEST_F(BulkDeletes, Brands) {
     TGetBrandsFull doc;
     const QString result = doc.obter();
     EXPECT_EQ(deleted("DelBrands").size(), 3u);
-    EXPECT_EQ(result, QStringLiteral("Marcas não excluídas: 1 de 3.\nPão de Açúcar (id %1): 404 Recurso com o id 'x' "
-                                     "não encontrado.").arg(stored["brands"][0]["id"].get<qint64>()));
+    EXPECT_EQ(result,
+              QStringLiteral("Marcas do AnyMarket: 2 excluídas, 1 recusada.\nPão de Açúcar (id %1): 404 Recurso "
+                             "com o id 'x' não encontrado.")
+                  .arg(stored["brands"][0]["id"].get<qint64>()));
+    EXPECT_FALSE(doc.exclusao().completa());
     EXPECT_EQ(sim_->state()["brands"].size(), 1u);
 
     TGetBrandsFull again;
-    EXPECT_EQ(again.obter(), "Ok.");
+    EXPECT_EQ(again.obter(), QStringLiteral("Marcas do AnyMarket: 1 excluída, 0 recusadas."));
+    EXPECT_TRUE(again.exclusao().completa());
     EXPECT_TRUE(sim_->state()["brands"].empty());
+
+    TGetBrandsFull none;
+    EXPECT_EQ(none.obter(), QStringLiteral("Nenhuma marca cadastrada no AnyMarket: nada foi excluído."));
 
     sim_->armFault("GetBrands", Fault::withStatus(404));
     TGetBrandsFull notFound;
-    EXPECT_EQ(notFound.obter(), "");
+    EXPECT_TRUE(notFound.obter().startsWith(QStringLiteral("Lista de marcas não obtida do AnyMarket: 404")));
     EXPECT_EQ(deleted("DelBrands").size(), 4u);
 }
 
@@ -141,7 +187,9 @@ TEST_F(BulkDeletes, BrandsBeyondTheAnswerAreReported) {
     vtq::test::exec(QStringLiteral("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'limit=2', 'limit=100') "
                                    "WHERE URI = 'GetBrands'"));
     modulos_->reloadConfiguration();
-    EXPECT_EQ(result, QStringLiteral("1 marca(s) não vieram na consulta e não foram excluídas."));
+    EXPECT_EQ(result, QStringLiteral("Marcas do AnyMarket: 2 excluídas, 0 recusadas.\n1 marca não veio na consulta e "
+                                     "não foi excluída."));
+    EXPECT_FALSE(doc.exclusao().completa());
     EXPECT_EQ(sim_->state()["brands"].size(), 1u);
 }
 

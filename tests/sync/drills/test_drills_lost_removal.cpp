@@ -193,7 +193,7 @@ TEST_F(LostClaimDrills, ACancelledOrderIsNotAcknowledgedOnAClaimThatDidNotCommit
     seedFeed(Json::array({order(id, "CANCELED")}));
     vtq::test::exec(
         "CREATE TRIGGER DRILL_CORTE BEFORE UPDATE ON VTQTBL_FEEDORDERS_ANYMARKET FOR EACH ROW "
-        "WHEN (NEW.STATUS = 'Cancelado') EXECUTE FUNCTION DRILL_CORTAR()");
+        "WHEN (NEW.STATUS = 'CANCELED') EXECUTE FUNCTION DRILL_CORTAR()");
     const vtq::sync::TFilaRegistrada* fila = vtq::sync::fila(QStringLiteral("orders"));
     ASSERT_NE(fila, nullptr);
     dmRotina->dbLogin.disconnectThisThread();
@@ -205,7 +205,7 @@ TEST_F(LostClaimDrills, ACancelledOrderIsNotAcknowledgedOnAClaimThatDidNotCommit
     EXPECT_EQ(calls("PutFeedOrders", id), 0) << "not acknowledged on a claim that did not commit";
     EXPECT_EQ(feedIds(), std::vector<qint64>{id});
     EXPECT_EQ(record(id)["PROCESSADO"].toString(), "N") << "the record is pending again";
-    EXPECT_NE(record(id)["STATUS"].toString(), "Cancelado");
+    EXPECT_NE(record(id)["STATUS"].toString(), "CANCELED");
 
     // The next run deals with it once.
     dmRotina->dbLogin.disconnectThisThread();

@@ -19,7 +19,9 @@
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
 #include "ui/acoes/uSincronismoManual.h"
+#include "ui/principal/uPaginaLogProcessamentos.h"
 #include "ui/principal/uPaginaPedidos.h"
+#include "ui/principal/uPaginaSincronismoManual.h"
 
 namespace {
 
@@ -411,6 +413,90 @@ TEST_F(AcoesPedido, PerguntaDaReimportacaoNaTela) {
     EXPECT_EQ(padrao, QStringLiteral("Não"));
     EXPECT_EQ(erpChamadas(id), chamadas);
     EXPECT_EQ(pesquisas, 0);
+}
+
+// A cancelled order keeps its status on the order page whichever path stored it: the import of an
+// order the hub has cancelled (as the feed runs it) and a record an earlier version stored with
+// the caption. "Importar Plataforma" on it is refused with a warning that names the order; the
+// page's "Cancelado" filter then lists both, each "Cancelado" (screenshots of both).
+TEST_F(AcoesPedido, PedidoCanceladoMantemOStatusDepoisDeImportarPlataforma) {
+    const qint64 novo = 7101, antigo = 7102;
+    sim().seed(Json{{"feed", false}, {"orders", Json::array({order(novo, "CANCELED"), order(antigo, "CANCELED")})}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", novo}, {"TOKEN", "t"}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET",
+           {{"NUMPEDRCA", antigo}, {"TOKEN", "t"}, {"STATUS", "Cancelado"}, {"PROCESSADO", "S"}});
+    ASSERT_EQ(TGetOrderId().sincronizar(novo), "Cancelado");
+    EXPECT_EQ(record(novo)["STATUS"].toString(), "CANCELED") << "the hub's code, as the record's update writes it";
+
+    tela.reset();   // the page needs the toolkit module
+    tela = std::make_unique<vtq::test::ModulosTela>(vtq::test::OpcoesTela{vtq::test::kSupervisor, false, true});
+    ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) QDir().mkpath(pasta);
+
+    // The operator types the number and answers Yes; the warning is looked at and closed.
+    vtq::ui::DialogMessageService caixas;
+    vtq::erp::setMessageService(&caixas);
+    std::vector<std::pair<QMessageBox::Icon, QString>> vistas;
+    QTimer espia;
+    QObject::connect(&espia, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible()) return;
+        vistas.emplace_back(caixa->icon(), caixa->text());
+        if (caixa->icon() == QMessageBox::Question) {
+            for (QAbstractButton* b : caixa->buttons())
+                if (b->text() == QStringLiteral("Sim")) b->click();
+            return;
+        }
+        if (!pasta.isEmpty()) caixa->grab().save(pasta + "/importar_plataforma_cancelado.png");
+        caixa->accept();
+    });
+    espia.start(10);
+    TPaginaSincronismoManual manual;
+    manual.resize(1135, 240);
+    manual.show();
+    manual.edtNumpedRca->setText(QString::number(novo));
+    manual.btnImportarPlataforma->click();
+    espia.stop();
+    vtq::erp::setMessageService(&mensagens);
+    ASSERT_EQ(vistas.size(), 2u);
+    EXPECT_EQ(vistas[1].first, QMessageBox::Warning);
+    EXPECT_EQ(vistas[1].second, QStringLiteral("O pedido 7101 está com status \"Cancelado\" na plataforma e não é "
+                                               "importado. Nada foi alterado."));
+    EXPECT_EQ(record(novo)["STATUS"].toString(), "CANCELED");
+    EXPECT_EQ(imported(novo), 0);
+
+    TPaginaLogProcessamentos pagina;
+    pagina.resize(1280, 720);
+    pagina.show();
+    pagina.chkSomenteErroPed->setChecked(false);
+    pagina.chkUpDadosPedPlataforma->setChecked(false);   // the hub's refresh would mend a record
+    pagina.rdgStatusPedPlataforma.setIndice(0);
+    ASSERT_EQ(pagina.rdgStatusPedPlataforma.grupo->checkedButton()->text(), QStringLiteral("Cancelado"));
+    pagina.btnPesquisarLogPed->click();
+    const vtq::dataset::ClientDataSet& grade = pagina.cdsLogPed;
+    ASSERT_EQ(grade.recordCount(), 2) << "both found by the \"Cancelado\" filter";
+    for (int i = 0; i < grade.recordCount(); ++i) {
+        SCOPED_TRACE(grade.value(i, grade.indexOf(QStringLiteral("NUMPEDRCA"))).toString().toStdString());
+        EXPECT_EQ(grade.value(i, grade.indexOf(QStringLiteral("Status Pedido"))).toString(),
+                  QStringLiteral("Cancelado"));
+        EXPECT_EQ(grade.value(i, grade.indexOf(QStringLiteral("Status integração"))).toString(),
+                  QStringLiteral("Cancelado na plataforma"));
+        // Neither is offered for reprocessing or reimport.
+        pagina.grdLogPed->setCurrentIndex(pagina.grdLogPed->model()->index(i, 1));
+        emit pagina.grdLogPed->customContextMenuRequested(QPoint(5, 5));
+        for (QAction* a : pagina.pmnPedidos->actions()) {
+            if (a->text() == QStringLiteral("Importar novamente da plataforma") ||
+                a->text() == QStringLiteral("Reprocessar pedido não importado")) {
+                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            }
+        }
+        pagina.pmnPedidos->hide();
+    }
+    if (!pasta.isEmpty()) {
+        EXPECT_TRUE(pagina.grab().save(pasta + "/log_pedidos_cancelados.png"));
+    }
+    EXPECT_TRUE(semJanela());
 }
 
 TEST_F(AcoesPedido, ExcluirApagaSoEstePedidoDestaIntegracaoDepoisDoSim) {

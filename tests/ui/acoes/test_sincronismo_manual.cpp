@@ -2,17 +2,23 @@
 // rows and informs the answer, an empty queue sends nothing, the delete-all buttons ask first and
 // only for operators who may, failures close the processing window with the row's message or
 // none, and a running button cannot be started again; the page's buttons run their rows.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 #include <stdexcept>
 
 #include "sync/support/CategoryTree.h"
+#include "ui/DialogMessageService.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
 #include "ui/acoes/uSincronismoManual.h"
 #include "ui/principal/uPaginaSincronismoManual.h"
-
 
 namespace {
 
@@ -30,12 +36,47 @@ protected:
         if (!b) throw std::logic_error(texto);
         return *b;
     }
-    static void filaCategoria(int codfila) {
-        insert("VTQTBL_FILACATEGORIA_ANYMARKET",
-               {{"CODFILA", codfila}, {"METODO", "POST"}, {"NIVEL", 1}, {"IDANYMARKET", 0}, {"CODEPTO", 1},
-                {"CODSEC", 10}, {"CODCATEGORIA", 100}, {"CODSUBCATEGORIA", 1000},
-                {"JSONPOST", R"({"name":"Padaria","partnerId":"1"})"}, {"DEPARTAMENTO", "Padaria"},
-                {"DTINCLUSAO", QDateTime(QDate(2026, 3, 29), QTime(2, 30))}});
+    // Runs pAcao with the message boxes on screen, answering Yes to a question: the icon and text
+    // of the last other box, grabbed to pArquivo in the screenshot folder.
+    std::pair<QMessageBox::Icon, QString> naTela(const std::function<void()>& pAcao, const char* pArquivo) {
+        vtq::ui::DialogMessageService caixas;
+        vtq::erp::setMessageService(&caixas);
+        std::pair<QMessageBox::Icon, QString> vista{QMessageBox::NoIcon, QString()};
+        QTimer espia;
+        QObject::connect(&espia, &QTimer::timeout, [&] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa || !caixa->isVisible()) return;
+            if (caixa->icon() == QMessageBox::Question) {
+                for (QAbstractButton* b : caixa->buttons())
+                    if (b->text() == QStringLiteral("Sim")) b->click();
+                return;
+            }
+            vista = {caixa->icon(), caixa->text()};
+            const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+            if (!pasta.isEmpty()) {
+                QDir().mkpath(pasta);
+                caixa->grab().save(pasta + QLatin1Char('/') + QLatin1String(pArquivo));
+            }
+            caixa->accept();
+        });
+        espia.start(10);
+        pAcao();
+        espia.stop();
+        vtq::erp::setMessageService(&mensagens);
+        return vista;
+    }
+    static void filaCategoria(int codfila, const char* metodo = "POST", qint64 id = 0) {
+        insert("VTQTBL_FILACATEGORIA_ANYMARKET", {{"CODFILA", codfila},
+                                                  {"METODO", metodo},
+                                                  {"NIVEL", 1},
+                                                  {"IDANYMARKET", id},
+                                                  {"CODEPTO", 1},
+                                                  {"CODSEC", 10},
+                                                  {"CODCATEGORIA", 100},
+                                                  {"CODSUBCATEGORIA", 1000},
+                                                  {"JSONPOST", R"({"name":"Padaria","partnerId":"1"})"},
+                                                  {"DEPARTAMENTO", "Padaria"},
+                                                  {"DTINCLUSAO", QDateTime(QDate(2026, 3, 29), QTime(2, 30))}});
     }
 };
 
@@ -62,8 +103,8 @@ TEST_F(Sincronismo, CategoriasEsvaziaAFilaEInformaAResposta) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET"), 2);
     EXPECT_EQ(sim().journal("PostCategories").size(), 2u);
-    // Both rows carry partnerId 1: the hub refuses the second, and the answer says so.
-    EXPECT_EQ(falas(), QStringList({"informar:Fila de categorias: 1 registro enviado, 1 recusado.\rO motivo de cada "
+    // Both rows carry partnerId 1: the hub refuses the second, and the answer warns so.
+    EXPECT_EQ(falas(), QStringList({"alertar:Fila de categorias: 1 registro enviado, 1 recusado.\rO motivo de cada "
                                     "recusa está no log da fila (\"Log Processamentos\")."}))
         << falas().join('|').toStdString();
     EXPECT_TRUE(janelas.contains("Sincronizando fila de categorias...")) << janelas.join('|').toStdString();
@@ -79,9 +120,66 @@ TEST_F(Sincronismo, RespostaContaEnviadosERecusados) {
     ASSERT_TRUE(vtq::ui::executarSincronismo(botao("Sincronizar Categorias"), nullptr));
     ASSERT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE CODFILA IN (11, 12) AND RETORNOAPI = 'Ok.'"),
               1);
-    EXPECT_EQ(falas(), QStringList({"informar:Fila de categorias: 1 registro enviado, 1 recusado.\rO motivo de cada "
+    EXPECT_EQ(falas(), QStringList({"alertar:Fila de categorias: 1 registro enviado, 1 recusado.\rO motivo de cada "
                                     "recusa está no log da fila (\"Log Processamentos\")."}));
     EXPECT_TRUE(semJanela());
+}
+
+// A call that got no answer is neither sent nor refused: its outcome is unknown, and the answer
+// counts it apart and warns.
+TEST_F(Sincronismo, SemRespostaContaAParte) {
+    const QString semResposta = QStringLiteral(
+        "\rSem resposta, não se sabe se o AnyMarket recebeu o registro: confira "
+        "no AnyMarket antes de enviá-lo de novo.");
+    struct Caso {
+        const char* nome;
+        bool recusarPost;   // the hub refuses the POST row
+        QString fala;
+    };
+    const Caso casos[] = {
+        {"accepted and unanswered", false,
+         "alertar:Fila de categorias: 1 registro enviado, 0 recusados, 1 sem resposta." + semResposta +
+             "\rO motivo de cada falta de resposta está no log da fila (\"Log Processamentos\")."},
+        {"refused and unanswered", true,
+         "alertar:Fila de categorias: 0 registros enviados, 1 recusado, 1 sem resposta." + semResposta +
+             "\rO motivo de cada recusa e de cada falta de resposta está no log da fila (\"Log Processamentos\")."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        vtq::test::CategoryTree::SetUp();   // the tables and the hub, the operator kept
+        seedTree(0);
+        filaCategoria(21);                  // POST
+        filaCategoria(22, "DELETE", 555);   // its DELETE gets no answer
+        if (k.recusarPost) sim().armFault("PostCategories", vtq::sim::Fault::withStatus(422));
+        sim().armFault("DelCategories", vtq::sim::Fault::drop().forId(555).times(2));
+        mensagens.clear();
+        ASSERT_TRUE(vtq::ui::executarSincronismo(botao("Sincronizar Categorias"), nullptr));
+        EXPECT_EQ(falas(), QStringList({k.fala})) << falas().join('|').toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE CODFILA IN (21, 22)"), 2);
+        EXPECT_TRUE(semJanela());
+    }
+
+    // On screen: the warning's box.
+    vtq::test::CategoryTree::SetUp();
+    seedTree(0);
+    filaCategoria(23, "DELETE", 556);
+    sim().armFault("DelCategories", vtq::sim::Fault::drop().forId(556).times(2));
+    const auto [icone, texto] = naTela([] { vtq::ui::executarSincronismo(botao("Sincronizar Categorias"), nullptr); },
+                                       "sincronismo_sem_resposta.png");
+    EXPECT_EQ(icone, QMessageBox::Warning);
+    EXPECT_TRUE(
+        texto.startsWith(QStringLiteral("Fila de categorias: 0 registros enviados, 0 recusados, 1 sem resposta.")))
+        << texto.toStdString();
+}
+
+// Every row accepted: told as information.
+TEST_F(Sincronismo, TudoEnviadoInforma) {
+    seedTree(0);
+    filaCategoria(31);
+    ASSERT_TRUE(vtq::ui::executarSincronismo(botao("Sincronizar Categorias"), nullptr));
+    ASSERT_EQ(mensagens.entries().size(), 1u);
+    EXPECT_EQ(mensagens.entries()[0].kind, Kind::Inform);
+    EXPECT_EQ(mensagens.entries()[0].text, QStringLiteral("Fila de categorias: 1 registro enviado, 0 recusados."));
 }
 
 TEST_F(Sincronismo, FilaVaziaNaoChamaOHubESegueComODaLinha) {
@@ -129,14 +227,16 @@ TEST_F(Sincronismo, ExclusoesPerguntamEExigemOControle) {
         bool perguntou;
         const char* chamada;    // the delete call expected; nullptr: nothing sent
         const char* objeto;     // named in the question
+        const char* resposta;   // what the deletion tells
     };
     const Caso casos[] = {
-        {"Excluir Categorias", true, false, true, nullptr, "categorias"},
-        {"Excluir Marcas", true, false, true, nullptr, "marcas"},
-        {"Excluir Categorias", false, true, false, nullptr, "categorias"},
-        {"Excluir Marcas", false, true, false, nullptr, "marcas"},
-        {"Excluir Categorias", true, true, true, "DelCategories", "categorias"},
-        {"Excluir Marcas", true, true, true, "DelBrands", "marcas"},
+        {"Excluir Categorias", true, false, true, nullptr, "categorias", nullptr},
+        {"Excluir Marcas", true, false, true, nullptr, "marcas", nullptr},
+        {"Excluir Categorias", false, true, false, nullptr, "categorias", nullptr},
+        {"Excluir Marcas", false, true, false, nullptr, "marcas", nullptr},
+        {"Excluir Categorias", true, true, true, "DelCategories", "categorias",
+         "Categorias do AnyMarket: 1 excluída, 0 recusadas."},
+        {"Excluir Marcas", true, true, true, "DelBrands", "marcas", "Marcas do AnyMarket: 1 excluída, 0 recusadas."},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.botao) + (k.supervisor ? " supervisor" : " atendente") + (k.sim ? " sim" : " não"));
@@ -162,7 +262,7 @@ TEST_F(Sincronismo, ExclusoesPerguntamEExigemOControle) {
             EXPECT_EQ(sim().journal(k.chamada).size(), 1u);
             ASSERT_EQ(e.size(), 2u);
             EXPECT_EQ(e[1].kind, Kind::Inform);
-            EXPECT_EQ(e[1].text, QStringLiteral("Ok.")) << "the answer of the deletion is informed";
+            EXPECT_EQ(e[1].text, QString::fromUtf8(k.resposta)) << "the answer of the deletion is informed";
         } else {
             EXPECT_EQ(sim().journal().size(), antes) << "nothing sent";
         }
@@ -170,8 +270,36 @@ TEST_F(Sincronismo, ExclusoesPerguntamEExigemOControle) {
     }
 }
 
+// A bulk delete that left records on the hub warns, and says how many went and why the others
+// did not.
+TEST_F(Sincronismo, ExclusaoIncompletaAvisa) {
+    const Json guardado = sim().seed(Json::parse(R"({"brands": [{"name": "Marca X", "partnerId": "7"},
+                                                                {"name": "Marca Y", "partnerId": "8"}]})"));
+    const qint64 y = guardado["brands"][1]["id"].get<qint64>();
+    sim().armFault("DelBrands", vtq::sim::Fault::withStatus(422).forId(y));
+    mensagens.answer = true;
+    ASSERT_TRUE(vtq::ui::executarSincronismo(botao("Excluir Marcas"), nullptr));
+    const auto e = mensagens.entries();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[1].kind, Kind::Warn);
+    EXPECT_TRUE(e[1].text.startsWith(
+        QStringLiteral("Marcas do AnyMarket: 1 excluída, 1 recusada.\nMarca Y (id %1): 422").arg(y)))
+        << e[1].text.toStdString();
+    EXPECT_EQ(sim().state()["brands"].size(), 1u);
+    EXPECT_TRUE(semJanela());
+
+    // On screen: every brand left went, told as information.
+    const auto [icone, texto] =
+        naTela([] { vtq::ui::executarSincronismo(botao("Excluir Marcas"), nullptr); }, "excluir_marcas.png");
+    EXPECT_EQ(icone, QMessageBox::Information);
+    EXPECT_EQ(texto, QStringLiteral("Marcas do AnyMarket: 1 excluída, 0 recusadas."));
+    EXPECT_TRUE(sim().state()["brands"].empty());
+}
+
 // Rows as the table declares them, with a document that fails.
-QString falhar() { throw std::runtime_error("ORA-03113: end-of-file on communication channel"); }
+vtq::ui::TRespostaSincronismo falhar() {
+    throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+}
 
 TEST_F(Sincronismo, FalhaFechaAJanelaComOTextoDaLinhaOuSemMensagem) {
     struct Caso {
@@ -202,12 +330,12 @@ TEST_F(Sincronismo, FalhaFechaAJanelaComOTextoDaLinhaOuSemMensagem) {
 int gExecucoes = 0;
 bool gReentrou = true;
 const TBotaoSincronismo* gLinha = nullptr;
-QString reentrar() {
+vtq::ui::TRespostaSincronismo reentrar() {
     ++gExecucoes;
     if (!dmDados->FormProcessamento() || !dmDados->FormProcessamento()->isVisible())
         throw std::runtime_error("no processing window");
     if (gExecucoes == 1) gReentrou = vtq::ui::executarSincronismo(*gLinha, nullptr);
-    return QStringLiteral("feito");
+    return {QStringLiteral("feito")};
 }
 
 TEST_F(Sincronismo, UmBotaoEmExecucaoNaoRodaDeNovo) {
