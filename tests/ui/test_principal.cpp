@@ -13,11 +13,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "platform/erp/udmLogin.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
+#include "ui/UControleObj.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uPaginaConfiguracao.h"
@@ -34,11 +37,10 @@
 #include "ui/principal/uPaginaLogProcessamentos.h"
 #include "ui/principal/uPaginaPedidos.h"
 #include "ui/principal/uPaginaSincronismoManual.h"
+#include "ui/support/ModulosTela.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmPrincipal.h"
-#include "ui/UControleObj.h"
-#include "ui/support/ModulosTela.h"
 
 namespace {
 
@@ -459,6 +461,71 @@ TEST_F(Principal, MaximisedFillsTheAvailableAreaRestoredIsCentred) {
     j.resize(700, 400);
     QTest::qWait(20);
     EXPECT_EQ(j.geometry(), QRect(area.x() + (area.width() - 700) / 2, area.y() + (area.height() - 400) / 2, 700, 400));
+}
+
+// Where an operator sees the thumb of a horizontal scroll bar: the longest run of pixels along its
+// middle, between the arrow buttons, darker than the lightest part of the track.
+double centroDoPolegar(const QImage& pBarra) {
+    const int y = pBarra.height() / 2;
+    const int inicio = pBarra.height(), fim = pBarra.width() - pBarra.height();
+    int clara = 0;
+    for (int x = inicio; x < fim; ++x) clara = std::max(clara, qGray(pBarra.pixel(x, y)));
+    int melhorInicio = -1, melhorTamanho = 0;
+    for (int x = inicio; x < fim;) {
+        if (qGray(pBarra.pixel(x, y)) > clara - 12) {
+            ++x;
+            continue;
+        }
+        const int comeco = x;
+        while (x < fim && qGray(pBarra.pixel(x, y)) <= clara - 12) ++x;
+        if (x - comeco > melhorTamanho) melhorInicio = comeco, melhorTamanho = x - comeco;
+    }
+    if (melhorTamanho < 8) return -1;
+    return double(melhorInicio + melhorTamanho / 2.0 - inicio) / (fim - inicio);
+}
+
+// A grid scrolled to its first columns shows the thumb at the left, scrolled to its last at the right.
+TEST_F(Principal, ScrollBarThumbSitsWhereTheViewIs) {
+    P& j = abrir();
+    j.resize(1135, 702);
+    vtq::dataset::ClientDataSet ds{"cdsLargo"};
+    for (int c = 0; c < 16; ++c)
+        ds.fieldDefs.push_back({QStringLiteral("COLUNA%1").arg(c), vtq::dataset::FieldType::String});
+    ds.createDataSet();
+    for (int l = 0; l < 20; ++l) {
+        QVariantList linha;
+        for (int c = 0; c < 16; ++c) linha << QStringLiteral("L%1 C%2").arg(l).arg(c);
+        ds.appendRecord(linha);
+    }
+    auto* grade = j.paginaEmbalagem()->grdEmbalagem;
+    grade->setDataSet(&ds);
+    for (int c = 0; c < 16; ++c) {
+        vtq::ui::GridColumn k;
+        k.fieldName = k.caption = QStringLiteral("COLUNA%1").arg(c);
+        k.width = 150;
+        grade->addColumn(k);
+    }
+    j.pgcPrincipal()->setCurrentIndex(P::pgEmbalagem);
+    QScrollBar* barra = grade->horizontalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barra->isVisible() && barra->maximum() > 0; }));
+    const struct {
+        const char* nome;
+        int valor;
+        bool esquerda;
+    } casos[] = {{"first columns", barra->minimum(), true}, {"last columns", barra->maximum(), false}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        barra->setValue(k.valor);
+        const double centro = centroDoPolegar(barra->grab().toImage());
+        ASSERT_GE(centro, 0) << "no thumb darker than the track";
+        EXPECT_EQ(centro < 0.5, k.esquerda) << "thumb centre at " << centro << " of the track";
+    }
+    barra->setValue(barra->maximum() / 2);
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty() && QDir().mkpath(pasta)) {
+        EXPECT_TRUE(j.grab().save(pasta + "/principal_grade_rolada.png"));
+    }
+    janela.reset();   // before the dataset it shows
 }
 
 TEST_F(Principal, Screenshots) {
