@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/kit/DataSetGrid.h"
+#include "ui/uFormatoNumerico.h"
 #include "ui/uPlanilhaOds.h"
 #include "ui/uPlanilhaXlsx.h"
 
@@ -39,7 +40,12 @@ struct Coluna {
     QString titulo;
     QString elemento;        // the XML element's name
     bool separador = true;   // a delimited line puts ";" after it
+    bool dinheiro = false;   // typed formats write its numbers as money
 };
+
+bool campoDinheiro(const QString& pCampo, vtq::dataset::FieldType pTipo) {
+    return pTipo == vtq::dataset::FieldType::Currency || TFormatoNumerico::Dinheiro(pCampo);
+}
 
 struct Celula {
     QVariant valor;   // typed formats take numbers, dates and truth values from here
@@ -65,8 +71,8 @@ Tabela tabelaDoDataSet(ClientDataSet& ds, Campos campos, Titulo titulo, Texto te
         auto f = ds.field(i);
         if (campos == Campos::Visiveis && !f.visible()) continue;
         indices.push_back(i);
-        t.colunas.push_back(
-            {titulo == Titulo::Nome ? f.fieldName() : f.displayLabel(), f.fieldName(), i != ds.fieldCount() - 1});
+        t.colunas.push_back({titulo == Titulo::Nome ? f.fieldName() : f.displayLabel(), f.fieldName(),
+                             i != ds.fieldCount() - 1, campoDinheiro(f.fieldName(), f.dataType())});
     }
     if (inicio == Inicio::Primeiro) ds.first();
     while (ds.recNo() >= 0) {
@@ -94,7 +100,11 @@ Tabela tabelaDaGrade(DataSetGridView& grade) {
         const int c = cab->logicalIndex(v);
         if (c < 0 || c >= m->columnCountAll() || grade.isColumnHidden(c)) continue;
         colunas.push_back(c);
-        t.colunas.push_back({m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), m->column(c).fieldName});
+        const QString& campo = m->column(c).fieldName;
+        const int indice = m->dataSet() ? m->dataSet()->indexOf(campo) : -1;
+        const bool dinheiro = indice >= 0 ? campoDinheiro(campo, m->dataSet()->field(indice).dataType())
+                                          : TFormatoNumerico::Dinheiro(campo);
+        t.colunas.push_back({m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), campo, true, dinheiro});
     }
     for (int r = 0; r < m->rowCount(); ++r) {
         std::vector<Celula> linha;
@@ -214,13 +224,22 @@ void gravarXml(const Tabela& t, const QString& arquivo) {
 
 // ---- spreadsheet (.xlsx) ---------------------------------------------------------------------
 
+// The titles and the money columns of the typed formats.
+OpcoesPlanilha opcoesDaPlanilha(const Tabela& t, QStringList& pTitulos) {
+    OpcoesPlanilha opcoes;
+    for (int c = 0; c < int(t.colunas.size()); ++c) {
+        pTitulos << t.colunas[size_t(c)].titulo;
+        if (t.colunas[size_t(c)].dinheiro) opcoes.colunasDinheiro << c;
+    }
+    return opcoes;
+}
+
 void gravarXlsx(const Tabela& t, const QString& arquivo) {
     QStringList titulos;
-    for (const Coluna& c : t.colunas) titulos << c.titulo;
+    const OpcoesPlanilha opcoes = opcoesDaPlanilha(t, titulos);
     GravarPlanilhaXlsx(
-        arquivo, titulos, int(t.linhas.size()),
-        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
-        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; });
+        arquivo, titulos, int(t.linhas.size()), [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
+        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; }, opcoes);
 }
 
 // ---- word-processor document (RTF) -----------------------------------------------------------
@@ -280,8 +299,7 @@ void gravarRtf(const Tabela& t, const QString& arquivo) {
 
 void gravarOds(const Tabela& t, const QString& arquivo) {
     QStringList titulos;
-    for (const Coluna& c : t.colunas) titulos << c.titulo;
-    OpcoesPlanilha opcoes;
+    OpcoesPlanilha opcoes = opcoesDaPlanilha(t, titulos);
     opcoes.nomeFolha = t.nome;
     gravarBytes(arquivo,
                 PlanilhaOds(
