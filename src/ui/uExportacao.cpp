@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QUrl>
 
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/vcl/WallClock.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/uFormatoNumerico.h"
 #include "ui/uPlanilhaOds.h"
@@ -309,6 +311,16 @@ void gravarOds(const Tabela& t, const QString& arquivo) {
 
 // ---- the save dialog -------------------------------------------------------------------------
 
+// The extension (without the dot, lower case) of filter pFiltro (from 1) of a "Description|*.ext|..."
+// list; empty when there is no such filter.
+QString extensaoDoFiltro(const QString& pFiltros, int pFiltro) {
+    const QStringList partes = pFiltros.split(QLatin1Char('|'));
+    const qsizetype i = qsizetype(pFiltro) * 2 - 1;
+    if (pFiltro < 1 || i >= partes.size()) return {};
+    const QString mascara = partes[i].trimmed();
+    return mascara.startsWith(QLatin1String("*.")) ? mascara.mid(2).toLower() : QString();
+}
+
 std::optional<TExportacao::ArquivoEscolhido> dialogoDeArquivo(const TExportacao::PedidoArquivo& p) {
     const QStringList partes = p.filtro.split(QLatin1Char('|'));
     QStringList filtros;
@@ -447,33 +459,64 @@ QString TExportacao::ExportacaoSXC(ClientDataSet& vDataSet, const QString& sArqu
     return arquivo;
 }
 
+QString TExportacao::NomePropostoDaGrade(const QWidget* pGrade, const QDate& pDia) {
+    if (!pGrade) return {};
+    QString titulo = TituloDaPagina(pGrade);
+    if (titulo.isEmpty()) titulo = pGrade->window()->windowTitle().trimmed();
+    if (titulo.isEmpty()) titulo = QStringLiteral("Exportacao");
+    return NomeArquivoSeguro(titulo + QLatin1Char(' ') + pDia.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+QString TExportacao::TituloDaPagina(const QWidget* pWidget) {
+    QStringList titulos;
+    for (const QWidget* w = pWidget; w; w = w->parentWidget()) {
+        const QWidget* pilha = w->parentWidget();
+        const auto* abas = pilha ? qobject_cast<const QTabWidget*>(pilha->parentWidget()) : nullptr;
+        const int i = abas ? abas->indexOf(const_cast<QWidget*>(w)) : -1;
+        if (i >= 0) titulos.prepend(abas->tabText(i).trimmed());
+    }
+    titulos.removeAll(QString());
+    return titulos.join(QStringLiteral(" - "));
+}
+
 void TExportacao::Exportar_TcxGrid(DataSetGridView* pCxGrid, const QString& pNomeProposto) {
     if (!pCxGrid) return;
-    QString proposto = pNomeProposto;
-    if (proposto.isEmpty() && pCxGrid->dataSet()) proposto = pCxGrid->dataSet()->name();
-    if (proposto.isEmpty()) proposto = pCxGrid->objectName();
-    const auto escolha = dialogoSalvar(
-        {QStringLiteral("Exportar Dados"), kFiltroGrade, QStringLiteral("xls"), NomeArquivoSeguro(proposto)});
+    const QString proposto = pNomeProposto.isEmpty() ? NomePropostoDaGrade(pCxGrid, vtq::vcl::wallClockNow().date())
+                                                     : NomeArquivoSeguro(pNomeProposto);
+    const auto escolha =
+        dialogoSalvar({QStringLiteral("Exportar Dados"), kFiltroGrade, QStringLiteral("xls"), proposto});
     if (!escolha || escolha->arquivo.isEmpty()) return;
-    const QString& arquivo = escolha->arquivo;
+    QString arquivo = escolha->arquivo;
+    using Gravar = void (*)(const Tabela&, const QString&);
+    auto gravadorDe = [](const QString& pExtensao) -> Gravar {
+        if (pExtensao == QLatin1String("xls") || pExtensao == QLatin1String("xlsx")) return gravarXlsx;
+        if (pExtensao == QLatin1String("xml")) return gravarXml;
+        if (pExtensao == QLatin1String("txt")) return gravarDelimitado;
+        if (pExtensao == QLatin1String("html")) return gravarHtml;
+        return nullptr;
+    };
     const QString extensao = QFileInfo(arquivo).suffix().toLower();
-    void (*gravar)(const Tabela&, const QString&) = nullptr;
-    QString gravado = arquivo;
-    if (extensao == QLatin1String("xls") || extensao == QLatin1String("xlsx")) {
-        gravar = gravarXlsx;
-        gravado = TrocarExtensao(arquivo, QStringLiteral(".xlsx"));
-    } else if (extensao == QLatin1String("xml")) {
-        gravar = gravarXml;
-    } else if (extensao == QLatin1String("txt")) {
-        gravar = gravarDelimitado;
-    } else if (extensao == QLatin1String("html")) {
-        gravar = gravarHtml;
+    Gravar gravar = gravadorDe(extensao);
+    if (!gravar) {
+        // A name without one of the offered extensions gets that of the type chosen in the dialog.
+        const QString doFiltro = extensaoDoFiltro(kFiltroGrade, escolha->filtro);
+        gravar = gravadorDe(doFiltro);
+        if (!gravar) {
+            msg().alertar(QStringLiteral("Nenhum arquivo foi gravado: \"%1\" não tem a extensão de um dos tipos "
+                                         "oferecidos (.xls, .xml, .txt ou .html).")
+                              .arg(QFileInfo(arquivo).fileName()));
+            return;
+        }
+        arquivo += QLatin1Char('.') + doFiltro;
     }
-    if (gravar)
-        gravar(tabelaDaGrade(*pCxGrid), gravado);
-    else
-        gravado.clear();
-    if (msg().perguntar(kPerguntaAbrir) && !gravado.isEmpty() && abrirArquivo) abrirArquivo(gravado);
+    const QString gravado = gravar == gravarXlsx ? TrocarExtensao(arquivo, QStringLiteral(".xlsx")) : arquivo;
+    // The dialog confirmed the name it showed; a name changed here is confirmed here.
+    if (gravado != escolha->arquivo && QFileInfo::exists(gravado) &&
+        !msg().perguntar(
+            QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(gravado))))
+        return;
+    gravar(tabelaDaGrade(*pCxGrid), gravado);
+    if (msg().perguntar(kPerguntaAbrir) && abrirArquivo) abrirArquivo(gravado);
 }
 
 void TExportacao::Exportar_TcxGrid(QWidget* pForm, QWidget* pCxGridSite) {

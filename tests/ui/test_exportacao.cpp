@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/WallClock.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/uExportacao.h"
 
@@ -812,26 +814,93 @@ TEST_F(GradeExportacaoTest, ExportsWhatTheGridShowsByExtension) {
     EXPECT_EQ(pedidos[0].titulo, "Exportar Dados");
     EXPECT_EQ(pedidos[0].filtro, TExportacao::kFiltroGrade);
     EXPECT_EQ(pedidos[0].extensaoPadrao, "xls");
-    EXPECT_EQ(pedidos[0].nomeProposto, "cdsPedidos");
+    EXPECT_TRUE(pedidos[0].nomeProposto.startsWith("Exportacao ")) << "the form has no page or title";
     EXPECT_EQ(tipos(), std::vector<Kind>(4, Kind::Question));
 }
 
-TEST_F(GradeExportacaoTest, OtherExtensionWritesNothingButStillAsks) {
+// A name without an offered extension is written as the type chosen in the dialog; a filter the
+// list does not have writes nothing and says why; only a file written is offered to open.
+TEST_F(GradeExportacaoTest, OtherExtensionGetsTheChosenTypesExtension) {
     msgs.answer = true;
-    escolher("g.csv");
-    exp.Exportar_TcxGrid(grade);
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_EQ(tipos(), std::vector<Kind>{Kind::Question});
-    EXPECT_TRUE(abertos.isEmpty());   // nothing of this export to open
+    struct Caso {
+        const char* nome;
+        int filtro;
+        const char* gravado;
+    };
+    const Caso casos[] = {{"emb.csv", 1, "emb.csv.xlsx"},
+                          {"emb.csv", 3, "emb.csv.txt"},
+                          {"sem", 2, "sem.xml"},
+                          {"p.htm", 4, "p.htm.html"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.gravado);
+        msgs.clear();
+        abertos.clear();
+        escolher(k.nome, k.filtro);
+        exp.Exportar_TcxGrid(grade);
+        EXPECT_FALSE(QFile::exists(arq(k.nome)));
+        EXPECT_TRUE(QFile::exists(arq(k.gravado)));
+        EXPECT_EQ(tipos(), std::vector<Kind>{Kind::Question});
+        EXPECT_EQ(abertos, QStringList{arq(k.gravado)});
+    }
+    EXPECT_EQ(lerXlsx(arq("emb.csv.xlsx")).size(), 3u);
 
-    escolher("g.html");
+    msgs.clear();
+    abertos.clear();
+    escolher("x.csv", 9);   // no such type
     exp.Exportar_TcxGrid(grade);
-    EXPECT_EQ(abertos, QStringList{arq("g.html")});
+    EXPECT_FALSE(QFile::exists(arq("x.csv")));
+    ASSERT_EQ(tipos(), std::vector<Kind>{Kind::Warn});
+    EXPECT_TRUE(msgs.entries()[0].text.startsWith("Nenhum arquivo foi gravado: \"x.csv\""))
+        << msgs.entries()[0].text.toStdString();
+    EXPECT_TRUE(abertos.isEmpty());
+
+    // The name was changed here, so replacing a file is asked here.
+    QFile antigo(arq("emb.csv.xlsx"));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly | QIODevice::Truncate) && antigo.write("antigo") == 6);
+    antigo.close();
+    msgs.clear();
+    msgs.answer = false;
+    escolher("emb.csv", 1);
+    exp.Exportar_TcxGrid(grade);
+    EXPECT_EQ(ler(arq("emb.csv.xlsx")), "antigo");
+    ASSERT_EQ(tipos(), std::vector<Kind>{Kind::Question});
+    EXPECT_EQ(msgs.entries()[0].text, QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+                                          .arg(QDir::toNativeSeparators(arq("emb.csv.xlsx"))));
+    EXPECT_TRUE(abertos.isEmpty());
 
     msgs.clear();
     escolha = {};   // cancelled
     exp.Exportar_TcxGrid(grade);
     EXPECT_TRUE(msgs.entries().empty());
+}
+
+// The proposed name is the grid's page (with the pages around it) or window title and the day.
+TEST_F(GradeExportacaoTest, ProposesThePageTitleAndTheDay) {
+    const QDate dia(2025, 12, 17);
+    QTabWidget abas;
+    auto* pagina = new QWidget;
+    abas.addTab(pagina, QStringLiteral("Log Processamentos"));
+    auto* sub = new QTabWidget(pagina);
+    auto* subPagina = new QWidget;
+    sub->addTab(subPagina, QStringLiteral("Entradas/Saídas"));
+    auto* naPagina = new DataSetGridView(subPagina);
+    QWidget janela;
+    janela.setWindowTitle(QStringLiteral("Itens: pedido 4101"));
+    auto* naJanela = new DataSetGridView(&janela);
+    const std::pair<QWidget*, QString> casos[] = {
+        {naPagina, QStringLiteral("Log Processamentos - Entradas_Saídas 17-12-2025")},
+        {naJanela, QStringLiteral("Itens_ pedido 4101 17-12-2025")},
+        {grade, QStringLiteral("Exportacao 17-12-2025")},
+    };
+    for (const auto& [g, nome] : casos) EXPECT_EQ(TExportacao::NomePropostoDaGrade(g, dia), nome);
+
+    const QDate antes = vtq::vcl::wallClockNow().date();
+    exp.Exportar_TcxGrid(naPagina);
+    const QDate depois = vtq::vcl::wallClockNow().date();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_TRUE(pedidos[0].nomeProposto == TExportacao::NomePropostoDaGrade(naPagina, antes) ||
+                pedidos[0].nomeProposto == TExportacao::NomePropostoDaGrade(naPagina, depois))
+        << pedidos[0].nomeProposto.toStdString();
 }
 
 TEST_F(GradeExportacaoTest, FormAndSiteFindTheGridByName) {

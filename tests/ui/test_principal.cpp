@@ -27,6 +27,7 @@
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
+#include "platform/vcl/WallClock.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 #include "ui/UControleObj.h"
@@ -724,8 +725,9 @@ TEST_F(Embalagem, F8ECtrlEExportamAGradeAtiva) {
     const auto dialogoAntes = exp.dialogoSalvar;
     const auto abrirAntes = exp.abrirArquivo;
     QTemporaryDir pasta;
-    QStringList pedidos;
-    exp.dialogoSalvar = [&](const vtq::ui::TExportacao::PedidoArquivo&) {
+    QStringList pedidos, propostos;
+    exp.dialogoSalvar = [&](const vtq::ui::TExportacao::PedidoArquivo& pPedido) {
+        propostos << pPedido.nomeProposto;
         pedidos << pasta.filePath(QStringLiteral("grade%1.html").arg(pedidos.size()));
         return std::optional<vtq::ui::TExportacao::ArquivoEscolhido>({pedidos.last(), 1});
     };
@@ -739,9 +741,14 @@ TEST_F(Embalagem, F8ECtrlEExportamAGradeAtiva) {
 
     pesquisar991001(p);
     p.grdEmbalagem->setFocus();
+    const QDate dia = vtq::vcl::wallClockNow().date();
     tecla(Qt::Key_F8, Qt::NoModifier);
     tecla(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(pedidos.size(), 2);
+    // the page's title and the day, not the dataset's name
+    if (vtq::vcl::wallClockNow().date() == dia) {
+        EXPECT_EQ(propostos.first(), "Manutenção de Embalagens " + dia.toString("dd-MM-yyyy"));
+    }
     for (const QString& f : pedidos) {
         QFile arquivo(f);
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << f.toStdString();
