@@ -6,14 +6,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QUrl>
 
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/vcl/WallClock.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/kit/uDialogoArquivo.h"
+#include "ui/uFormatoNumerico.h"
 #include "ui/uPlanilhaOds.h"
 #include "ui/uPlanilhaXlsx.h"
 
@@ -40,7 +43,12 @@ struct Coluna {
     QString titulo;
     QString elemento;        // the XML element's name
     bool separador = true;   // a delimited line puts ";" after it
+    bool dinheiro = false;   // typed formats write its numbers as money
 };
+
+bool campoDinheiro(const QString& pCampo, vtq::dataset::FieldType pTipo) {
+    return pTipo == vtq::dataset::FieldType::Currency || TFormatoNumerico::Dinheiro(pCampo);
+}
 
 struct Celula {
     QVariant valor;   // typed formats take numbers, dates and truth values from here
@@ -66,8 +74,8 @@ Tabela tabelaDoDataSet(ClientDataSet& ds, Campos campos, Titulo titulo, Texto te
         auto f = ds.field(i);
         if (campos == Campos::Visiveis && !f.visible()) continue;
         indices.push_back(i);
-        t.colunas.push_back(
-            {titulo == Titulo::Nome ? f.fieldName() : f.displayLabel(), f.fieldName(), i != ds.fieldCount() - 1});
+        t.colunas.push_back({titulo == Titulo::Nome ? f.fieldName() : f.displayLabel(), f.fieldName(),
+                             i != ds.fieldCount() - 1, campoDinheiro(f.fieldName(), f.dataType())});
     }
     if (inicio == Inicio::Primeiro) ds.first();
     while (ds.recNo() >= 0) {
@@ -95,7 +103,11 @@ Tabela tabelaDaGrade(DataSetGridView& grade) {
         const int c = cab->logicalIndex(v);
         if (c < 0 || c >= m->columnCountAll() || grade.isColumnHidden(c)) continue;
         colunas.push_back(c);
-        t.colunas.push_back({m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), m->column(c).fieldName});
+        const QString& campo = m->column(c).fieldName;
+        const int indice = m->dataSet() ? m->dataSet()->indexOf(campo) : -1;
+        const bool dinheiro = indice >= 0 ? campoDinheiro(campo, m->dataSet()->field(indice).dataType())
+                                          : TFormatoNumerico::Dinheiro(campo);
+        t.colunas.push_back({m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), campo, true, dinheiro});
     }
     for (int r = 0; r < m->rowCount(); ++r) {
         std::vector<Celula> linha;
@@ -215,13 +227,22 @@ void gravarXml(const Tabela& t, const QString& arquivo) {
 
 // ---- spreadsheet (.xlsx) ---------------------------------------------------------------------
 
+// The titles and the money columns of the typed formats.
+OpcoesPlanilha opcoesDaPlanilha(const Tabela& t, QStringList& pTitulos) {
+    OpcoesPlanilha opcoes;
+    for (int c = 0; c < int(t.colunas.size()); ++c) {
+        pTitulos << t.colunas[size_t(c)].titulo;
+        if (t.colunas[size_t(c)].dinheiro) opcoes.colunasDinheiro << c;
+    }
+    return opcoes;
+}
+
 void gravarXlsx(const Tabela& t, const QString& arquivo) {
     QStringList titulos;
-    for (const Coluna& c : t.colunas) titulos << c.titulo;
+    const OpcoesPlanilha opcoes = opcoesDaPlanilha(t, titulos);
     GravarPlanilhaXlsx(
-        arquivo, titulos, int(t.linhas.size()),
-        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
-        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; });
+        arquivo, titulos, int(t.linhas.size()), [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].valor; },
+        [&](int l, int c) { return t.linhas[size_t(l)][size_t(c)].texto; }, opcoes);
 }
 
 // ---- word-processor document (RTF) -----------------------------------------------------------
@@ -281,8 +302,7 @@ void gravarRtf(const Tabela& t, const QString& arquivo) {
 
 void gravarOds(const Tabela& t, const QString& arquivo) {
     QStringList titulos;
-    for (const Coluna& c : t.colunas) titulos << c.titulo;
-    OpcoesPlanilha opcoes;
+    OpcoesPlanilha opcoes = opcoesDaPlanilha(t, titulos);
     opcoes.nomeFolha = t.nome;
     gravarBytes(arquivo,
                 PlanilhaOds(
@@ -291,6 +311,16 @@ void gravarOds(const Tabela& t, const QString& arquivo) {
 }
 
 // ---- the save dialog -------------------------------------------------------------------------
+
+// The extension (without the dot, lower case) of filter pFiltro (from 1) of a "Description|*.ext|..."
+// list; empty when there is no such filter.
+QString extensaoDoFiltro(const QString& pFiltros, int pFiltro) {
+    const QStringList partes = pFiltros.split(QLatin1Char('|'));
+    const qsizetype i = qsizetype(pFiltro) * 2 - 1;
+    if (pFiltro < 1 || i >= partes.size()) return {};
+    const QString mascara = partes[i].trimmed();
+    return mascara.startsWith(QLatin1String("*.")) ? mascara.mid(2).toLower() : QString();
+}
 
 std::optional<TExportacao::ArquivoEscolhido> dialogoDeArquivo(const TExportacao::PedidoArquivo& p) {
     const QStringList partes = p.filtro.split(QLatin1Char('|'));
@@ -431,33 +461,64 @@ QString TExportacao::ExportacaoSXC(ClientDataSet& vDataSet, const QString& sArqu
     return arquivo;
 }
 
+QString TExportacao::NomePropostoDaGrade(const QWidget* pGrade, const QDate& pDia) {
+    if (!pGrade) return {};
+    QString titulo = TituloDaPagina(pGrade);
+    if (titulo.isEmpty()) titulo = pGrade->window()->windowTitle().trimmed();
+    if (titulo.isEmpty()) titulo = QStringLiteral("Exportacao");
+    return NomeArquivoSeguro(titulo + QLatin1Char(' ') + pDia.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+QString TExportacao::TituloDaPagina(const QWidget* pWidget) {
+    QStringList titulos;
+    for (const QWidget* w = pWidget; w; w = w->parentWidget()) {
+        const QWidget* pilha = w->parentWidget();
+        const auto* abas = pilha ? qobject_cast<const QTabWidget*>(pilha->parentWidget()) : nullptr;
+        const int i = abas ? abas->indexOf(const_cast<QWidget*>(w)) : -1;
+        if (i >= 0) titulos.prepend(abas->tabText(i).trimmed());
+    }
+    titulos.removeAll(QString());
+    return titulos.join(QStringLiteral(" - "));
+}
+
 void TExportacao::Exportar_TcxGrid(DataSetGridView* pCxGrid, const QString& pNomeProposto) {
     if (!pCxGrid) return;
-    QString proposto = pNomeProposto;
-    if (proposto.isEmpty() && pCxGrid->dataSet()) proposto = pCxGrid->dataSet()->name();
-    if (proposto.isEmpty()) proposto = pCxGrid->objectName();
-    const auto escolha = dialogoSalvar(
-        {QStringLiteral("Exportar Dados"), kFiltroGrade, QStringLiteral("xls"), NomeArquivoSeguro(proposto)});
+    const QString proposto = pNomeProposto.isEmpty() ? NomePropostoDaGrade(pCxGrid, vtq::vcl::wallClockNow().date())
+                                                     : NomeArquivoSeguro(pNomeProposto);
+    const auto escolha =
+        dialogoSalvar({QStringLiteral("Exportar Dados"), kFiltroGrade, QStringLiteral("xls"), proposto});
     if (!escolha || escolha->arquivo.isEmpty()) return;
-    const QString& arquivo = escolha->arquivo;
+    QString arquivo = escolha->arquivo;
+    using Gravar = void (*)(const Tabela&, const QString&);
+    auto gravadorDe = [](const QString& pExtensao) -> Gravar {
+        if (pExtensao == QLatin1String("xls") || pExtensao == QLatin1String("xlsx")) return gravarXlsx;
+        if (pExtensao == QLatin1String("xml")) return gravarXml;
+        if (pExtensao == QLatin1String("txt")) return gravarDelimitado;
+        if (pExtensao == QLatin1String("html")) return gravarHtml;
+        return nullptr;
+    };
     const QString extensao = QFileInfo(arquivo).suffix().toLower();
-    void (*gravar)(const Tabela&, const QString&) = nullptr;
-    QString gravado = arquivo;
-    if (extensao == QLatin1String("xls") || extensao == QLatin1String("xlsx")) {
-        gravar = gravarXlsx;
-        gravado = TrocarExtensao(arquivo, QStringLiteral(".xlsx"));
-    } else if (extensao == QLatin1String("xml")) {
-        gravar = gravarXml;
-    } else if (extensao == QLatin1String("txt")) {
-        gravar = gravarDelimitado;
-    } else if (extensao == QLatin1String("html")) {
-        gravar = gravarHtml;
+    Gravar gravar = gravadorDe(extensao);
+    if (!gravar) {
+        // A name without one of the offered extensions gets that of the type chosen in the dialog.
+        const QString doFiltro = extensaoDoFiltro(kFiltroGrade, escolha->filtro);
+        gravar = gravadorDe(doFiltro);
+        if (!gravar) {
+            msg().alertar(QStringLiteral("Nenhum arquivo foi gravado: \"%1\" não tem a extensão de um dos tipos "
+                                         "oferecidos (.xls, .xml, .txt ou .html).")
+                              .arg(QFileInfo(arquivo).fileName()));
+            return;
+        }
+        arquivo += QLatin1Char('.') + doFiltro;
     }
-    if (gravar)
-        gravar(tabelaDaGrade(*pCxGrid), gravado);
-    else
-        gravado.clear();
-    if (msg().perguntar(kPerguntaAbrir) && !gravado.isEmpty() && abrirArquivo) abrirArquivo(gravado);
+    const QString gravado = gravar == gravarXlsx ? TrocarExtensao(arquivo, QStringLiteral(".xlsx")) : arquivo;
+    // The dialog confirmed the name it showed; a name changed here is confirmed here.
+    if (gravado != escolha->arquivo && QFileInfo::exists(gravado) &&
+        !msg().perguntar(
+            QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(gravado))))
+        return;
+    gravar(tabelaDaGrade(*pCxGrid), gravado);
+    if (msg().perguntar(kPerguntaAbrir) && abrirArquivo) abrirArquivo(gravado);
 }
 
 void TExportacao::Exportar_TcxGrid(QWidget* pForm, QWidget* pCxGridSite) {

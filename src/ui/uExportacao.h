@@ -10,6 +10,7 @@
 // replaceable. A proposed file name is made safe first. Write failures reach the caller (as
 // std::runtime_error), except in ExportacaoXLS, which reports its own through the error message.
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -76,14 +77,22 @@ public:
 
     // What the grid shows (shown columns in their order, captions, shown texts, the records its
     // filter lets through), to the format of the chosen name's extension, compared in lower case:
-    // .xls (written as .xlsx) or .xlsx, .xml, .txt, .html; any other writes nothing. Then asks
-    // whether to open the file; only a file written here is opened.
+    // .xls (written as .xlsx) or .xlsx, .xml, .txt, .html. A name with another extension, or none,
+    // gets the extension of the type chosen in the dialog ("emb.csv" as Excel is "emb.csv.xlsx");
+    // a name changed so is confirmed before it replaces a file. Then asks whether to open the file
+    // written. Proposed name: pNomeProposto, else NomePropostoDaGrade for today.
     void Exportar_TcxGrid(DataSetGridView* pCxGrid, const QString& pNomeProposto = {});
     // The grid on pForm named like the grid that holds pCxGridSite (a grid or one of its children).
     void Exportar_TcxGrid(QWidget* pForm, QWidget* pCxGridSite);
 
     // Every character a file name cannot hold (\ / : * ? " < > | and control characters) becomes "_".
     static QString NomeArquivoSeguro(const QString& pNome);
+    // The titles of the tab pages that hold the widget, outermost first, joined by " - "
+    // ("Log Processamentos - Pedidos"); empty when no page holds it.
+    static QString TituloDaPagina(const QWidget* pWidget);
+    // The name proposed for a grid's export: its page's title (else its window's, else
+    // "Exportacao") and the day as dd-MM-yyyy, made safe ("Log Processamentos - Pedidos 17-12-2025").
+    static QString NomePropostoDaGrade(const QWidget* pGrade, const QDate& pDia);
     // The name with its last extension replaced (or added); pExtensao with its dot.
     static QString TrocarExtensao(const QString& pArquivo, const QString& pExtensao);
 

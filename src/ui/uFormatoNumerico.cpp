@@ -1,13 +1,15 @@
 #include "ui/uFormatoNumerico.h"
 
-#include "core/funcao/uFuncao.h"
-#include "ui/kit/DataSetGrid.h"
-
 #include <QDoubleSpinBox>
-#include <algorithm>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
+
+#include <algorithm>
+
+#include "core/funcao/uFuncao.h"
+#include "core/uCentavos.h"
+#include "ui/kit/DataSetGrid.h"
 
 void TNumCasasDecimais::Preencher(const FonteCasasDecimais& f) {
     fPrecoVenda = f.NumCasasDecPrVenda();
@@ -46,17 +48,20 @@ QString TFormatoNumerico::Exibir(double pValor, int n, const QLocale& loc) {
     return l.toString(pValor, 'f', qMax(0, n));
 }
 
-std::function<QString(const QVariant&)> TFormatoNumerico::TextoDaColuna(const QString& pCampo) {
+bool TFormatoNumerico::Dinheiro(const QString& pCampo) {
     static const QStringList prefixos{QStringLiteral("Prç. "), QStringLiteral("Vlr. "), QStringLiteral("PVENDA"),
                                       QStringLiteral("PTABELA"), QStringLiteral("POFERTA"), QStringLiteral("VL")};
-    const bool dinheiro = std::any_of(prefixos.begin(), prefixos.end(),
-                                      [&](const QString& p) { return pCampo.startsWith(p, Qt::CaseInsensitive); });
-    if (!dinheiro) return &TFuncao::TextoDoValor;
+    return std::any_of(prefixos.begin(), prefixos.end(),
+                       [&](const QString& p) { return pCampo.startsWith(p, Qt::CaseInsensitive); });
+}
+
+std::function<QString(const QVariant&)> TFormatoNumerico::TextoDaColuna(const QString& pCampo) {
+    if (!Dinheiro(pCampo)) return &TFuncao::TextoDoValor;
     return [](const QVariant& v) {
         bool ok = false;
         const double d = v.toDouble(&ok);
         return v.isNull() || !ok ? TFuncao::TextoDoValor(v)
-                                 : Exibir(d, 2, QLocale(QLocale::Portuguese, QLocale::Brazil));
+                                 : Exibir(uCentavos::emCentavos(d), 2, QLocale(QLocale::Portuguese, QLocale::Brazil));
     };
 }
 

@@ -67,8 +67,11 @@ public:
 
     // What a read-only grid shows for a field: money (the ERP's price and value fields, and the
     // "Prç. ..." and "Vlr. ..." columns of the screens' queries) with grouped thousands and two
-    // places in Brazilian Portuguese ("1.119,80"), any other value as TFuncao::TextoDoValor.
+    // places in Brazilian Portuguese ("1.119,80"), rounded as uCentavos::emCentavos, any other
+    // value as TFuncao::TextoDoValor.
     static std::function<QString(const QVariant&)> TextoDaColuna(const QString& pCampo);
+    // Whether the field is money by that rule.
+    static bool Dinheiro(const QString& pCampo);
 
     void FormatarStrings(QStringList& psStrings, QChar pOrigemCasaDecimal);
     static void FormatarStringsEx(QStringList& psStrings, int pNumCasasDecimais);

@@ -6,7 +6,9 @@
 #include <vector>
 #include <zip.h>
 
+#include "core/uCentavos.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "ui/uFormatoNumerico.h"
 
 namespace vtq::ui {
 
@@ -54,11 +56,20 @@ QString paragrafosOds(const QString& s) {
     return out;
 }
 
-QString celulaOds(const Celula& c) {
+QString celulaOds(const Celula& c, bool pDinheiro = false) {
     switch (tipoCelula(c.valor)) {
         case TipoCelula::Vazio:
             return QStringLiteral("<table:table-cell/>");
         case TipoCelula::Numero:
+            if (pDinheiro) {
+                const double centavos = uCentavos::emCentavos(c.valor.toDouble());
+                return QStringLiteral(
+                           "<table:table-cell table:style-name=\"ce3\" office:value-type=\"float\" "
+                           "office:value=\"%1\">%2</table:table-cell>")
+                    .arg(vtq::dataset::valueAsString(centavos),
+                         paragrafosOds(
+                             TFormatoNumerico::Exibir(centavos, 2, QLocale(QLocale::Portuguese, QLocale::Brazil))));
+            }
             return QStringLiteral(
                        "<table:table-cell office:value-type=\"float\" office:value=\"%1\">%2</table:table-cell>")
                 .arg(vtq::dataset::valueAsString(c.valor.toDouble()), paragrafosOds(c.texto));
@@ -185,7 +196,10 @@ QByteArray PlanilhaOds(const QStringList& pTitulos, int pLinhas, const std::func
         "<number:minutes number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\"/>"
         "</number:date-style>\r\n"
         "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>\r\n"
+        "<number:number-style style:name=\"N3\"><number:number number:decimal-places=\"2\" "
+        "number:min-integer-digits=\"1\" number:grouping=\"true\"/></number:number-style>\r\n"
         "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>\r\n"
+        "<style:style style:name=\"ce3\" style:family=\"table-cell\" style:data-style-name=\"N3\"/>\r\n"
         "</office:automatic-styles>\r\n"
         "<office:body><office:spreadsheet>\r\n");
     conteudo += QStringLiteral("<table:table table:name=\"%1\">\r\n")
@@ -197,7 +211,7 @@ QByteArray PlanilhaOds(const QStringList& pTitulos, int pLinhas, const std::func
         conteudo += QStringLiteral("<table:table-row>");
         for (int c = 0; c < pTitulos.size(); ++c) {
             const QVariant v = pValor(l, c);
-            conteudo += celulaOds({v, pTexto ? pTexto(l, c) : v.toString()});
+            conteudo += celulaOds({v, pTexto ? pTexto(l, c) : v.toString()}, pOpcoes.colunasDinheiro.contains(c));
         }
         conteudo += QStringLiteral("</table:table-row>\r\n");
     }

@@ -3,11 +3,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
 #include <xlsxwriter.h>
+
+#include "core/uCentavos.h"
+#include "ui/uFormatoNumerico.h"
 
 namespace vtq::ui {
 
@@ -85,6 +89,8 @@ void GravarPlanilhaXlsx(const QString& pArquivo, const QStringList& pTitulos, in
         formatoInteiro = workbook_add_format(wb);
         format_set_num_format(formatoInteiro, "0");
     }
+    lxw_format* dinheiro = workbook_add_format(wb);
+    format_set_num_format(dinheiro, "#,##0.00");
     lxw_format* data = workbook_add_format(wb);
     format_set_num_format(data, "dd/mm/yyyy");
     lxw_format* dataHora = workbook_add_format(wb);
@@ -116,15 +122,24 @@ void GravarPlanilhaXlsx(const QString& pArquivo, const QStringList& pTitulos, in
             switch (tipoCelula(v)) {
             case TipoCelula::Vazio:
                 continue;
-            case TipoCelula::Numero:
-                if (v.typeId() == QMetaType::ULongLong ? v.toULongLong() > quint64(kMaiorInteiroExato)
-                                                       : inteiro(v) && std::llabs(v.toLongLong()) > kMaiorInteiroExato)
+            case TipoCelula::Numero: {
+                const bool grande = v.typeId() == QMetaType::ULongLong
+                                        ? v.toULongLong() > quint64(kMaiorInteiroExato)
+                                        : inteiro(v) && std::llabs(v.toLongLong()) > kMaiorInteiroExato;
+                if (!grande && pOpcoes.colunasDinheiro.contains(c)) {
+                    const double centavos = uCentavos::emCentavos(v.toDouble());
+                    anotar(worksheet_write_number(ws, row, col, centavos, dinheiro));
+                    medir(c, TFormatoNumerico::Exibir(centavos, 2));   // as the format shows it
+                    continue;
+                }
+                if (grande)
                     texto(row, col, v.toString(), nullptr);
                 else
                     anotar(worksheet_write_number(ws, row, col, v.toDouble(),
                                                   inteiro(v) || v.typeId() == QMetaType::ULongLong ? formatoInteiro
                                                                                                    : nullptr));
                 break;
+            }
             case TipoCelula::Data: {
                 lxw_datetime d = dataXlsx(QDateTime(v.toDate(), QTime(0, 0)));
                 anotar(worksheet_write_datetime(ws, row, col, &d, data));

@@ -2,11 +2,15 @@
 // One spreadsheet writer for every .xlsx the screens save: a bold title row, then one row per
 // record with each cell in its value's own type (numbers, dates, date-times, true/false; text
 // otherwise; no cell for a null). Whole numbers beyond what a spreadsheet number holds exactly
-// (2^53) are written as text, so no digit is lost. Column widths follow the longest shown text.
+// (2^53) are written as text, so no digit is lost. Numbers of money columns are written in cents
+// (uCentavos::emCentavos) with the number format "#,##0.00". Column widths follow the longest
+// shown text.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <functional>
 
 namespace vtq::ui {
@@ -19,6 +23,7 @@ struct OpcoesPlanilha {
     QString nomeFolha;                 // empty: the library's default
     bool formatoInteiro = false;       // whole numbers with the number format "0"
     bool meiaNoiteComoData = false;    // a date-time at 00:00 shown as a date
+    QList<int> colunasDinheiro;        // columns (from 0) whose numbers are money
 };
 
 // `valor(linha, coluna)` is the cell's value, `texto(linha, coluna)` the text its width is measured

@@ -378,13 +378,14 @@ void TfrmDetalhePedido::Exportar() {
     QHeaderView* cabecalho = grade_->horizontalHeader();
     std::vector<int> campos;
     QStringList titulos;
+    vtq::ui::OpcoesPlanilha opcoes;
     for (int v = 0; v < cabecalho->count(); ++v) {
         const int i = cabecalho->logicalIndex(v);
         if (grade_->isColumnHidden(i)) continue;
+        if (TFormatoNumerico::Dinheiro(grade_->column(i).fieldName)) opcoes.colunasDinheiro << titulos.size();
         titulos << modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         campos.push_back(dados_.indexOf(grade_->column(i).fieldName));
     }
-    vtq::ui::OpcoesPlanilha opcoes;
     opcoes.nomeFolha = QStringLiteral("Planilha1");
     opcoes.formatoInteiro = true;
     opcoes.meiaNoiteComoData = true;

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,13 +75,34 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
             edtUsuario->setFocus();
             return;
         }
+        if (edtSenha->text().isEmpty()) {   // refused here: the database would count a failed attempt
+            mostrarErro(QStringLiteral("Informe a senha."));
+            edtSenha->setFocus();
+            return;
+        }
         accept();
     });
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     WallpaperIntegrador1->installEventFilter(this);   // the fields follow the client area
+    edtUsuario->installEventFilter(this);             // Enter goes on to the password
+}
+
+void TfrmLogin::mostrarErro(const QString& pTexto) {
+    QString texto = pTexto;
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lblErro->setText(texto);
+    lblErro->setVisible(!texto.isEmpty());
 }
 
 bool TfrmLogin::eventFilter(QObject* pObjeto, QEvent* pEvento) {
+    if (pObjeto == edtUsuario && pEvento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(pEvento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            edtSenha->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     if (pObjeto == WallpaperIntegrador1 && (pEvento->type() == QEvent::Resize || pEvento->type() == QEvent::Show))
         area_->setGeometry(WallpaperIntegrador1->RetanguloAreaCliente());
     return QDialog::eventFilter(pObjeto, pEvento);
@@ -89,10 +111,7 @@ bool TfrmLogin::eventFilter(QObject* pObjeto, QEvent* pEvento) {
 void TfrmLogin::preparar(const QString& usuario, const QString& erro) {
     edtUsuario->setText(usuario);
     edtSenha->clear();
-    QString texto = erro;
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lblErro->setText(texto);
-    lblErro->setVisible(!erro.isEmpty());
+    mostrarErro(erro);
     (usuario.isEmpty() ? edtUsuario : edtSenha)->setFocus();
 }
 

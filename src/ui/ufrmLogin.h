@@ -1,8 +1,9 @@
 #pragma once
 // The operator's logon dialog of interactive mode: user, masked password, OK and Cancel in the
 // program's frame. It answers the login module's request for credentials; the message of a failed
-// attempt is shown above the fields and the password field is emptied for the retry. Neither the
-// password nor the launch arguments are ever shown.
+// attempt is shown above the fields and the password field is emptied for the retry. Enter in the
+// user field goes on to the password; an empty password is refused in the dialog, so it answers
+// no attempt that cannot succeed. Neither the password nor the launch arguments are ever shown.
 
 #include <QDialog>
 #include <optional>
@@ -36,5 +37,7 @@ protected:
     bool eventFilter(QObject* pObjeto, QEvent* pEvento) override;
 
 private:
+    void mostrarErro(const QString& pTexto);
+
     QWidget* area_ = nullptr;
 };

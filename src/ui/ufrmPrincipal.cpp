@@ -8,12 +8,14 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,7 +54,8 @@ const char* const kTitulo = "7052 - Integração AnyMarket";
 const int kDicaPausaMs = 500;      // before a tool tip shows
 const int kDicaOcultaMs = 10000;   // how long it stays
 
-// The application's tool-tip delay; the rest is the style it wraps.
+// The application's tool-tip delay and a scroll-bar thumb darker than its track (the style's own
+// is lighter, so the track beside it reads as the thumb); the rest is the style it wraps.
 class TEstiloDicas : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -60,6 +63,36 @@ public:
                   QStyleHintReturn* pRetorno) const override {
         if (pDica == SH_ToolTip_WakeUpDelay) return kDicaPausaMs;
         return QProxyStyle::styleHint(pDica, pOpcao, pWidget, pRetorno);
+    }
+    void drawComplexControl(ComplexControl pControle, const QStyleOptionComplex* pOpcao, QPainter* pPintor,
+                            const QWidget* pWidget) const override {
+        const auto* barra = qstyleoption_cast<const QStyleOptionSlider*>(pOpcao);
+        if (pControle != CC_ScrollBar || !barra || !(barra->subControls & SC_ScrollBarSlider) ||
+            !(barra->state & State_Enabled) || barra->maximum <= barra->minimum) {
+            QProxyStyle::drawComplexControl(pControle, pOpcao, pPintor, pWidget);
+            return;
+        }
+        QStyleOptionSlider semPolegar(*barra);
+        semPolegar.subControls &= ~SC_ScrollBarSlider;
+        QProxyStyle::drawComplexControl(pControle, &semPolegar, pPintor, pWidget);
+        const bool horizontal = barra->orientation == Qt::Horizontal;
+        const QRect polegar =
+            proxy()
+                ->subControlRect(CC_ScrollBar, barra, SC_ScrollBarSlider, pWidget)
+                .adjusted(horizontal ? 1 : 2, horizontal ? 2 : 1, horizontal ? -1 : -2, horizontal ? -2 : -1);
+        if (polegar.isEmpty()) return;
+        const bool ativo = barra->activeSubControls & SC_ScrollBarSlider;
+        QColor cor = barra->palette.color(QPalette::Mid);
+        if (ativo && (barra->state & State_Sunken))
+            cor = barra->palette.color(QPalette::Dark);
+        else if (ativo && (barra->state & State_MouseOver))
+            cor = cor.darker(112);
+        pPintor->save();
+        pPintor->setRenderHint(QPainter::Antialiasing);
+        pPintor->setPen(barra->palette.color(QPalette::Dark));
+        pPintor->setBrush(cor);
+        pPintor->drawRoundedRect(QRectF(polegar).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        pPintor->restore();
     }
 };
 
@@ -230,7 +263,7 @@ void TfrmPrincipal::inicializarParte1() {
     // Qt has a tool-tip delay only as a style hint; how long a tip stays is given as it is shown
     // (see eventFilter).
     if (!dynamic_cast<TEstiloDicas*>(QApplication::style()))
-        QApplication::setStyle(new TEstiloDicas(QApplication::style()->name()));
+        QApplication::setStyle(new TEstiloDicas(QApplication::style()));   // the running style, wrapped
     parte1_ = true;
 }
 

@@ -454,15 +454,15 @@ TEST_F(DetalhePedido, ExportaAPlanilhaComCelulasTipadas) {
         const char* formato;
     };
     const Esperado esperados[] = {
-        {"A2", "n", "4101", "0"},                             // order number
-        {"B2", "s", "12345678000190", ""},                    // document: text
+        {"A2", "n", "4101", "0"},                                   // order number
+        {"B2", "s", "12345678000190", ""},                          // document: text
         {"D2", "n", "46356.586909722224", "dd/mm/yyyy hh:mm:ss"},   // 30/11/2026 14:05:09
         {"E3", "n", "2", "0"},
-        {"G2", "n", "7890000000017", "0"},                    // barcode keeps every digit
+        {"G2", "n", "7890000000017", "0"},   // barcode keeps every digit
         {"H2", "s", "Caneta Esferografica 'Azul' \"Bic\"", ""},
-        {"J2", "n", "12.5", ""},
+        {"J2", "n", "12.5", "#,##0.00"},
         {"L2", "s", "Produto sem estoque / Código \"inválido\" d'água", ""},
-        {"M3", "n", "46357", "dd/mm/yyyy"},                    // midnight: a date
+        {"M3", "n", "46357", "dd/mm/yyyy"},   // midnight: a date
     };
     for (const Esperado& e : esperados) {
         SCOPED_TRACE(e.ref);

@@ -1,13 +1,16 @@
 // Dataset and grid export: every format read back equal to the source (quotes, accents, markup
 // characters, semicolons, line breaks, numbers, dates, empty values), which fields, headings and
-// texts each takes, the filter choice, the refusal of an empty dataset and the proposed file name.
+// texts each takes, the filter choice, the refusal of an empty dataset, the proposed file name and
+// money cells in cents with two places.
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -17,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/WallClock.h"
 #include "ui/kit/DataSetGrid.h"
 #include "ui/uExportacao.h"
 
@@ -241,6 +245,23 @@ std::vector<std::vector<QVariant>> lerXlsx(const QString& arquivo,
     return linhas;
 }
 
+// The number format code of each cell style of an xlsx file, by style index ("" for General).
+std::vector<QString> formatosXlsx(const QString& arquivo) {
+    std::map<int, QString> codigos = {{0, ""}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}};   // built in
+    std::vector<QString> formatos;
+    QXmlStreamReader x(descompactar(arquivo, QStringLiteral("xl/styles.xml")));
+    bool emXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"numFmt")
+            codigos[x.attributes().value("numFmtId").toInt()] = x.attributes().value("formatCode").toString();
+        if (x.name() == u"cellXfs") emXfs = x.isStartElement();
+        if (emXfs && x.isStartElement() && x.name() == u"xf")
+            formatos.push_back(codigos[x.attributes().value("numFmtId").toInt()]);
+    }
+    return formatos;
+}
+
 // Cell texts of an RTF table: \cell ends a cell, \row a row, \line is a line break.
 Linhas lerRtf(const QByteArray& bytes) {
     Linhas linhas;
@@ -305,14 +326,32 @@ Linhas lerRtf(const QByteArray& bytes) {
 
 // Cells of the first table: a float as double, a date as QDate, a truth value as bool, a string
 // as QString, an empty cell invalid. Paragraphs are joined by "\n"; <text:s/> runs are spaces.
-std::vector<std::vector<QVariant>> lerOds(const QString& arquivo) {
+// `casas` gets the decimal places of each cell's number style (-1 without one).
+std::vector<std::vector<QVariant>> lerOds(const QString& arquivo, std::vector<std::vector<int>>* casas = nullptr) {
     std::vector<std::vector<QVariant>> linhas;
+    std::map<QString, int> casasDoFormato;        // number style -> decimal places
+    std::map<QString, QString> formatoDoEstilo;   // cell style -> number style
+    QString formato;
     QXmlStreamReader x(descompactar(arquivo, QStringLiteral("content.xml")));
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
-        if (x.name() == u"table-row") linhas.emplace_back();
+        if (x.name() == u"number-style") formato = x.attributes().value("style:name").toString();
+        if (x.name() == u"number" && x.namespaceUri().endsWith(u"datastyle:1.0"))
+            casasDoFormato[formato] = x.attributes().value("number:decimal-places").toInt();
+        if (x.name() == u"style" && x.attributes().hasAttribute("style:data-style-name"))
+            formatoDoEstilo[x.attributes().value("style:name").toString()] =
+                x.attributes().value("style:data-style-name").toString();
+        if (x.name() == u"table-row") {
+            linhas.emplace_back();
+            if (casas) casas->emplace_back();
+        }
         if (x.name() != u"table-cell") continue;
         const auto a = x.attributes();
+        if (casas) {
+            const auto f = formatoDoEstilo.find(a.value("table:style-name").toString());
+            const auto n = f == formatoDoEstilo.end() ? casasDoFormato.end() : casasDoFormato.find(f->second);
+            casas->back().push_back(n == casasDoFormato.end() ? -1 : n->second);
+        }
         const QString tipo = a.value("office:value-type").toString();
         QStringList paragrafos;
         while (!(x.readNext() == QXmlStreamReader::EndElement && x.name() == u"table-cell") && !x.atEnd()) {
@@ -476,6 +515,68 @@ TEST_F(ExportacaoTest, SxcOpenDocumentTypedCellsOfEveryField) {
     };
     for (const auto& n : kNomes) esperado[0].push_back(n);
     EXPECT_EQ(lerOds(gravado), esperado);
+}
+
+// Money (a Currency field, or a price or value field by its name) goes to the typed spreadsheets in
+// cents, rounded on the decimal value half to even, shown with two places; other numbers as they are.
+TEST_F(ExportacaoTest, MoneyCellsInCentsWithTwoPlaces) {
+    ClientDataSet d(QStringLiteral("cdsValores"));
+    d.fieldDefs = {{"VLTOTAL", FieldType::Float}, {"PRECO", FieldType::Currency}, {"QT", FieldType::Float}};
+    d.createDataSet();
+    struct Caso {
+        double valor;
+        double centavos;
+    };
+    const Caso casos[] = {{1234.5678, 1234.57}, {119.8, 119.8},   {2.675, 2.68},
+                          {0.125, 0.12},        {-10.005, -10.0}, {1119.8, 1119.8}};
+    for (const Caso& k : casos) d.appendRecord({k.valor, k.valor, k.valor});
+    DataSetGridView grade;
+    grade.setDataSet(&d);
+    for (const char* campo : {"VLTOTAL", "PRECO", "QT"}) {
+        GridColumn c;
+        c.fieldName = campo;
+        grade.addColumn(c);
+    }
+
+    const QString kDinheiro = QStringLiteral("#,##0.00");
+    for (const char* via : {"ExportacaoXLS", "Exportar_TcxGrid"}) {
+        SCOPED_TRACE(via);
+        const QString arquivo = arq(QStringLiteral("%1.xlsx").arg(QString::fromLatin1(via)));
+        if (via == std::string("ExportacaoXLS")) {
+            exp.ExportacaoXLS(d, arquivo);
+        } else {
+            escolher(QFileInfo(arquivo).fileName());
+            exp.Exportar_TcxGrid(&grade);
+        }
+        std::map<std::pair<int, int>, int> estilos;
+        const auto cells = lerXlsx(arquivo, &estilos);
+        const auto formatos = formatosXlsx(arquivo);
+        auto formato = [&](int r, int c) {
+            const auto e = estilos.find({r, c});
+            return e == estilos.end() ? QString() : formatos.at(size_t(e->second));
+        };
+        ASSERT_EQ(cells.size(), std::size(casos) + 1);
+        for (size_t r = 1; r < cells.size(); ++r) {
+            const Caso& k = casos[r - 1];
+            SCOPED_TRACE(k.valor);
+            EXPECT_EQ(cells[r].at(0), k.centavos);
+            EXPECT_EQ(cells[r].at(1), k.centavos);
+            EXPECT_EQ(cells[r].at(2), k.valor) << "not money: as it is";
+            EXPECT_EQ(formato(int(r), 0), kDinheiro);
+            EXPECT_EQ(formato(int(r), 1), kDinheiro);
+            EXPECT_EQ(formato(int(r), 2), QString());
+        }
+    }
+
+    std::vector<std::vector<int>> casas;
+    const auto ods = lerOds(exp.ExportacaoSXC(d, arq("valores.ods")), &casas);
+    ASSERT_EQ(ods.size(), std::size(casos) + 1);
+    for (size_t r = 1; r < ods.size(); ++r) {
+        const Caso& k = casos[r - 1];
+        SCOPED_TRACE(k.valor);
+        EXPECT_EQ(ods[r], (std::vector<QVariant>{k.centavos, k.centavos, k.valor}));
+        EXPECT_EQ(casas[r], (std::vector<int>{2, 2, -1}));
+    }
 }
 
 // ---- CSV from the current record; the TXT layout ---------------------------------------------
@@ -713,26 +814,93 @@ TEST_F(GradeExportacaoTest, ExportsWhatTheGridShowsByExtension) {
     EXPECT_EQ(pedidos[0].titulo, "Exportar Dados");
     EXPECT_EQ(pedidos[0].filtro, TExportacao::kFiltroGrade);
     EXPECT_EQ(pedidos[0].extensaoPadrao, "xls");
-    EXPECT_EQ(pedidos[0].nomeProposto, "cdsPedidos");
+    EXPECT_TRUE(pedidos[0].nomeProposto.startsWith("Exportacao ")) << "the form has no page or title";
     EXPECT_EQ(tipos(), std::vector<Kind>(4, Kind::Question));
 }
 
-TEST_F(GradeExportacaoTest, OtherExtensionWritesNothingButStillAsks) {
+// A name without an offered extension is written as the type chosen in the dialog; a filter the
+// list does not have writes nothing and says why; only a file written is offered to open.
+TEST_F(GradeExportacaoTest, OtherExtensionGetsTheChosenTypesExtension) {
     msgs.answer = true;
-    escolher("g.csv");
-    exp.Exportar_TcxGrid(grade);
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_EQ(tipos(), std::vector<Kind>{Kind::Question});
-    EXPECT_TRUE(abertos.isEmpty());   // nothing of this export to open
+    struct Caso {
+        const char* nome;
+        int filtro;
+        const char* gravado;
+    };
+    const Caso casos[] = {{"emb.csv", 1, "emb.csv.xlsx"},
+                          {"emb.csv", 3, "emb.csv.txt"},
+                          {"sem", 2, "sem.xml"},
+                          {"p.htm", 4, "p.htm.html"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.gravado);
+        msgs.clear();
+        abertos.clear();
+        escolher(k.nome, k.filtro);
+        exp.Exportar_TcxGrid(grade);
+        EXPECT_FALSE(QFile::exists(arq(k.nome)));
+        EXPECT_TRUE(QFile::exists(arq(k.gravado)));
+        EXPECT_EQ(tipos(), std::vector<Kind>{Kind::Question});
+        EXPECT_EQ(abertos, QStringList{arq(k.gravado)});
+    }
+    EXPECT_EQ(lerXlsx(arq("emb.csv.xlsx")).size(), 3u);
 
-    escolher("g.html");
+    msgs.clear();
+    abertos.clear();
+    escolher("x.csv", 9);   // no such type
     exp.Exportar_TcxGrid(grade);
-    EXPECT_EQ(abertos, QStringList{arq("g.html")});
+    EXPECT_FALSE(QFile::exists(arq("x.csv")));
+    ASSERT_EQ(tipos(), std::vector<Kind>{Kind::Warn});
+    EXPECT_TRUE(msgs.entries()[0].text.startsWith("Nenhum arquivo foi gravado: \"x.csv\""))
+        << msgs.entries()[0].text.toStdString();
+    EXPECT_TRUE(abertos.isEmpty());
+
+    // The name was changed here, so replacing a file is asked here.
+    QFile antigo(arq("emb.csv.xlsx"));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly | QIODevice::Truncate) && antigo.write("antigo") == 6);
+    antigo.close();
+    msgs.clear();
+    msgs.answer = false;
+    escolher("emb.csv", 1);
+    exp.Exportar_TcxGrid(grade);
+    EXPECT_EQ(ler(arq("emb.csv.xlsx")), "antigo");
+    ASSERT_EQ(tipos(), std::vector<Kind>{Kind::Question});
+    EXPECT_EQ(msgs.entries()[0].text, QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+                                          .arg(QDir::toNativeSeparators(arq("emb.csv.xlsx"))));
+    EXPECT_TRUE(abertos.isEmpty());
 
     msgs.clear();
     escolha = {};   // cancelled
     exp.Exportar_TcxGrid(grade);
     EXPECT_TRUE(msgs.entries().empty());
+}
+
+// The proposed name is the grid's page (with the pages around it) or window title and the day.
+TEST_F(GradeExportacaoTest, ProposesThePageTitleAndTheDay) {
+    const QDate dia(2025, 12, 17);
+    QTabWidget abas;
+    auto* pagina = new QWidget;
+    abas.addTab(pagina, QStringLiteral("Log Processamentos"));
+    auto* sub = new QTabWidget(pagina);
+    auto* subPagina = new QWidget;
+    sub->addTab(subPagina, QStringLiteral("Entradas/Saídas"));
+    auto* naPagina = new DataSetGridView(subPagina);
+    QWidget janela;
+    janela.setWindowTitle(QStringLiteral("Itens: pedido 4101"));
+    auto* naJanela = new DataSetGridView(&janela);
+    const std::pair<QWidget*, QString> casos[] = {
+        {naPagina, QStringLiteral("Log Processamentos - Entradas_Saídas 17-12-2025")},
+        {naJanela, QStringLiteral("Itens_ pedido 4101 17-12-2025")},
+        {grade, QStringLiteral("Exportacao 17-12-2025")},
+    };
+    for (const auto& [g, nome] : casos) EXPECT_EQ(TExportacao::NomePropostoDaGrade(g, dia), nome);
+
+    const QDate antes = vtq::vcl::wallClockNow().date();
+    exp.Exportar_TcxGrid(naPagina);
+    const QDate depois = vtq::vcl::wallClockNow().date();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_TRUE(pedidos[0].nomeProposto == TExportacao::NomePropostoDaGrade(naPagina, antes) ||
+                pedidos[0].nomeProposto == TExportacao::NomePropostoDaGrade(naPagina, depois))
+        << pedidos[0].nomeProposto.toStdString();
 }
 
 TEST_F(GradeExportacaoTest, FormAndSiteFindTheGridByName) {

@@ -61,15 +61,17 @@ TEST(FormatoNumerico, ValuesShownWithGroupedThousands) {
 }
 
 // Read-only grids show money with two places in Brazilian Portuguese, whatever the process
-// locale; other values as they come.
+// locale, rounded on the decimal value half to even as the spreadsheet exports write it; other
+// values as they come.
 TEST(FormatoNumerico, MoneyColumnsShowTwoPlaces) {
     const QLocale antes;
     QLocale::setDefault(QLocale::c());
     struct Caso { const char* campo; QVariant valor; const char* texto; };
     const Caso casos[] = {
-        {"Vlr. Total", 119.8, "119,80"},   {"Prç. Venda", 1119.8, "1.119,80"}, {"PVENDA", 19.99, "19,99"},
-        {"VLFRETE", qint64(330), "330,00"}, {"Vlr. Frete", QVariant(), ""},    {"Qtde", 2.5, "2,5"},
-        {"CODPROD", qint64(4711), "4711"},
+        {"Vlr. Total", 119.8, "119,80"},    {"Prç. Venda", 1119.8, "1.119,80"}, {"PVENDA", 19.99, "19,99"},
+        {"VLFRETE", qint64(330), "330,00"}, {"Vlr. Frete", QVariant(), ""},     {"Qtde", 2.5, "2,5"},
+        {"CODPROD", qint64(4711), "4711"},  {"VLTOTAL", 2.675, "2,68"},         {"VLTOTAL", 0.125, "0,12"},
+        {"VLTOTAL", 10.005, "10,00"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TFormatoNumerico::TextoDaColuna(QString::fromUtf8(c.campo))(c.valor), QString::fromUtf8(c.texto)) << c.campo;

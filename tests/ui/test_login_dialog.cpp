@@ -1,9 +1,11 @@
-// The logon dialog: masked password, the message of a failed attempt, OK and Cancel answers.
+// The logon dialog: masked password, the message of a failed attempt, OK and Cancel answers, Enter
+// from the user to the password, an empty password refused in the dialog.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,48 @@ TEST(LoginDialog, OkWithoutAUserKeepsTheDialogOpen) {
     });
     EXPECT_FALSE(d.pedir(QString(), QString()).has_value());
     EXPECT_EQ(cliques, 1);
+}
+
+// Enter in the user field moves on; an empty password, by Enter or OK, is refused with a hint and the
+// dialog answers only once a password is typed, so no attempt goes to an empty one.
+TEST(LoginDialog, EnterMovesToThePasswordAndAnEmptyPasswordIsRefusedInTheDialog) {
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "keypad Enter");
+        TfrmLogin d;
+        quandoAberto(d, [&] {
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            d.edtUsuario->setFocus();
+            d.edtUsuario->setText(QStringLiteral("vtq_supervisor"));
+            QTest::keyClick(d.edtUsuario, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_TRUE(d.isVisible()) << "Enter in the user field submits nothing";
+            EXPECT_EQ(QApplication::focusWidget(), d.edtSenha);
+            EXPECT_FALSE(d.lblErro->isVisible());
+
+            QTest::keyClick(d.edtSenha, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.lblErro->isVisible());
+            EXPECT_EQ(d.lblErro->text(), QStringLiteral("Informe a senha."));
+            d.btnOK->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), d.edtSenha);
+
+            const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+            if (!pasta.isEmpty() && QDir().mkpath(pasta) && enter == Qt::Key_Return) {
+                EXPECT_TRUE(d.grab().save(pasta + "/login_senha_vazia.png"));
+            }
+            QTest::keyClicks(d.edtSenha, QStringLiteral("supervisor"));
+            QTest::keyClick(d.edtSenha, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            if (d.isVisible()) {
+                ADD_FAILURE() << "a typed password is submitted by Enter";
+                d.btnCancelar->click();
+            }
+        });
+        const auto c = d.pedir(QString(), QString());
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->usuario, QStringLiteral("vtq_supervisor"));
+        EXPECT_EQ(c->senha, QStringLiteral("supervisor"));
+    }
 }
 
 TEST(LoginDialog, RetryShowsTheMessageAndProposesTheUser) {

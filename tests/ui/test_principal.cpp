@@ -29,6 +29,7 @@
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
+#include "platform/vcl/WallClock.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 #include "ui/UControleObj.h"
@@ -465,6 +466,71 @@ TEST_F(Principal, MaximisedFillsTheAvailableAreaRestoredIsCentred) {
     EXPECT_EQ(j.geometry(), QRect(area.x() + (area.width() - 700) / 2, area.y() + (area.height() - 400) / 2, 700, 400));
 }
 
+// Where an operator sees the thumb of a horizontal scroll bar: the longest run of pixels along its
+// middle, between the arrow buttons, darker than the lightest part of the track.
+double centroDoPolegar(const QImage& pBarra) {
+    const int y = pBarra.height() / 2;
+    const int inicio = pBarra.height(), fim = pBarra.width() - pBarra.height();
+    int clara = 0;
+    for (int x = inicio; x < fim; ++x) clara = std::max(clara, qGray(pBarra.pixel(x, y)));
+    int melhorInicio = -1, melhorTamanho = 0;
+    for (int x = inicio; x < fim;) {
+        if (qGray(pBarra.pixel(x, y)) > clara - 12) {
+            ++x;
+            continue;
+        }
+        const int comeco = x;
+        while (x < fim && qGray(pBarra.pixel(x, y)) <= clara - 12) ++x;
+        if (x - comeco > melhorTamanho) melhorInicio = comeco, melhorTamanho = x - comeco;
+    }
+    if (melhorTamanho < 8) return -1;
+    return double(melhorInicio + melhorTamanho / 2.0 - inicio) / (fim - inicio);
+}
+
+// A grid scrolled to its first columns shows the thumb at the left, scrolled to its last at the right.
+TEST_F(Principal, ScrollBarThumbSitsWhereTheViewIs) {
+    P& j = abrir();
+    j.resize(1135, 702);
+    vtq::dataset::ClientDataSet ds{"cdsLargo"};
+    for (int c = 0; c < 16; ++c)
+        ds.fieldDefs.push_back({QStringLiteral("COLUNA%1").arg(c), vtq::dataset::FieldType::String});
+    ds.createDataSet();
+    for (int l = 0; l < 20; ++l) {
+        QVariantList linha;
+        for (int c = 0; c < 16; ++c) linha << QStringLiteral("L%1 C%2").arg(l).arg(c);
+        ds.appendRecord(linha);
+    }
+    auto* grade = j.paginaEmbalagem()->grdEmbalagem;
+    grade->setDataSet(&ds);
+    for (int c = 0; c < 16; ++c) {
+        vtq::ui::GridColumn k;
+        k.fieldName = k.caption = QStringLiteral("COLUNA%1").arg(c);
+        k.width = 150;
+        grade->addColumn(k);
+    }
+    j.pgcPrincipal()->setCurrentIndex(P::pgEmbalagem);
+    QScrollBar* barra = grade->horizontalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barra->isVisible() && barra->maximum() > 0; }));
+    const struct {
+        const char* nome;
+        int valor;
+        bool esquerda;
+    } casos[] = {{"first columns", barra->minimum(), true}, {"last columns", barra->maximum(), false}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        barra->setValue(k.valor);
+        const double centro = centroDoPolegar(barra->grab().toImage());
+        ASSERT_GE(centro, 0) << "no thumb darker than the track";
+        EXPECT_EQ(centro < 0.5, k.esquerda) << "thumb centre at " << centro << " of the track";
+    }
+    barra->setValue(barra->maximum() / 2);
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty() && QDir().mkpath(pasta)) {
+        EXPECT_TRUE(j.grab().save(pasta + "/principal_grade_rolada.png"));
+    }
+    janela.reset();   // before the dataset it shows
+}
+
 TEST_F(Principal, Screenshots) {
     const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
     if (pasta.isEmpty()) GTEST_SKIP() << "no VTQ_SCREENSHOT_DIR";
@@ -680,8 +746,9 @@ TEST_F(Embalagem, F8ECtrlEExportamAGradeAtiva) {
     const auto dialogoAntes = exp.dialogoSalvar;
     const auto abrirAntes = exp.abrirArquivo;
     QTemporaryDir pasta;
-    QStringList pedidos;
-    exp.dialogoSalvar = [&](const vtq::ui::TExportacao::PedidoArquivo&) {
+    QStringList pedidos, propostos;
+    exp.dialogoSalvar = [&](const vtq::ui::TExportacao::PedidoArquivo& pPedido) {
+        propostos << pPedido.nomeProposto;
         pedidos << pasta.filePath(QStringLiteral("grade%1.html").arg(pedidos.size()));
         return std::optional<vtq::ui::TExportacao::ArquivoEscolhido>({pedidos.last(), 1});
     };
@@ -695,9 +762,14 @@ TEST_F(Embalagem, F8ECtrlEExportamAGradeAtiva) {
 
     pesquisar991001(p);
     p.grdEmbalagem->setFocus();
+    const QDate dia = vtq::vcl::wallClockNow().date();
     tecla(Qt::Key_F8, Qt::NoModifier);
     tecla(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(pedidos.size(), 2);
+    // the page's title and the day, not the dataset's name
+    if (vtq::vcl::wallClockNow().date() == dia) {
+        EXPECT_EQ(propostos.first(), "Manutenção de Embalagens " + dia.toString("dd-MM-yyyy"));
+    }
     for (const QString& f : pedidos) {
         QFile arquivo(f);
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << f.toStdString();
