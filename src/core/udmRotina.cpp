@@ -159,6 +159,13 @@ QString TdmRotina::gerarLogRotina(const QString& pProcesso, const QString& pMens
     return result;
 }
 
+void TdmRotina::registrarDetalhe(const QString& pProcesso, const QString& pMensagem, bool pSemBanco) {
+    if (pSemBanco || dbLogin.transactionOpen())
+        gravarLogLocal(QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET"), pProcesso, pMensagem);
+    else
+        gerarLogRotina(pProcesso, pMensagem);
+}
+
 QString TdmRotina::gerarLogServico(const QString& pProcesso, const QString& pMensagem) {
     TravaLog trava(logMutex_);
     const SqlIdent tabela{QStringLiteral("VTQTBL_LOGSERVICO_ANYMARKET")};
