@@ -306,3 +306,14 @@ void TdmRotina::encerrarRotina() {
     std::fflush(nullptr);
     std::_Exit(0);
 }
+
+QString falhaParaOperador(const QString& pProcesso, const std::exception& pErro) {
+    const QString texto = THelOraQuery::TextoParaOperador(pErro);
+    try {
+        const auto* e = dynamic_cast<const vtq::db::OraError*>(&pErro);
+        if (e && dmRotina && !e->detail().isEmpty())
+            dmRotina->registrarDetalhe(pProcesso, e->message(), THelOraQuery::FalhaDeConexao(pErro));
+    } catch (...) {
+    }
+    return texto;
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -85,3 +86,7 @@ private:
 
 extern TdmRotina* dmRotina;
 
+// A failure as the operator reads it, on screen or in a stored outcome
+// (THelOraQuery::TextoParaOperador); what its whole text says beyond that (the database server's
+// detail) goes to the routine log under pProcesso (registrarDetalhe). Never raises.
+QString falhaParaOperador(const QString& pProcesso, const std::exception& pErro);

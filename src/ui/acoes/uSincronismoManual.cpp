@@ -73,7 +73,7 @@ QString resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, 
     } catch (const std::exception& e) {
         return QStringLiteral("Fila de %1: %2; o resultado não pôde ser lido do log: %3")
             .arg(objeto, plural(pPassagem.aguardando, "registro processado", "registros processados"),
-                 QString::fromUtf8(e.what()));
+                 falhaParaOperador(QStringLiteral("TSincronismoManual.resumo"), e));
     }
     QString texto = QStringLiteral("Fila de %1: %2, %3.")
                         .arg(objeto, plural(enviados, "registro enviado", "registros enviados"),
@@ -202,7 +202,7 @@ bool executarSincronismo(const TBotaoSincronismo& pBotao, QWidget* pProprietario
             resposta = pBotao.executar();   // the document is freed before the window closes
         } catch (const std::exception& e) {
             falhou = true;
-            falha = QString::fromUtf8(e.what());
+            falha = falhaParaOperador(QStringLiteral("TSincronismoManual.executar"), e);
         } catch (...) {
             falhou = true;
         }

@@ -12,9 +12,11 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
 #include <functional>
 #include <stdexcept>
 
+#include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/acoes/uAcaoOperador.h"
@@ -54,7 +56,10 @@ const Coluna kColunas[] = {
     {kEnviar, "Enviar AnyMarket (F11)"},
 };
 
-QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }
+// Its clean text; the server's detail goes to the routine log.
+QString texto(const std::exception& e) {
+    return falhaParaOperador(QStringLiteral("TPaginaEmbalagem"), e);
+}
 
 // Sees the application's keys while a grid editor is open: Enter there ends the edit.
 class TFiltroEnter : public QObject {

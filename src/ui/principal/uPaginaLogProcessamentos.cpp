@@ -1,25 +1,27 @@
 #include "ui/principal/uPaginaLogProcessamentos.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QBoxLayout>
-#include <QLabel>
-#include <QSplitter>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <algorithm>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/funcao/uFuncao.h"
-#include "ui/uFormatoNumerico.h"
+#include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/acoes/uAcoesPedido.h"
+#include "ui/uFormatoNumerico.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmItensRejeitados.h"
@@ -513,8 +515,7 @@ void TPaginaLogProcessamentos::pesquisar(const vtq::ui::principal::TFiltrosLog& 
                 pMostrar(janela);
             }
         } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-            if (erro.isEmpty()) erro = QStringLiteral("erro desconhecido");
+            erro = falhaParaOperador(QStringLiteral("TPaginaLogProcessamentos.pesquisar"), e);
         }
         dmDados->setFormProcessamento(nullptr);
     }
