@@ -23,15 +23,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-
 #include "core/funcao/uFuncao.h"
-#include "ui/uFormatoNumerico.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
+#include "ui/acoes/uAcaoOperador.h"
 #include "ui/kit/uBorderButtonVTQ.h"
-#include "ui/uPlanilhaXlsx.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uMontagemPaginas.h"
+#include "ui/uFormatoNumerico.h"
+#include "ui/uPlanilhaXlsx.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 
@@ -263,7 +263,9 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
     const qint64 pedido = pNumpedRca.trimmed().toLongLong(&numero);
     if (!numero) return;   // no order has such a number
     q.addWhere(QStringLiteral("NUMPEDRCA = ?"), {pedido});
-    if (!h.Abrir(false)) return;
+    const vtq::ui::TConsulta c = vtq::ui::consultarParaTela(QStringLiteral("TfrmDetalhePedido.carregar"), q);
+    if (c.falhou()) linguas().Erro(c.falha);
+    if (!c.linhas) return;
 
     vtq::ui::principal::copiarConsulta(q, dados_);
     grade_->setDataSet(&dados_);

@@ -273,14 +273,14 @@ vtq::db::OraQuery& modelo(TRelatorioLog pRelatorio) {
     }
 }
 
-// The report's template with the filters' conditions, in qryLogView; true when it opened.
-bool abrirRelatorio(const TFiltrosLog& pFiltros) {
+// The report's template with the filters' conditions, opened in qryLogView.
+vtq::ui::TConsulta abrirRelatorio(const TFiltrosLog& pFiltros) {
     vtq::db::OraQuery& q = dmDados->qryLogView;
     q.close();
     q.clearParams();
     q.setSqlText(modelo(pFiltros.relatorio).sqlText());
     aplicarFiltrosLog(q, pFiltros);
-    return THelOraQuery(q).Abrir(false);
+    return vtq::ui::consultarParaTela(QStringLiteral("TPaginaLogProcessamentos.pesquisar"), q);
 }
 
 // A column whose values are all whole numbers stays whole, so codes show without decimals.
@@ -506,11 +506,13 @@ void TPaginaLogProcessamentos::pesquisar(const vtq::ui::principal::TFiltrosLog& 
     }
     bool mostrada = false;
     QString erro;
+    vtq::ui::TConsulta consulta;
     {
         TProcessamentoAcao janela(window(), QStringLiteral("Realizando consulta..."));
         dmDados->setFormProcessamento(janela.Janela());
         try {
-            if (abrirRelatorio(f) && !dmDados->qryLogView.isEmpty()) {
+            consulta = abrirRelatorio(f);
+            if (consulta.linhas && !dmDados->qryLogView.isEmpty()) {
                 mostrada = true;
                 pMostrar(janela);
             }
@@ -520,6 +522,8 @@ void TPaginaLogProcessamentos::pesquisar(const vtq::ui::principal::TFiltrosLog& 
         dmDados->setFormProcessamento(nullptr);
     }
     if (!erro.isEmpty()) avisarErro(erro);
+    else if (consulta.falhou())
+        vtq::ui::avisarFalhaConsulta(consulta);
     else if (!mostrada) semRegistros(pInicio);
 }
 
