@@ -17,6 +17,15 @@ QStringList obterURLDaPlataforma(const QString& pURI) {
     return dmPlataforma ? dmPlataforma->obterURL(pURI) : QStringList();
 }
 
+namespace {
+
+// What the HTTP module keeps from operators goes to the routine log.
+void registrarNoLogDaRotina(const QString& pProcesso, const QString& pDetalhe) {
+    if (dmRotina) dmRotina->registrarDetalhe(pProcesso, pDetalhe);
+}
+
+}   // namespace
+
 void TModulosGlobais::criarModulos(const TOpcoesModulos& pOpcoes) {
     const bool filas = pOpcoes.alcance >= TAlcanceModulos::Filas;
     criar(dmRotina, pOpcoes.conexao);
@@ -35,7 +44,7 @@ void TModulosGlobais::criarModulos(const TOpcoesModulos& pOpcoes) {
     criar(dmPlataforma);   // first use of the routine's session: loads the configuration
     if (pOpcoes.modulosDeTela) pOpcoes.modulosDeTela(*this);
     if (pOpcoes.alcance < TAlcanceModulos::Http) return;
-    criar(dmApiNetHTTP, obterURLDaPlataforma);
+    criar(dmApiNetHTTP, obterURLDaPlataforma, registrarNoLogDaRotina);
     if (filas) criar(dmCategories);
 }
 

@@ -159,6 +159,13 @@ QString TdmRotina::gerarLogRotina(const QString& pProcesso, const QString& pMens
     return result;
 }
 
+void TdmRotina::registrarDetalhe(const QString& pProcesso, const QString& pMensagem, bool pSemBanco) {
+    if (pSemBanco || dbLogin.transactionOpen())
+        gravarLogLocal(QStringLiteral("VTQTBL_LOGROTINA_ANYMARKET"), pProcesso, pMensagem);
+    else
+        gerarLogRotina(pProcesso, pMensagem);
+}
+
 QString TdmRotina::gerarLogServico(const QString& pProcesso, const QString& pMensagem) {
     TravaLog trava(logMutex_);
     const SqlIdent tabela{QStringLiteral("VTQTBL_LOGSERVICO_ANYMARKET")};
@@ -298,4 +305,15 @@ void TdmRotina::encerrarRotina() {
     if (finalizarProcessos) finalizarProcessos();
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+QString falhaParaOperador(const QString& pProcesso, const std::exception& pErro) {
+    const QString texto = THelOraQuery::TextoParaOperador(pErro);
+    try {
+        const auto* e = dynamic_cast<const vtq::db::OraError*>(&pErro);
+        if (e && dmRotina && !e->detail().isEmpty())
+            dmRotina->registrarDetalhe(pProcesso, e->message(), THelOraQuery::FalhaDeConexao(pErro));
+    } catch (...) {
+    }
+    return texto;
 }

@@ -6,13 +6,15 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <exception>
 #include <functional>
 #include <mutex>
 
-#include "platform/vcl/TDataModule.h"
 #include "platform/db/OraQuery.h"
 #include "platform/db/OraSession.h"
 #include "platform/db/OraStoredProc.h"
+#include "platform/vcl/TDataModule.h"
 
 class TdmRotina : public TDataModule {
 public:
@@ -27,6 +29,12 @@ public:
 
     // Writes one row to VTQTBL_LOGROTINA_ANYMARKET; never raises.
     QString gerarLogRotina(const QString& pProcesso, const QString& pMensagem);
+    // What the operator is not shown of a failure (the database server's detail, the HTTP
+    // library's text), as one routine log row; into the local log file when pSemBanco (the
+    // failure was the database's absence: a try would meet it on this session too, and a lost
+    // connection ends the routine) or while this thread has a transaction open on the session,
+    // which the log insert would commit. Never raises.
+    void registrarDetalhe(const QString& pProcesso, const QString& pMensagem, bool pSemBanco = false);
 
     // Not called by the program; kept for installations that use them.
     // sem chamador: gerarLogServico, executeProc, ExtractName
@@ -77,3 +85,8 @@ private:
 };
 
 extern TdmRotina* dmRotina;
+
+// A failure as the operator reads it, on screen or in a stored outcome
+// (THelOraQuery::TextoParaOperador); what its whole text says beyond that (the database server's
+// detail) goes to the routine log under pProcesso (registrarDetalhe). Never raises.
+QString falhaParaOperador(const QString& pProcesso, const std::exception& pErro);

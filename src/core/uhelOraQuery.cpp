@@ -352,6 +352,60 @@ QString THelOraQuery::TraduzirErro(const QString& pMensagem) {
     return text;
 }
 
+QString THelOraQuery::MotivoErroOracle(int pCodigo) {
+    struct Motivo {
+        int codigos[4];   // the unused ones 0
+        const char* texto;
+    };
+    static const Motivo kMotivos[] = {
+        {{1}, "Já existe um registro com esta chave."},
+        {{28}, "A sessão foi encerrada no servidor do banco de dados."},
+        {{54}, "O registro está bloqueado por outra sessão."},
+        {{60}, "Duas sessões aguardavam uma à outra (deadlock); tente novamente."},
+        {{600}, "Erro interno do banco de dados."},
+        {{904}, "Campo não existe na tabela."},
+        {{923, 933, 936}, "Comando SQL inválido."},
+        {{942}, "A tabela ou view não existe."},
+        {{1006, 1008, 1460, 1745}, "Valores do comando não aceitos pelo banco de dados."},
+        {{1013}, "A operação foi cancelada."},
+        {{1017}, "Usuário ou senha do banco de dados inválidos."},
+        {{1031}, "O usuário não tem permissão para esta operação no banco de dados."},
+        {{1400}, "Valor não informado para o campo obrigatório."},
+        {{1427}, "A subconsulta retornou mais de uma linha."},
+        {{1438, 12899}, "Valor maior que a definição especificada para esse campo."},
+        {{1476}, "Divisão por zero."},
+        {{1722, 1858}, "Valor inválido para o campo."},
+        {{2290}, "O valor não atende a uma regra da tabela."},
+        {{2291}, "O registro referenciado não existe."},
+        {{2292}, "Existem registros que dependem deste."},
+        {{3113, 12571}, "A conexão com o banco de dados foi perdida."},
+        {{12170}, "Tempo esgotado ao conectar ao banco de dados."},
+        {{12514, 12541, 12560}, "O banco de dados não está acessível."},
+    };
+    if (pCodigo == 0) return {};
+    for (const Motivo& m : kMotivos)
+        for (int c : m.codigos)
+            if (c == pCodigo) return QString::fromUtf8(m.texto);
+    return {};
+}
+
+bool THelOraQuery::FalhaDeConexao(const std::exception& pErro) {
+    const auto* e = dynamic_cast<const OraError*>(&pErro);
+    if (!e) return false;
+    const int c = e->code();
+    return e->connectionLost() || isLostConnectionCode(c) || c == 12514 || c == 12541 || c == 12560;
+}
+
+QString THelOraQuery::TextoParaOperador(const std::exception& pErro) {
+    const auto* e = dynamic_cast<const OraError*>(&pErro);
+    if (!e) {
+        const QString texto = QString::fromUtf8(pErro.what());
+        return texto.isEmpty() ? QStringLiteral("erro desconhecido") : texto;
+    }
+    const QString motivo = MotivoErroOracle(e->code());
+    return motivo.isEmpty() ? e->line() : e->line() + QLatin1Char('\r') + motivo;
+}
+
 QString THelOraQuery::ArquivoScript() {
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const qsizetype dot = exe.indexOf(QLatin1Char('.'));

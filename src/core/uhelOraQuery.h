@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <variant>
@@ -61,6 +63,14 @@ public:
     void ExibirErroBanco(const QString& pMensagem);
     static int CodigoErroOracle(const QString& pMensagem);
     static QString TraduzirErro(const QString& pMensagem);
+    // What an operator reads of a failure, on screen or in a stored outcome: a database error's
+    // Oracle-style line followed by its Portuguese reason (MotivoErroOracle), never the server's
+    // detail; any other error its own text.
+    static QString TextoParaOperador(const std::exception& pErro);
+    // Whether the failure is the database's absence: a lost connection, or none to be made.
+    static bool FalhaDeConexao(const std::exception& pErro);
+    // One sentence in Portuguese for an Oracle error number; empty for a number it does not know.
+    static QString MotivoErroOracle(int pCodigo);
 
     // "SCRIPT<program name up to its first dot>.sql" in the spool directory.
     static QString ArquivoScript();

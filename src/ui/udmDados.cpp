@@ -300,6 +300,14 @@ void TdmDados::qryEmbalagemAfterPost(OraQuery& /*DataSet*/) {
     if (sessao == nullptr) throw std::runtime_error("Erro atualizar embalagens: sem sessão do ERP");
     try {
         sessao->commit();
+    } catch (const vtq::db::OraError& e) {
+        try {
+            sessao->rollback();
+        } catch (const std::exception&) {
+        }
+        // Still a database error: its detail stays apart from the line the operator reads.
+        throw vtq::db::OraError(e.code(), QStringLiteral("Erro atualizar embalagens: ") + e.message(),
+                                e.connectionLost());
     } catch (const std::exception& e) {
         try { sessao->rollback(); } catch (const std::exception&) {}
         throw std::runtime_error(

@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "core/funcao/uFuncao.h"
+#include "core/udmRotina.h"
 #include "platform/dataset/FilterExpression.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
@@ -305,7 +306,7 @@ void TdmInterfaces::carregarTiposMercadoria() {
             redTipoMercComboBox.push_back(item);
         }
     } catch (const std::exception& e) {
-        vtq::erp::messages().erro(QString::fromUtf8(e.what()));
+        vtq::erp::messages().erro(falhaParaOperador(QStringLiteral("TdmInterfaces.carregarTiposMercadoria"), e));
     }
     q.close();
 }

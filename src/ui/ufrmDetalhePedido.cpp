@@ -27,6 +27,7 @@
 #include "core/funcao/uFuncao.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
+#include "ui/acoes/uAcaoOperador.h"
 #include "ui/kit/uBorderButtonVTQ.h"
 #include "ui/kit/uDialogoArquivo.h"
 #include "ui/kit/uWallpaperIntegrador.h"
@@ -271,13 +272,13 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
     dizerSemRegistros(QString::fromUtf8(forma_.semRegistros));
     if (!numero) return;   // no order has such a number
     q.addWhere(QStringLiteral("NUMPEDRCA = ?"), {pedido});
-    bool linhas = false;
-    try {
-        linhas = h.Abrir(true);
-    } catch (const std::exception&) {
+    // A failed query says so under the grid and in a message, apart from an order without rows.
+    const vtq::ui::TConsulta c = vtq::ui::consultarParaTela(QStringLiteral("TfrmDetalhePedido.carregar"), q);
+    if (c.falhou()) {
         dizerSemRegistros(QStringLiteral("Não foi possível consultar os registros do pedido."));
+        linguas().Erro(c.falha);
     }
-    if (!linhas) return;
+    if (!c.linhas) return;
     dizerSemRegistros(QString());
 
     vtq::ui::principal::copiarConsulta(q, dados_);

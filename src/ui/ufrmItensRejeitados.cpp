@@ -3,8 +3,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+
 #include <stdexcept>
 
+#include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
@@ -115,7 +117,7 @@ void TfrmItensRejeitados::validarCodAuxiliar(QVariant& pValor, bool& pRecusado) 
         } catch (const std::exception&) {
         }
         linguas().Erro(QStringLiteral("O código de barras não foi gravado: %1")
-                           .arg(THelOraQuery::TraduzirErro(QString::fromUtf8(e.what()))));
+                           .arg(falhaParaOperador(QStringLiteral("TfrmItensRejeitados.gravarCodigoBarras"), e)));
         pRecusado = true;
         return;
     }

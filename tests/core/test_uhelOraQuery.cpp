@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
 #include <variant>
 
 #include "core/uhelOraQuery.h"
@@ -245,6 +247,47 @@ TEST(TraduzirErro, Texts) {
               "X IS NOT A VALID FLOATING POINT VALUE FOR FIELD Y");
     EXPECT_EQ(THelOraQuery::TraduzirErro("Translate Error. Value out of bounds."),
               "Valor maior que a definição especificada para esse campo.");
+}
+
+// What an operator reads of a failure: the Oracle-style line and its reason, never the server's
+// detail, which the error still carries for the routine log and for callers that read it.
+TEST_F(HelperTest, TextoParaOperadorSemODetalheDoServidor) {
+    OraQuery q(&s, "ins", "INSERT INTO T_HEL VALUES (1, 'de novo')");
+    try {
+        q.execSql();
+        FAIL() << "a duplicate key was accepted";
+    } catch (const OraError& e) {
+        EXPECT_EQ(THelOraQuery::TextoParaOperador(e), e.line() + "\rJá existe um registro com esta chave.");
+        EXPECT_TRUE(e.line().startsWith("ORA-00001: unique constraint")) << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains("duplicate key")) << e.message().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("duplicate key")) << "the detail stays on the error";
+    }
+    s.rollback();
+    struct Caso {
+        const char* nome;
+        std::function<void()> lancar;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"lost connection",
+         [] {
+             throw OraError(3113, "ORA-03113: end-of-file on communication channel\nserver closed the connection",
+                            true);
+         },
+         "ORA-03113: end-of-file on communication channel\rA conexão com o banco de dados foi perdida."},
+        {"a code without a reason", [] { throw OraError(20000, "ORA-20000: Pedido recusado\nCONTEXT: PL/pgSQL"); },
+         "ORA-20000: Pedido recusado"},
+        {"another error keeps its text", [] { throw std::runtime_error("valor \"x\" inválido (S ou N)."); },
+         "valor \"x\" inválido (S ou N)."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            c.lancar();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(THelOraQuery::TextoParaOperador(e), c.texto);
+        }
+    }
 }
 
 TEST_F(HelperTest, ExibirErroBancoSavesScriptAndWarns) {

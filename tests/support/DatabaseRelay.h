@@ -50,6 +50,8 @@ public:
     void setRefusing(bool pRefusing) { refusing_ = pRefusing; }
     // How many times the statement was replaced.
     int replaced() const { return replaced_; }
+    // How many connections have ended on the server's side, their end passed on to the client.
+    int serverEnded() const { return serverEnded_; }
 
 private:
     void loop() {
@@ -80,7 +82,10 @@ private:
                 pumps_.emplace_back([c, s] { pump(c, s); });
             else
                 pumps_.emplace_back([this, c, s] { rewritingPump(c, s); });
-            pumps_.emplace_back([c, s] { pump(s, c); });
+            pumps_.emplace_back([this, c, s] {
+                pump(s, c);
+                ++serverEnded_;
+            });
         }
     }
     static void pump(int from, int to) {
@@ -140,6 +145,7 @@ private:
     int target_, listen_ = -1, port_ = 0;
     std::string statement_, replacement_;
     std::atomic<int> replaced_{0};
+    std::atomic<int> serverEnded_{0};
     std::atomic<bool> refusing_{false};
     std::thread thread_;
     std::mutex m_;

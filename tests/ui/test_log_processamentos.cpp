@@ -3,24 +3,28 @@
 // date check, the report changes, the customer correction, the detail windows, and a picture of
 // each report with rows.
 #include <QApplication>
-#include <algorithm>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
+#include "support/DatabaseRelay.h"
 #include "support/RoutineModules.h"
 #include "support/TestDatabase.h"
 #include "ui/acoes/uAcoesPedido.h"
 #include "ui/kit/TNavegadorGrade.h"
 #include "ui/principal/uFiltrosLog.h"
 #include "ui/principal/uPaginaLogProcessamentos.h"
+#include "ui/support/ModulosTela.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
-#include "ui/support/ModulosTela.h"
 
 namespace {
 
@@ -521,6 +525,7 @@ TEST_F(LogProcessamentos, JanelasDeDetalhe) {
     p.chkUpDadosPedPlataforma->setChecked(false);
     p.btnPesquisarLogPed->click();
     ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    std::printf("txopen %d\n", int(tela->login->dbLogin.transactionOpen()));
     for (int r = 0; r < 3; ++r) {
         const QModelIndex celula = p.grdLogPed->model()->index(r, 1);
         p.grdLogPed->setCurrentIndex(celula);
@@ -881,6 +886,80 @@ TEST_F(LogProcessamentos, LinhaAtualEDuploCliqueNoCliente) {
         EXPECT_EQ(editor != nullptr, c.edita);
         if (editor) QTest::keyClick(editor, Qt::Key_Escape);
     }
+}
+
+// The database goes away under the operator's session and comes back. A search meanwhile says that
+// it failed and why, in the Oracle-style line with its reason and without the server's detail,
+// apart from an empty result; the first search after the return finds the rows, on both
+// sub-pages. A picture of the failed search.
+TEST_F(LogProcessamentos, ConsultaQueFalhaDizQueFalhou) {
+    vtq::test::Relay relay(vtq::test::databaseSettings().port);
+    tela.reset();
+    vtq::test::OpcoesTela o;
+    o.conexao = vtq::test::databaseSettings();
+    o.conexao->port = relay.port();
+    tela = std::make_unique<vtq::test::ModulosTela>(o);
+    ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
+    dados = tela->dados;
+    fixturaCatalogo();
+    TPaginaLogProcessamentos& p = pedidosListados();
+    ASSERT_EQ(p.cdsLogPed.recordCount(), 3);
+    p.chkSomenteErroCat->setChecked(false);
+    mensagens.clear();
+
+    // Stopped: its connections end, no new one is taken.
+    relay.setRefusing(true);
+    relay.cut();
+    const auto falhou = [&](QPushButton* pBotao) {
+        mensagens.clear();
+        pBotao->click();
+        const auto e = mensagens.entries();
+        if (e.size() != 1) return ::testing::AssertionFailure() << e.size() << " messages";
+        const QString t = e.front().text;
+        if (e.front().kind != vtq::erp::MessageService::Kind::Error || t == kVazio ||
+            !t.startsWith(QStringLiteral("Não foi possível consultar: ORA-12541: TNS:no listener\r")) ||
+            !t.contains(QStringLiteral("O banco de dados não está acessível.")) || t.contains(QStringLiteral("\n")))
+            return ::testing::AssertionFailure() << t.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(falhou(p.btnPesquisarLogPed));
+    EXPECT_EQ(p.cdsLogPed.recordCount(), 0);
+    EXPECT_EQ(p.grdLogPed->dataSet(), nullptr) << "no rows of before stay as if they were the answer";
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+    EXPECT_TRUE(falhou(p.btnPesquisarLogCat));
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsPedido);
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        // The page with the box the program's message service shows for it.
+        QMessageBox caixa(QMessageBox::Critical, QCoreApplication::applicationName(), mensagens.entries().back().text,
+                          QMessageBox::Ok, &p);
+        caixa.show();
+        QTest::qWait(20);
+        QPixmap quadro = p.grab();
+        QPainter pintor(&quadro);
+        pintor.drawPixmap((quadro.width() - caixa.width()) / 2, (quadro.height() - caixa.height()) / 2, caixa.grab());
+        pintor.end();
+        EXPECT_TRUE(quadro.save(pasta + QStringLiteral("/log_consulta_falhou.png")));
+    }
+
+    // Back: the first search after the return lists the orders (the session took a new connection).
+    relay.setRefusing(false);
+    mensagens.clear();
+    p.btnPesquisarLogPed->click();
+    EXPECT_EQ(p.cdsLogPed.recordCount(), 3);
+    EXPECT_TRUE(mensagens.entries().empty()) << mensagens.entries().front().text.toStdString();
+
+    // Restarted while nobody searched: the first search still finds the rows.
+    const int encerradas = relay.serverEnded();
+    relay.cut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.serverEnded() > encerradas; }));
+    p.btnPesquisarLogPed->click();
+    EXPECT_EQ(p.cdsLogPed.recordCount(), 3);
+    p.pgcLogProcessamentos->setCurrentWidget(p.tbsCatalogo);
+    p.btnPesquisarLogCat->click();
+    EXPECT_GT(p.cdsLogCat.recordCount(), 0);
+    EXPECT_TRUE(mensagens.entries().empty()) << mensagens.entries().front().text.toStdString();
 }
 
 // A picture of each report with rows.

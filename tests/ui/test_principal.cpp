@@ -812,6 +812,78 @@ TEST_F(Embalagem, EnviarGravaSoAMudancaDeUmaLinha) {
     EXPECT_EQ(gravacoes(), 1);
 }
 
+// The database refuses the operator (ORA-01031): the search and the barcode lookup say that they
+// failed, not that nothing was found, and a refused change says why; each in the Oracle-style line
+// and its Portuguese reason, the server's detail in the routine log only.
+TEST_F(Embalagem, RecusaDoBancoDizOMotivoSemODetalheDoServidor) {
+    using vtq::test::exec;
+    using vtq::test::scalar;
+    struct Privilegio {   // taken from the operators for the case, given back on every path
+        const char* nome;
+        explicit Privilegio(const char* pNome) : nome(pNome) {
+            exec(QStringLiteral("REVOKE %1 ON PCEMBALAGEM FROM vtq_operador").arg(QString::fromLatin1(nome)));
+        }
+        ~Privilegio() {
+            exec(QStringLiteral("GRANT %1 ON PCEMBALAGEM TO vtq_operador").arg(QString::fromLatin1(nome)));
+        }
+    };
+    const QString motivo = QStringLiteral(
+        "ORA-01031: insufficient privileges\rO usuário não tem permissão para esta operação no banco de dados.");
+    const auto detalhes = [] {
+        return scalar(
+                   "SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE MENSAGEM LIKE "
+                   "'%ORA-01031%permission denied for table pcembalagem%'")
+            .toInt();
+    };
+    TPaginaEmbalagem& p = pagina();
+    pesquisar991001(p);
+    const int col = p.colunaEnviar();
+    struct Caso {
+        const char* nome;
+        const char* privilegio;
+        std::function<void()> fazer;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"search", "SELECT", [&] { p.btnEmbPesquisar->click(); },
+         QStringLiteral("Não foi possível consultar: ") + motivo},
+        {"barcode lookup", "SELECT",
+         [&] {
+             janela->activateWindow();   // the search's processing window had it
+             ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+             p.edtCodAuxiliar->setFocus();
+             p.edtCodAuxiliar->setText(QStringLiteral("7891000000028"));
+             p.grdEmbalagem->setFocus();   // leaving the edit
+         },
+         QStringLiteral("Não foi possível consultar: ") + motivo},
+        {"send flag", "UPDATE",
+         [&] {
+             EXPECT_FALSE(p.grdEmbalagem->gridModel()->setData(celula(p, 7891000000028, col), QStringLiteral("S"),
+                                                               Qt::EditRole));
+         },
+         QStringLiteral("Erro ao atualizar embalagens. ") + motivo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (QByteArray(c.privilegio) == "UPDATE") {
+            p.edtCodAuxiliar->clear();
+            pesquisar991001(p);
+        }
+        const int antes = detalhes();
+        mensagens.clear();
+        {
+            const Privilegio sem(c.privilegio);
+            c.fazer();
+        }
+        ASSERT_EQ(mensagens.entries().size(), 1u);
+        EXPECT_EQ(mensagens.entries()[0].kind, Kind::Error);
+        EXPECT_EQ(mensagens.entries()[0].text, c.mensagem);
+        EXPECT_EQ(detalhes(), antes + 1) << "the server's detail went to the routine log";
+    }
+    EXPECT_EQ(enviar(7891000000028), QStringLiteral("N"));
+    EXPECT_EQ(gravacoes(), 0);
+}
+
 // The marketplace ids: a number is written to that packaging; the same value, a text, zero or
 // below is not.
 TEST_F(Embalagem, IdsAnyMarket) {

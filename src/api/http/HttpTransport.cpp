@@ -137,6 +137,7 @@ Falha classificar(CURLcode c)
         return Falha::Nenhuma;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
+        return Falha::ServidorDesconhecido;
     case CURLE_COULDNT_CONNECT:
         return Falha::Conexao;
     case CURLE_OPERATION_TIMEDOUT:
@@ -156,10 +157,12 @@ Falha classificar(CURLcode c)
     case CURLE_USE_SSL_FAILED:
         return Falha::Tls;
     case CURLE_GOT_NOTHING:
+        return Falha::RespostaVazia;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
         return Falha::Interrompida;
+    case CURLE_PARTIAL_FILE:
+        return Falha::RespostaIncompleta;
     default:
         return Falha::Outra;
     }
@@ -257,7 +260,9 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &enviados);
     resp.sent = enviados > 0;
     resp.failure = classificar(rc);
-    if (rc != CURLE_OK) resp.detail = erro[0] ? aparar(erro) : curl_easy_strerror(rc);
+    if (rc != CURLE_OK)
+        resp.detail = "libcurl " + std::to_string(static_cast<int>(rc)) + ": " +
+                      (erro[0] ? aparar(erro) : std::string(curl_easy_strerror(rc)));
     if (coleta.excedeu || rc == CURLE_FILESIZE_EXCEEDED) {
         resp.failure = Falha::RespostaGrande;
         resp.detail = "more than " + std::to_string(coleta.limite) + " bytes";

@@ -27,11 +27,23 @@ struct HttpRequest {
     std::string filePath;
 };
 
-enum class Falha { Nenhuma, Conexao, TempoEsgotado, Tls, Interrompida, RespostaGrande, Outra };
+// Why no (whole) answer came, one kind per group of libcurl's failures.
+enum class Falha {
+    Nenhuma,
+    Conexao,                // nothing listens there, the route is refused
+    ServidorDesconhecido,   // the host (or proxy) name does not resolve
+    TempoEsgotado,
+    Tls,
+    RespostaVazia,        // the connection closed without a byte of answer
+    Interrompida,         // sending or receiving broke off
+    RespostaIncompleta,   // the body ended before its announced length
+    RespostaGrande,
+    Outra
+};
 
 struct HttpResponse {
     Falha failure = Falha::Nenhuma;
-    std::string detail;       // libcurl's description of the failure
+    std::string detail;       // libcurl's description of the failure (English: for the routine log)
     long status = 0;          // 0 when no status line arrived
     std::string reason;       // reason phrase of the final status line
     // The body decoded from UTF-8 as it arrives, into room for the length the answer announced;

@@ -91,9 +91,16 @@ QString motivoFalha(Falha f)
 {
     switch (f) {
     case Falha::Conexao: return QStringLiteral("Sem conexão com o servidor");
+    case Falha::ServidorDesconhecido:
+        return QStringLiteral("Sem conexão com o servidor: nome do servidor não encontrado");
     case Falha::TempoEsgotado: return QStringLiteral("Tempo esgotado aguardando o servidor");
     case Falha::Tls: return QStringLiteral("Falha na conexão segura (TLS) com o servidor");
-    case Falha::Interrompida: return QStringLiteral("Conexão interrompida pelo servidor");
+    case Falha::RespostaVazia:
+        return QStringLiteral("Conexão interrompida pelo servidor sem resposta (resposta vazia)");
+    case Falha::Interrompida:
+        return QStringLiteral("Conexão interrompida durante a troca de dados com o servidor");
+    case Falha::RespostaIncompleta:
+        return QStringLiteral("Conexão interrompida pelo servidor antes do fim da resposta (resposta incompleta)");
     case Falha::RespostaGrande: return QStringLiteral("Resposta maior que o limite aceito");
     case Falha::Outra:
     case Falha::Nenhuma: break;
@@ -128,9 +135,10 @@ bool metodoValido(const QString& m)
 
 }  // namespace
 
-TdmApiNetHTTP::TdmApiNetHTTP(TResolvedorEndpoint pResolvedor)
-    : TDataModule(QStringLiteral("TdmApiNetHTTP")), resolvedor_(std::move(pResolvedor))
-{
+TdmApiNetHTTP::TdmApiNetHTTP(TResolvedorEndpoint pResolvedor, TRegistroDetalhe pRegistro)
+    : TDataModule(QStringLiteral("TdmApiNetHTTP")),
+      resolvedor_(std::move(pResolvedor)),
+      registro_(std::move(pRegistro)) {
     FdirSaveArquivo = obterPathsWindows(0, 0);
 }
 
@@ -143,10 +151,12 @@ TRetornoApi TdmApiNetHTTP::requesitar(const QString& pURI, const QStringList& pP
 {
     EstadoChamada e;
     QString token;
+    QString detalhe;
     try {
-        chamar(e, token, pURI, pParam, pHeader, pJson, pContentType, pTokenOnBody);
+        chamar(e, token, detalhe, pURI, pParam, pHeader, pJson, pContentType, pTokenOnBody);
     } catch (const std::exception& ex) {
-        e.retorno.erroretorno = QStringLiteral("Falha na chamada de \"%1\": %2").arg(pURI, QString::fromUtf8(ex.what()));
+        e.retorno.erroretorno = QStringLiteral("Falha na chamada de \"%1\"").arg(pURI);
+        detalhe = QString::fromUtf8(ex.what());
     } catch (...) {
         e.retorno.erroretorno = QStringLiteral("Falha na chamada de \"%1\"").arg(pURI);
     }
@@ -155,13 +165,21 @@ TRetornoApi TdmApiNetHTTP::requesitar(const QString& pURI, const QStringList& pP
     e.retorno.jsonretorno = semSegredo(e.retorno.jsonretorno, token);
     e.retorno.msgretorno = semSegredo(e.retorno.msgretorno, token);
     guardarEstado(e);
+    // Callers store and show erroretorno; what the library said goes to the routine log only.
+    if (!detalhe.isEmpty() && registro_) {
+        try {
+            registro_(QStringLiteral("TdmApiNetHTTP.requesitar"),
+                      semSegredo(QStringLiteral("%1 (%2 %3): %4").arg(e.retorno.erroretorno, e.metodo, e.URL, detalhe),
+                                 token));
+        } catch (...) {
+        }
+    }
     return e.retorno;
 }
 
-void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI, const QStringList& pParam,
-                           const QStringList& pHeader, const QString& pJson, const QString& pContentType,
-                           bool pTokenOnBody)
-{
+void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, QString& detalhe, const QString& pURI,
+                           const QStringList& pParam, const QStringList& pHeader, const QString& pJson,
+                           const QString& pContentType, bool pTokenOnBody) {
     using namespace vtq::api;
     TRetornoApi& r = e.retorno;
     const HttpSettings cfg = httpSettings();
@@ -259,8 +277,8 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, const QString& pURI
     if (resp.failure != Falha::Nenhuma) {
         // No answer, or an answer cut off: its status (if any) stays, the body does not.
         r.msgretorno = r.codretorno ? r.msgretorno : QString();
-        r.erroretorno = QStringLiteral("%1 ao chamar \"%2\": %3")
-                            .arg(motivoFalha(resp.failure), pURI, QString::fromUtf8(resp.detail));
+        r.erroretorno = QStringLiteral("%1 ao chamar \"%2\".").arg(motivoFalha(resp.failure), pURI);
+        detalhe = QString::fromStdString(resp.detail);
         return;
     }
     if (resp.invalidUtf8) {

@@ -22,8 +22,12 @@ struct TRetornoApi {
     QString jsonretorno;   // body of the answer, UTF-8 decoded; the token masked
     QString msgretorno;    // reason phrase; the token masked
     qint32 codretorno = 0; // HTTP status; 0 when no answer came
-    QString erroretorno;   // why no answer came (never holds the token)
+    QString erroretorno;   // why no answer came, in Portuguese (never holds the token)
 };
+
+// Where the text of a failed call that is not for operators (the HTTP library's own, in English)
+// goes: the routine log. Called from any thread.
+using TRegistroDetalhe = std::function<void(const QString& pProcesso, const QString& pDetalhe)>;
 
 // Endpoint key to its row: 4 entries (URL pattern, METODO, TIPOAUTH, TIPOTOKEN+TOKEN) when found,
 // fewer when the key is unknown, none when the endpoint table is unavailable. Called from any thread.
@@ -31,10 +35,11 @@ using TResolvedorEndpoint = std::function<QStringList(const QString& pURI)>;
 
 class TdmApiNetHTTP : public TDataModule {
 public:
-    explicit TdmApiNetHTTP(TResolvedorEndpoint pResolvedor);
+    explicit TdmApiNetHTTP(TResolvedorEndpoint pResolvedor, TRegistroDetalhe pRegistro = {});
     ~TdmApiNetHTTP() override;
 
-    // Never raises. Status 0 when no answer came, with the reason in erroretorno.
+    // Never raises. Status 0 when no answer came, with the reason in erroretorno, in Portuguese;
+    // the library's own text of it goes to the detail register.
     TRetornoApi requesitar(const QString& pURI, const QStringList& pParam, const QStringList& pHeader,
                            const QString& pJson, bool pDebugHTTP = false,
                            const QString& pContentType = QStringLiteral("application/json"),
@@ -84,12 +89,13 @@ private:
         TRetornoApi retorno;
         QString metodo, tokenType, URL;
     };
-    void chamar(EstadoChamada& e, QString& token, const QString& pURI, const QStringList& pParam,
-                const QStringList& pHeader, const QString& pJson, const QString& pContentType,
-                bool pTokenOnBody);
+    // `detalhe` receives what the library said of a failure.
+    void chamar(EstadoChamada& e, QString& token, QString& detalhe, const QString& pURI, const QStringList& pParam,
+                const QStringList& pHeader, const QString& pJson, const QString& pContentType, bool pTokenOnBody);
     void guardarEstado(const EstadoChamada& e);
 
     TResolvedorEndpoint resolvedor_;
+    TRegistroDetalhe registro_;
     QString FdirSaveArquivo;
     mutable std::mutex estadoMutex_;
     std::map<std::thread::id, EstadoChamada> estados_;

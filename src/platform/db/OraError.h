@@ -1,5 +1,7 @@
 #pragma once
-// Database errors as the routine sees them: Oracle-style texts ("ORA-00001: ...").
+// Database errors as the routine sees them: Oracle-style texts ("ORA-00001: ..."). The message is
+// the Oracle-style line, then on lines of their own the server's or driver's detail (English, for
+// the routine log); line() and detail() give the two apart.
 
 #include <QString>
 #include <QSqlError>
@@ -10,9 +12,11 @@ namespace vtq::db {
 class OraError : public std::runtime_error {
 public:
     OraError(int code, const QString& message, bool connectionLost = false);
-    // sem chamador: code
     int code() const { return code_; }          // 1 for ORA-00001, 0 for a non-Oracle error
     const QString& message() const { return message_; }
+    // The message's first line ("ORA-01031: insufficient privileges"), and what follows it.
+    QString line() const { return message_.section(QLatin1Char('\n'), 0, 0); }
+    QString detail() const { return message_.section(QLatin1Char('\n'), 1); }
     bool connectionLost() const { return lost_; }
 
 private:

@@ -70,6 +70,18 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+// Whether the server has closed an idle connection of the stand-in (what it sent meanwhile, a
+// termination notice and the end of the stream, is read without waiting).
+bool endedByServer(const QSqlDatabase& db) {
+    PGconn* pg = pgHandle(db);
+    if (!pg) return false;
+    if (PQstatus(pg) == CONNECTION_BAD) return true;
+    if (PQisBusy(pg) || PQpipelineStatus(pg) != PQ_PIPELINE_OFF) return false;
+    // The first read takes the notice, the second meets the end of the stream.
+    for (int i = 0; i < 2 && PQconsumeInput(pg);) ++i;
+    return PQstatus(pg) == CONNECTION_BAD;
+}
+
 // Whether a query takes row locks (FOR UPDATE): a change, as far as its transaction goes. A
 // match inside a literal only errs on the safe side.
 bool locksRows(const QString& sql) {
@@ -198,7 +210,10 @@ void OraSession::fail(const OraError& e) {
 OraSession::Conn& OraSession::conn() {
     if (Conn* c = findConn()) {
         if (c->txLost) fail(*c->txLost);
-        if (!c->dead && c->db().isOpen()) return *c;
+        if (!c->dead && c->db().isOpen()) {
+            if (!replaceEnded_ || c->changed || !endedByServer(c->db())) return *c;
+            c->dead = true;   // nothing of a transaction went with it: a new one takes its place
+        }
         // A transaction never goes on over a new connection: what it did went with the old one.
         if (c->changed) {
             c->dead = true;

@@ -16,7 +16,10 @@
 // transaction open (one that changed or locked something: as on Oracle, reads open none), or the
 // server undoes the transaction whole, every later statement and commit on the thread fail with
 // that error until rollback(); only then does the next statement open a new connection. A commit
-// never reports work it did not commit. Otherwise a lost connection is replaced at the next use.
+// never reports work it did not commit. Otherwise a lost connection is replaced at the next use;
+// a session set to replace ended connections (setReplaceEndedConnections) also replaces, before
+// the statement, one the server ended while it stood idle (a restart, a killed session), where
+// otherwise that statement fails with the lost connection.
 // On the stand-in a statement and what brackets it (BEGIN, the savepoint and its release, a
 // commit asked for with it) go to the server in one round trip, and a statement text run again on
 // a connection is kept prepared there.
@@ -88,6 +91,11 @@ public:
 
     // Called on every failure, before it is thrown as OraError. Set before the session is shared.
     void setErrorHook(ErrorHook hook) { hook_ = std::move(hook); }
+    // Whether a statement first looks for a connection the server ended and, when no transaction
+    // with changes was on it, runs on a new one (the stand-in's driver; the Oracle drivers learn
+    // it from the failed statement). Off by default: a killed session then fails its next
+    // statement as lost, as on Oracle.
+    void setReplaceEndedConnections(bool on) { replaceEnded_ = on; }
 
     // This thread's connection, opened when missing or lost. Throws OraError.
     QSqlDatabase connection();
@@ -128,6 +136,7 @@ private:
     QString name_;
     ConnectionSettings settings_;
     ErrorHook hook_;
+    bool replaceEnded_ = false;
 };
 
 }  // namespace vtq::db

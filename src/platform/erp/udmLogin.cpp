@@ -52,6 +52,9 @@ TdmLogin::TdmLogin(const QStringList& argumentos, const vtq::db::ConnectionSetti
       conexao_(pConexao) {
     conexao_.user.clear();
     conexao_.password.clear();
+    // The operator's searches outlive a database restart: the first one after it runs on a new
+    // connection instead of failing on the one the server closed.
+    dbLogin.setReplaceEndedConnections(true);
     Versao = QCoreApplication::applicationVersion();
     limpar();
 }

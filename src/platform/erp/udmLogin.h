@@ -1,7 +1,8 @@
 #pragma once
 // The framework's login module of interactive mode: the operator's own ERP session `dbLogin`,
 // opened with the operator's database user and password (the database checks the password, so a
-// failed connect is a failed logon; the user name is not case-sensitive), and the operator's values
+// failed connect is a failed logon; the user name is not case-sensitive; a connection the server
+// closed while idle is replaced at the next statement), and the operator's values
 // read once at logon:
 //   MMatricula, Nome      PCEMPR by USUARIOBD = the session user in upper case
 //   CodRotina             7052

@@ -108,7 +108,7 @@ public:
                         } catch (const std::exception& e) {
                             if (!estado.enviada && estado.motivo.isEmpty())
                                 estado.motivo =
-                                    QStringLiteral("Não enviado ao marketplace: ") + QString::fromUtf8(e.what());
+                                    QStringLiteral("Não enviado ao marketplace: ") + THelOraQuery::TextoParaOperador(e);
                             throw;
                         }
                     });

@@ -36,9 +36,10 @@ QString nomeClasse() {
     else return QStringLiteral("TGetOrderIdPagto");
 }
 
+// The failure's text for the import's result; a database server's detail goes to the routine log.
 QString mensagem(const std::exception& e) {
     if (const auto* c = dynamic_cast<const EConversionError*>(&e)) return c->message();
-    return QString::fromUtf8(e.what());
+    return falhaParaOperador(QStringLiteral("TGetOrderId.importar"), e);
 }
 
 // A part of the import that failed; its text is the import's result.

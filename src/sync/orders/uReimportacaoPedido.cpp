@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "api/http/udmApiNetHTTP.h"
+#include "core/udmRotina.h"
 #include "platform/dataset/DataSetSerialize.h"
 #include "sync/engine/TMotorFila.h"
 #include "sync/orders/uGetOrderId.h"
@@ -84,7 +85,7 @@ TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta, 
         }
     } catch (const std::exception& e) {
         desfazer();
-        r.motivo = QString::fromUtf8(e.what());
+        r.motivo = falhaParaOperador(QStringLiteral("reimportarPedido"), e);
         return r;
     }
     TGetOrderId().atualizarCom(pNumpedRca, pResposta);   // logs its own failure

@@ -138,7 +138,7 @@ void TSyncWorker::passagem() {
         doc.reset();   // closes the document's statements; a destructor does not throw
         return;
     } catch (const std::exception& e) {
-        sMsg = QStringLiteral("Erro: ") + QString::fromUtf8(e.what());
+        sMsg = QStringLiteral("Erro: ") + falhaParaOperador(QStringLiteral("TSyncWorker.passagem"), e);
     } catch (...) {
         sMsg = QStringLiteral("Erro: falha desconhecida");
     }

@@ -21,6 +21,26 @@ bool permitirAcao(int pControle, const QString& pAcao) {
     return false;
 }
 
+TConsulta consultarParaTela(const QString& pProcesso, const std::function<bool()>& pAbrir) {
+    TConsulta c;
+    try {
+        c.linhas = pAbrir();
+    } catch (const std::exception& e) {
+        c.falha = QStringLiteral("Não foi possível consultar: ") + ::falhaParaOperador(pProcesso, e);
+    } catch (...) {
+        c.falha = QStringLiteral("Não foi possível consultar: erro desconhecido");
+    }
+    return c;
+}
+
+TConsulta consultarParaTela(const QString& pProcesso, vtq::db::OraQuery& pQuery) {
+    return consultarParaTela(pProcesso, [&pQuery] { return THelOraQuery(pQuery).Abrir(true); });
+}
+
+void avisarFalhaConsulta(const TConsulta& pConsulta) {
+    mensagensAcao().Erro(pConsulta.falha);
+}
+
 TJanelaAcao::TJanelaAcao(QWidget* pProprietario, const QString& pMensagem) : acao_(pProprietario, pMensagem) {
     if (dmDados) dmDados->setFormProcessamento(acao_.Janela());
 }

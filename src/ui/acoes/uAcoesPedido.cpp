@@ -391,9 +391,11 @@ bool atualizarDadosPedidoManual(qint64 pNumero, QWidget* pProprietario) {
 
 void atualizarTodosPedidosManual(QWidget* pProprietario) {
     OraQuery& feed = dmDados->qryGetFeedOrdersWint;
+    TConsulta consulta;
     semMensagem([&] {
         THelOraQuery(feed).Restaurar();
-        if (!THelOraQuery(feed).Abrir()) return;
+        consulta = consultarParaTela(QStringLiteral("atualizarTodosPedidosManual"), feed);
+        if (!consulta.linhas) return;
         TJanelaAcao janela(pProprietario, QString());
         const int total = feed.recordCount();
         semMensagem([&] {
@@ -405,6 +407,7 @@ void atualizarTodosPedidosManual(QWidget* pProprietario) {
         });
     });
     feed.close();
+    if (consulta.falhou()) avisarFalhaConsulta(consulta);
 }
 
 bool importarPlataformaManual(qint64 pNumero, QWidget* pProprietario) {
@@ -428,18 +431,23 @@ struct TLista {
     bool formatarAntes;
 };
 
+// Both raise the failure of the open.
 bool abrirNoLogin(OraQuery& q) {
-    return dmLogin ? dmLogin->QueryAbrir(q, false, false, false) : THelOraQuery(q).Abrir();
+    return dmLogin ? dmLogin->QueryAbrir(q, false, true, false) : THelOraQuery(q).Abrir(true);
 }
-bool abrirHelper(OraQuery& q) { return THelOraQuery(q).Abrir(); }
+bool abrirHelper(OraQuery& q) {
+    return THelOraQuery(q).Abrir(true);
+}
 
 bool carregarLista(const TLista& pLista, const TGradeLista& pGrade, QWidget* pProprietario) {
     bool linhas = false;
+    TConsulta consulta;
     const bool ok = semMensagem([&] {
         TJanelaAcao janela(pProprietario, QString::fromUtf8(pLista.consultando));
         if (pGrade.desligar) pGrade.desligar();
         pLista.query.close();
-        linhas = pLista.abrir(pLista.query);
+        consulta = consultarParaTela(QStringLiteral("carregarLista"), [&] { return pLista.abrir(pLista.query); });
+        linhas = consulta.linhas;
         if (!linhas) return;
         janela.mensagem(QString::fromUtf8(pLista.carregando));
         if (pGrade.ligar) pGrade.ligar();
@@ -447,7 +455,10 @@ bool carregarLista(const TLista& pLista, const TGradeLista& pGrade, QWidget* pPr
         janela.mensagem(QString::fromUtf8(pLista.formatando));
         if (!pLista.formatarAntes && pGrade.formatar) pGrade.formatar();
     });
-    if (ok && !linhas && !TListasSemAviso::ativo()) mensagensAcao().Informar(QStringLiteral("Nenhum registro encontrado"));
+    if (consulta.falhou())
+        avisarFalhaConsulta(consulta);
+    else if (ok && !linhas && !TListasSemAviso::ativo())
+        mensagensAcao().Informar(QStringLiteral("Nenhum registro encontrado"));
     return ok && linhas;
 }
 

@@ -110,7 +110,8 @@ struct TGradeLista {
     std::function<void()> formatar;   // create the columns from the fields, best-fit, repaint
 };
 // Load the rejected (dmDados->qryPedidoVodavuzNeg) or imported (qryPedidoVodavuzImp) web orders
-// into pGrade; true when rows came ("Nenhum registro encontrado" when none).
+// into pGrade; true when rows came ("Nenhum registro encontrado" when none, the failure's own
+// message when the search failed).
 bool carregarPedidosRejeitados(const TGradeLista& pGrade, QWidget* pProprietario);
 bool carregarPedidosImportados(const TGradeLista& pGrade, QWidget* pProprietario);
 

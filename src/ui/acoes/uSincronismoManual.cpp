@@ -75,7 +75,7 @@ TRespostaSincronismo resumo(const TResumoFila& pFila, const vtq::sync::TPassagem
     } catch (const std::exception& e) {
         return {QStringLiteral("Fila de %1: %2; o resultado não pôde ser lido do log: %3")
                     .arg(objeto, plural(pPassagem.aguardando, "registro processado", "registros processados"),
-                         QString::fromUtf8(e.what())),
+                         falhaParaOperador(QStringLiteral("TSincronismoManual.resumo"), e)),
                 true};
     }
     const qint64 semResposta = std::min<qint64>(pPassagem.semResposta, std::max<qint64>(0, total - enviados));
@@ -227,7 +227,7 @@ bool executarSincronismo(const TBotaoSincronismo& pBotao, QWidget* pProprietario
             resposta = pBotao.executar();   // the document is freed before the window closes
         } catch (const std::exception& e) {
             falhou = true;
-            falha = QString::fromUtf8(e.what());
+            falha = falhaParaOperador(QStringLiteral("TSincronismoManual.executar"), e);
         } catch (...) {
             falhou = true;
         }

@@ -12,9 +12,11 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
 #include <functional>
 #include <stdexcept>
 
+#include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/acoes/uAcaoOperador.h"
@@ -55,7 +57,10 @@ const Coluna kColunas[] = {
     {kEnviar, "Enviar AnyMarket (F11)"},
 };
 
-QString texto(const std::exception& e) { return QString::fromUtf8(e.what()); }
+// Its clean text; the server's detail goes to the routine log.
+QString texto(const std::exception& e) {
+    return falhaParaOperador(QStringLiteral("TPaginaEmbalagem"), e);
+}
 
 // Sees the application's keys while a grid editor is open: Enter there ends the edit.
 class TFiltroEnter : public QObject {
@@ -235,6 +240,7 @@ void TPaginaEmbalagem::btnEmbPesquisarClick() {
         return;
     }
     vtq::db::OraQuery& q = dmDados->qryEmbalagem;
+    vtq::ui::TConsulta consulta;
     bool linhas = false;
     try {
         vtq::ui::TJanelaAcao janela(this, QStringLiteral("Consultando embalagens..."));
@@ -243,7 +249,8 @@ void TPaginaEmbalagem::btnEmbPesquisarClick() {
         if (!semProduto) THelOraQuery(q).AdicionarFiltroIN(QStringLiteral("PCPRODUT.CODPRODPRINC"), psqProduto->Codigos(), false);
         if (!codAuxiliar.isEmpty())
             q.addWhere(QStringLiteral("PCEMBALAGEM.CODAUXILIAR = ?"), {QVariant(codAuxiliar.toLongLong())});
-        linhas = THelOraQuery(q).Abrir();
+        consulta = vtq::ui::consultarParaTela(QStringLiteral("TPaginaEmbalagem.btnEmbPesquisarClick"), q);
+        linhas = consulta.linhas;
         if (linhas) {
             janela.mensagem(QStringLiteral("Carregando os resultados no grid..."));
             q.disableControls();
@@ -257,7 +264,11 @@ void TPaginaEmbalagem::btnEmbPesquisarClick() {
         return;
     }
     if (!linhas) {
-        mensagensAcao().Atencao(QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!"));
+        if (consulta.falhou())
+            vtq::ui::avisarFalhaConsulta(consulta);
+        else
+            mensagensAcao().Atencao(
+                QStringLiteral("Não foi encontrado nenhum registro para o(s) filtro(s) informado(s)!"));
         psqProduto->edtCodigo()->setFocus();
         return;
     }
@@ -286,15 +297,23 @@ void TPaginaEmbalagem::edtCodAuxiliarExit() {
     if (codigo == 0 || !dmLogin || !dmDados) return;
     vtq::db::OraQuery& exec = dmLogin->qryPCExec;
     // The first column of the template's first row; empty when no packaging has the barcode.
+    vtq::ui::TConsulta consulta;
     auto consultar = [&](vtq::db::OraQuery& pModelo) {
-        exec.clearSql();
         const BoundSql b = preencherSQL(pModelo.sqlText(), {QVariant(codigo)});
-        const auto campos = THelOraQuery(exec).Consultar(b.sql, b.params);
-        const QString valor = campos && campos->count() > 0 ? campos->field(0).asString() : QString();
+        exec.close();
+        exec.setSqlText(b.sql);
+        exec.setParams(b.params);
+        consulta = vtq::ui::consultarParaTela(QStringLiteral("TPaginaEmbalagem.edtCodAuxiliarExit"), exec);
+        const QString valor =
+            consulta.linhas && exec.fields().count() > 0 ? exec.fields().field(0).asString() : QString();
         exec.close();
         return valor;
     };
     const QString produto = consultar(dmDados->qryGetProdEmb);
+    if (consulta.falhou()) {
+        vtq::ui::avisarFalhaConsulta(consulta);
+        return;
+    }
     if (produto.isEmpty()) {
         psqProduto->Limpar();
         mensagensAcao().Atencao(QStringLiteral("Nenhuma embalagem encontrada com o código auxiliar %1!").arg(codigo));
@@ -302,7 +321,11 @@ void TPaginaEmbalagem::edtCodAuxiliarExit() {
     }
     psqProduto->setCodigo(produto);
     psqProduto->Atualizar();
-    edtDescricaoEmbalagem->setText(consultar(dmDados->qryGetDescEmb));
+    const QString descricao = consultar(dmDados->qryGetDescEmb);
+    if (consulta.falhou())
+        vtq::ui::avisarFalhaConsulta(consulta);
+    else
+        edtDescricaoEmbalagem->setText(descricao);
 }
 
 void TPaginaEmbalagem::gravar(const char* pCampo, const QVariant& pValor) {

@@ -1,25 +1,27 @@
 #include "ui/principal/uPaginaLogProcessamentos.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QBoxLayout>
-#include <QLabel>
-#include <QSplitter>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <algorithm>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/funcao/uFuncao.h"
-#include "ui/uFormatoNumerico.h"
+#include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/acoes/uAcoesPedido.h"
+#include "ui/uFormatoNumerico.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmItensRejeitados.h"
@@ -271,14 +273,14 @@ vtq::db::OraQuery& modelo(TRelatorioLog pRelatorio) {
     }
 }
 
-// The report's template with the filters' conditions, in qryLogView; true when it opened.
-bool abrirRelatorio(const TFiltrosLog& pFiltros) {
+// The report's template with the filters' conditions, opened in qryLogView.
+vtq::ui::TConsulta abrirRelatorio(const TFiltrosLog& pFiltros) {
     vtq::db::OraQuery& q = dmDados->qryLogView;
     q.close();
     q.clearParams();
     q.setSqlText(modelo(pFiltros.relatorio).sqlText());
     aplicarFiltrosLog(q, pFiltros);
-    return THelOraQuery(q).Abrir(false);
+    return vtq::ui::consultarParaTela(QStringLiteral("TPaginaLogProcessamentos.pesquisar"), q);
 }
 
 // A column whose values are all whole numbers stays whole, so codes show without decimals.
@@ -503,21 +505,24 @@ void TPaginaLogProcessamentos::pesquisar(const vtq::ui::principal::TFiltrosLog& 
     }
     bool mostrada = false;
     QString erro;
+    vtq::ui::TConsulta consulta;
     {
         TProcessamentoAcao janela(window(), QStringLiteral("Realizando consulta..."));
         dmDados->setFormProcessamento(janela.Janela());
         try {
-            if (abrirRelatorio(f) && !dmDados->qryLogView.isEmpty()) {
+            consulta = abrirRelatorio(f);
+            if (consulta.linhas && !dmDados->qryLogView.isEmpty()) {
                 mostrada = true;
                 pMostrar(janela);
             }
         } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-            if (erro.isEmpty()) erro = QStringLiteral("erro desconhecido");
+            erro = falhaParaOperador(QStringLiteral("TPaginaLogProcessamentos.pesquisar"), e);
         }
         dmDados->setFormProcessamento(nullptr);
     }
     if (!erro.isEmpty()) avisarErro(erro);
+    else if (consulta.falhou())
+        vtq::ui::avisarFalhaConsulta(consulta);
     else if (!mostrada) semRegistros(pInicio);
 }
 

@@ -324,19 +324,26 @@ TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
          [](const TRetornoApi& r) { EXPECT_TRUE(r.jsonretorno.contains("message")); }},
         {"422 with an error body", "PostBrands", Fault::withStatus(422, erroCorpo), 422, 1,
          [&](const TRetornoApi& r) { EXPECT_EQ(r.jsonretorno.toStdString(), erroCorpo); }},
-        {"404 with an error body", "GetOrdersID", Fault::withStatus(404, R"({"code":"404","message":"Recurso com o id 'x' não encontrado."})"), 404, 1,
+        {"404 with an error body", "GetOrdersID",
+         Fault::withStatus(404, R"({"code":"404","message":"Recurso com o id 'x' não encontrado."})"), 404, 1,
          [](const TRetornoApi& r) {
              EXPECT_EQ(r.jsonretorno, QString::fromUtf8(R"({"code":"404","message":"Recurso com o id 'x' não encontrado."})"));
              EXPECT_EQ(r.msgretorno, QString("Not Found"));
          }},
         {"answer later than the time-out", "GetBrands", Fault::delay(4000), 0, 1,
-         [](const TRetornoApi& r) { EXPECT_TRUE(r.erroretorno.contains("Tempo esgotado")) << r.erroretorno.toStdString(); }},
+         [](const TRetornoApi& r) {
+             EXPECT_TRUE(r.erroretorno.contains("Tempo esgotado")) << r.erroretorno.toStdString();
+         }},
         // A POST is never sent twice, not even when its connection dies without an answer.
         {"connection dropped under a POST", "PostBrands", Fault::drop(), 0, 1,
-         [](const TRetornoApi& r) { EXPECT_TRUE(r.erroretorno.contains("interrompida")) << r.erroretorno.toStdString(); }},
+         [](const TRetornoApi& r) {
+             EXPECT_TRUE(r.erroretorno.contains("resposta vazia")) << r.erroretorno.toStdString();
+         }},
         // libcurl sends a GET again (a bounded number of times) when a kept connection died.
         {"connection dropped under every GET", "GetBrands", Fault::drop().times(20), 0, 0,
-         [](const TRetornoApi& r) { EXPECT_TRUE(r.erroretorno.contains("interrompida")) << r.erroretorno.toStdString(); }},
+         [](const TRetornoApi& r) {
+             EXPECT_TRUE(r.erroretorno.contains("resposta vazia")) << r.erroretorno.toStdString();
+         }},
         {"malformed body", "GetBrands", Fault::malformed(), 200, 1,
          [](const TRetornoApi& r) { EXPECT_TRUE(r.jsonretorno.startsWith("{\"id\": 123")); }},
         {"empty body", "PutSkus", Fault::empty(), 200, 1,
@@ -357,6 +364,10 @@ TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
         EXPECT_EQ(r.codretorno, c.status);
         if (c.status == 0) {
             EXPECT_FALSE(r.erroretorno.isEmpty());
+            // The reason in Portuguese; the library's own words go to the routine log.
+            EXPECT_FALSE(r.erroretorno.contains("libcurl") || r.erroretorno.contains("server") ||
+                         r.erroretorno.contains("timed out") || r.erroretorno.contains("Operation"))
+                << r.erroretorno.toStdString();
             EXPECT_TRUE(r.jsonretorno.isEmpty());
         } else {
             EXPECT_TRUE(r.erroretorno.isEmpty()) << r.erroretorno.toStdString();

@@ -6,8 +6,10 @@
 // and the two ways the stand-in's path could lose a transaction's work without a word.
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "platform/db/OraQuery.h"
 #include "support/DatabaseRelay.h"
@@ -33,7 +35,8 @@ struct Bench {
     vtq::test::Relay relay{vtq::test::databaseSettings().port};
     OraSession s;
     QStringList errors;
-    explicit Bench(const QString& driver) {
+    explicit Bench(const QString& driver, bool replaceEnded = false) {
+        s.setReplaceEndedConnections(replaceEnded);
         ConnectionSettings cfg = vtq::test::databaseSettings();
         cfg.port = relay.port();
         if (!driver.isEmpty()) {
@@ -64,6 +67,16 @@ struct Bench {
         return ::testing::AssertionFailure() << "failed, but not as lost: " << e.message().toStdString();
     }
     return ::testing::AssertionFailure() << "succeeded";
+}
+
+// Waits (up to ten seconds) until `state` holds.
+bool reached(const std::function<bool()>& state) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!state()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 int committedRows() {
@@ -101,11 +114,11 @@ void lose(Bench& b, Loss loss) {
     }
 }
 
-void runTable(const QString& driver) {
+void runTable(const QString& driver, bool replaceEnded = false) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         vtq::test::exec("DELETE FROM T_TX");
-        Bench b(driver);
+        Bench b(driver, replaceEnded);
         b.insert(1);
         b.insert(2);
         ASSERT_TRUE(b.s.transactionOpen());
@@ -137,6 +150,61 @@ TEST_F(SessionTransactions, ALostTransactionFailsUntilRolledBack) {
 
 TEST_F(SessionTransactions, ALostTransactionFailsUntilRolledBackOnTheOracleDriversPath) {
     runTable(vtq::test::psqlAsAnotherDriver());
+}
+
+// A session that replaces ended connections replaces none under a transaction with changes.
+TEST_F(SessionTransactions, ALostTransactionFailsUntilRolledBackWhereEndedConnectionsAreReplaced) {
+    runTable(QString(), true);
+}
+
+// Set to replace ended connections, a session runs the statement after the server ended its idle
+// connection (a killed session, a restart, after a commit or after reads alone) on a new one,
+// without a failure; with the server down that statement fails as an ordinary connect error, and
+// the next one after the server's return works.
+TEST_F(SessionTransactions, AnIdleConnectionTheServerEndedIsReplacedWhereTheSessionSaysSo) {
+    struct Step {
+        const char* name;
+        Loss loss;
+        bool afterReads;   // the connection's last statements were reads (no commit since)
+    };
+    const Step steps[] = {
+        {"backend terminated after a commit", Loss::Terminated, false},
+        {"backend terminated after reads", Loss::Terminated, true},
+        {"server restarted (connection cut) after a commit", Loss::Cut, false},
+    };
+    for (const Step& p : steps) {
+        SCOPED_TRACE(p.name);
+        vtq::test::exec("DELETE FROM T_TX");
+        Bench b(QString(), true);
+        b.insert(1);
+        b.s.commit();
+        if (p.afterReads) {
+            ASSERT_EQ(b.select(), 1);
+        }
+        ASSERT_FALSE(b.s.transactionOpen());
+        lose(b, p.loss);
+        // The end has reached the client before its next statement, as after a restart.
+        ASSERT_TRUE(reached([&] { return b.relay.serverEnded() == 1; }));
+        EXPECT_EQ(b.select(), 1) << "the statement after the loss runs on a new connection";
+        ASSERT_NO_THROW(b.insert(2));
+        ASSERT_NO_THROW(b.s.commit());
+        EXPECT_EQ(committedRows(), 2);
+        EXPECT_TRUE(b.errors.isEmpty()) << b.errors.join(" | ").toStdString();
+    }
+
+    vtq::test::exec("DELETE FROM T_TX");
+    Bench b(QString(), true);
+    ASSERT_EQ(b.select(), 0);
+    lose(b, Loss::ServerDown);
+    try {
+        b.select();
+        ADD_FAILURE() << "a statement with the server down succeeded";
+    } catch (const OraError& e) {
+        EXPECT_FALSE(e.connectionLost()) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("ORA-12541")) << e.message().toStdString();
+    }
+    b.relay.setRefusing(false);
+    EXPECT_EQ(b.select(), 0) << "the server is back";
 }
 
 // Outside a transaction nothing changes: the statement that meets the loss fails as lost, the

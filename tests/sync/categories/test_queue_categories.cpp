@@ -2,6 +2,8 @@
 // sent, the outcome stored in the log row and what was written back into the ERP.
 #include <QDateTime>
 
+#include <algorithm>
+
 #include "platform/vcl/WallClock.h"
 #include "support/ScopedTimeZone.h"
 #include "sync/categories/uQueueCategories.h"
@@ -121,6 +123,24 @@ TEST_F(Categories, EachMethodAndAnswer) {
             EXPECT_TRUE(log["DTPROCESSAMENTO"].toDateTime().isValid());
         }
     }
+}
+
+// A call that got no answer stores its reason in Portuguese, which the log page shows; what the
+// HTTP library said of it (in English) goes to the routine log only.
+TEST_F(Categories, ACallWithoutAnswerStoresItsReasonInPortuguese) {
+    erp(77);
+    const int antes = int(routineLog(QStringLiteral("TdmApiNetHTTP.requesitar")).size());
+    sim().armFault("PostCategories", Fault::drop().times(3));
+    queue(5, "POST", 1, 0, R"({"name":"Padaria","partnerId":"1"})");
+    EXPECT_EQ(pass<TQueueCategories>(), "Ok.");
+    EXPECT_EQ(logRow(5)["RETORNOAPI"].toString(),
+              QString::fromUtf8("Conexão interrompida pelo servidor sem resposta (resposta vazia) ao chamar "
+                                "\"PostCategories\"."));
+    const QStringList detalhes = routineLog(QStringLiteral("TdmApiNetHTTP.requesitar"));
+    ASSERT_EQ(detalhes.size(), antes + 1);
+    EXPECT_TRUE(std::any_of(detalhes.begin(), detalhes.end(), [](const QString& d) {
+        return d.contains("Empty reply from server") && d.contains("POST http://127.0.0.1:");
+    })) << detalhes.join("\n").toStdString();
 }
 
 // Three rows, the second of which cannot be logged (its log row exists already): all three are

@@ -127,7 +127,10 @@ TEST_F(StatusOrders, EachPositionAndAnswer) {
         EXPECT_EQ(log["LINKXML"].toString(), "https://nfe.example.invalid/xml/SN");
         EXPECT_EQ(log["COMANDOREQUEST"].toString(), invoiceBody("Rua X, SN"));
         EXPECT_EQ(log["XMLNFE"].toString().toStdString(), kXml);
-        EXPECT_TRUE(routineLog().isEmpty()) << routineLog().join('\n').toStdString();
+        // Nothing but what the HTTP library said of a call without answer.
+        QStringList outros = routineLog();
+        outros.removeIf([](const QString& m) { return m.startsWith("TdmApiNetHTTP.requesitar: "); });
+        EXPECT_TRUE(outros.isEmpty()) << outros.join('\n').toStdString();
     }
 }
 

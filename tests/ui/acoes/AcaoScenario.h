@@ -44,7 +44,7 @@ protected:
 
     void logar(const vtq::erp::Credenciais& pOperador) {
         tela.reset();
-        tela = std::make_unique<ModulosTela>(OpcoesTela{pOperador, false, false});
+        tela = std::make_unique<ModulosTela>(OpcoesTela{pOperador, false, false, {}});
         ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
         login = tela->login;
         dados = tela->dados;

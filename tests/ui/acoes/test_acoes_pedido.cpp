@@ -726,6 +726,30 @@ TEST_F(AcoesPedido, ListasDePedidosWeb) {
     }
 }
 
+// A list the database refuses (ORA-01031) says that the search failed, and why, not that it is empty.
+TEST_F(AcoesPedido, ListasDePedidosWebQueFalhamDizemPorque) {
+    importado(9211, false);
+    importado(9212, true);
+    const char* const papeis[] = {"vtq_operador", "vtq"};   // the operator's session, the routine's
+    for (const char* papel : papeis)
+        vtq::test::exec(QStringLiteral("REVOKE SELECT ON PCPEDCFV FROM %1").arg(QString::fromLatin1(papel)));
+    const QString falha = QStringLiteral(
+        "erro:Não foi possível consultar: ORA-01031: insufficient privileges\rO usuário não tem permissão para "
+        "esta operação no banco de dados.");
+    for (auto* carregar : {vtq::ui::carregarPedidosRejeitados, vtq::ui::carregarPedidosImportados}) {
+        mensagens.clear();
+        QStringList passos;
+        const vtq::ui::TGradeLista grade{[&] { passos << "desligar"; }, [&] { passos << "ligar"; },
+                                         [&] { passos << "formatar"; }};
+        EXPECT_FALSE(carregar(grade, nullptr));
+        EXPECT_EQ(passos.join('|'), "desligar");
+        EXPECT_EQ(falas(), QStringList({falha}));
+        EXPECT_TRUE(semJanela());
+    }
+    for (const char* papel : papeis)
+        vtq::test::exec(QStringLiteral("GRANT SELECT ON PCPEDCFV TO %1").arg(QString::fromLatin1(papel)));
+}
+
 // The page's two list buttons: each list brought forward, read-only, its footer counting it.
 TEST_F(AcoesPedido, PaginaPedidosCarregaAsListas) {
     importado(9301, false);   // rejected

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "app/ModulosGlobais.h"
 #include "platform/erp/udmLogin.h"
@@ -25,6 +26,9 @@ struct OpcoesTela {
     vtq::erp::Credenciais operador = kSupervisor;
     bool rotina = true;        // create the routine's modules (false: the scenario has them)
     bool interfaces = true;    // create the toolkit module
+    // Where the operator's session connects (a relay before the database); the binary's database
+    // when not given.
+    std::optional<vtq::db::ConnectionSettings> conexao;
 };
 
 class ModulosTela {
@@ -35,7 +39,7 @@ public:
             o.modules = TAlcanceModulos::Rotina;
             modulos = std::make_unique<RoutineModules>(o);
         }
-        login = globais.criar(dmLogin, QStringList{}, databaseSettings());
+        login = globais.criar(dmLogin, QStringList{}, pOpcoes.conexao.value_or(databaseSettings()));
         if (!login->Conectar(pOpcoes.operador, &erro)) return;
         dados = globais.criar(dmDados, &login->dbLogin);
         if (pOpcoes.interfaces) interfaces = globais.criar(dmInterfaces);
