@@ -429,7 +429,7 @@ TEST_F(AcoesPedido, PedidoCanceladoMantemOStatusDepoisDeImportarPlataforma) {
     EXPECT_EQ(record(novo)["STATUS"].toString(), "CANCELED") << "the hub's code, as the record's update writes it";
 
     tela.reset();   // the page needs the toolkit module
-    tela = std::make_unique<vtq::test::ModulosTela>(vtq::test::OpcoesTela{vtq::test::kSupervisor, false, true});
+    tela = std::make_unique<vtq::test::ModulosTela>(vtq::test::OpcoesTela{vtq::test::kSupervisor, false, true, std::nullopt});
     ASSERT_TRUE(tela->conectado()) << tela->erro.toStdString();
     const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
     if (!pasta.isEmpty()) QDir().mkpath(pasta);
