@@ -10,12 +10,19 @@
 #include <thread>
 #include <utility>
 
+#include "api/http/JanelaCompartilhada.h"
+#include "platform/os/RuntimeDir.h"
+#include "platform/vcl/Diagnostics.h"
+
 namespace vtq::api::detail {
 
 namespace {
 // How often the user-interface thread looks again while its turn waits for another call's end.
 constexpr std::chrono::milliseconds kPassoTela{10};
 }   // namespace
+
+TokenPacer::TokenPacer() = default;
+TokenPacer::~TokenPacer() = default;
 
 TokenPacer::Janela TokenPacer::janelaDe(double porSegundo) {
     if (!(porSegundo > 0)) return {};
@@ -54,9 +61,40 @@ std::optional<TokenPacer::Vez> TokenPacer::reservarVez(const std::string& chave,
 
 void TokenPacer::adiar(const std::string& chave, std::chrono::milliseconds espera)
 {
-    std::lock_guard lock(mutex_);
-    auto& ate = tokens_[chave].adiadoAte;
-    ate = std::max(ate, Clock::now() + espera);
+    const auto ate = Clock::now() + espera;
+    {
+        std::lock_guard lock(mutex_);
+        auto& adiado = tokens_[chave].adiadoAte;
+        adiado = std::max(adiado, ate);
+    }
+    if (auto* janela = compartilhada(chave)) {
+        QString porque;
+        if (!janela->adiar(ate, &porque)) avisarSozinho(porque);
+    }
+}
+
+JanelaCompartilhada* TokenPacer::compartilhada(const std::string& chave) {
+    std::unique_lock lock(mutex_);
+    auto it = compartilhadas_.find(chave);
+    if (it == compartilhadas_.end()) {
+        QString porque;
+        auto janela = JanelaCompartilhada::abrir(os::runtimeDirectory(), chave, &porque);
+        it = compartilhadas_.emplace(chave, std::move(janela)).first;
+        if (!it->second) {
+            lock.unlock();
+            avisarSozinho(porque);
+            return nullptr;
+        }
+    }
+    return it->second.get();
+}
+
+void TokenPacer::avisarSozinho(const QString& porque) {
+    if (avisado_.exchange(true)) return;
+    qCWarning(vtqApi,
+              "Limite de requisições do token: sem o registro compartilhado com os outros processos (%s); "
+              "este processo mantém o limite sozinho.",
+              qUtf8Printable(porque));
 }
 
 void TokenPacer::soltar(const std::string& chave, std::uint64_t id, std::optional<Clock::time_point> fim) {
@@ -84,7 +122,11 @@ TokenPacer::Vez::Vez(TokenPacer& pacer, std::string chave, std::uint64_t id, Jan
     : pacer_(&pacer), chave_(std::move(chave)), id_(id), janela_(janela) {}
 
 TokenPacer::Vez::Vez(Vez&& outra) noexcept
-    : pacer_(outra.pacer_), chave_(std::move(outra.chave_)), id_(std::exchange(outra.id_, 0)), janela_(outra.janela_) {}
+    : pacer_(outra.pacer_),
+      chave_(std::move(outra.chave_)),
+      id_(std::exchange(outra.id_, 0)),
+      janela_(outra.janela_),
+      idCompartilhado_(std::exchange(outra.idCompartilhado_, 0)) {}
 
 TokenPacer::Vez::~Vez() {
     liberar();
@@ -99,7 +141,10 @@ bool TokenPacer::Vez::aguardar(Clock::time_point prazo) {
         while (posicao < t.lugares.size() && t.lugares[posicao].id != id_) ++posicao;
         const auto vez = vezDe(t, posicao, janela_);
         const auto agora = Clock::now();
-        if (vez && *vez <= agora) return true;
+        if (vez && *vez <= agora) {
+            lock.unlock();
+            return aguardarOutrosProcessos(prazo);
+        }
         if ((vez ? *vez : agora + janela_.duracao) > prazo) {
             lock.unlock();
             liberar();
@@ -117,12 +162,59 @@ bool TokenPacer::Vez::aguardar(Clock::time_point prazo) {
     }
 }
 
+bool TokenPacer::Vez::aguardarOutrosProcessos(Clock::time_point prazo) {
+    JanelaCompartilhada* janela = pacer_->compartilhada(chave_);
+    if (!janela) return true;
+    QString porque;
+    const auto r = janela->reservar(janela_.chamadas, janela_.duracao, prazo, &porque);
+    if (!r.certo) {
+        pacer_->avisarSozinho(porque);
+        return true;
+    }
+    if (r.passaDoPrazo) {
+        liberar();
+        return false;
+    }
+    idCompartilhado_ = r.id;
+    esperarAte(r.vez);
+    return true;
+}
+
 void TokenPacer::Vez::terminar() {
-    if (id_) pacer_->soltar(chave_, std::exchange(id_, 0), Clock::now());
+    const auto fim = Clock::now();
+    if (const auto id = std::exchange(idCompartilhado_, 0)) {
+        QString porque;
+        if (!pacer_->compartilhada(chave_)->terminar(id, fim, &porque)) pacer_->avisarSozinho(porque);
+    }
+    if (id_) pacer_->soltar(chave_, std::exchange(id_, 0), fim);
 }
 
 void TokenPacer::Vez::liberar() {
+    if (const auto id = std::exchange(idCompartilhado_, 0)) {
+        QString porque;
+        if (!pacer_->compartilhada(chave_)->liberar(id, &porque)) pacer_->avisarSozinho(porque);
+    }
     if (id_) pacer_->soltar(chave_, std::exchange(id_, 0), std::nullopt);
+}
+
+std::optional<HttpResponse> enviarNaVez(const std::string& chave, const HttpRequest& request,
+                                        const HttpSettings& settings, TokenPacer::Clock::time_point prazo) {
+    auto& pacer = TokenPacer::instancia();
+    std::optional<HttpResponse> resp;
+    for (int tentativa = 0;; ++tentativa) {
+        auto vez = pacer.reservarVez(chave, settings.requestsPerSecond, prazo);
+        if (vez && !vez->aguardar(prazo)) vez.reset();
+        if (!vez) break;   // after a 429, the last 429 is the answer
+        resp = executar(request, settings);
+        // A request that never left is no call of the window.
+        if (resp->sent)
+            vez->terminar();
+        else
+            vez->liberar();
+        if (resp->failure != Falha::Nenhuma || resp->status != 429 || tentativa >= settings.maxRetries429) break;
+        pacer.adiar(chave, std::chrono::milliseconds(esperaApos429(resp->retryAfter, settings)));
+    }
+    return resp;
 }
 
 bool naThreadDaTela()

@@ -3,20 +3,33 @@
 // N calls a second: a call leaves no sooner than the window (and a small margin) after the end of
 // the call N places before it under that token, and after the wait a 429 asked for. Waits on the
 // user-interface thread process its events, so the screen stays painted; other threads sleep.
+// The window is kept with the other processes of this user too, through a record in the runtime
+// folder; a process that cannot reach it keeps the window alone, and says so once.
 
+#include <QString>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "api/http/HttpTransport.h"
+
 namespace vtq::api::detail {
+
+class JanelaCompartilhada;
 
 class TokenPacer {
 public:
+    TokenPacer();
+    ~TokenPacer();
+
     using Clock = std::chrono::steady_clock;
     // Added to the window: the hub counts from the arrival of a call, which we only know by its end.
     static constexpr std::chrono::milliseconds kMargem{30};
@@ -54,8 +67,13 @@ private:
     // for has not ended.
     static std::optional<Clock::time_point> vezDe(const Token& t, std::size_t posicao, const Janela& j);
     void soltar(const std::string& chave, std::uint64_t id, std::optional<Clock::time_point> fim);
+    // The window `chave` shares with the other processes; null when this process keeps it alone.
+    JanelaCompartilhada* compartilhada(const std::string& chave);
+    void avisarSozinho(const QString& porque);
 
     std::mutex mutex_;
+    std::unordered_map<std::string, std::unique_ptr<JanelaCompartilhada>> compartilhadas_;
+    std::atomic<bool> avisado_{false};
     std::condition_variable mudou_;
     std::unordered_map<std::string, Token> tokens_;
     std::uint64_t ultimoId_ = 0;
@@ -80,12 +98,20 @@ public:
 private:
     friend class TokenPacer;
     Vez(TokenPacer& pacer, std::string chave, std::uint64_t id, Janela janela);
+    // After this process's turn: the place in the window shared with the other processes.
+    bool aguardarOutrosProcessos(Clock::time_point prazo);
 
     TokenPacer* pacer_;
     std::string chave_;
     std::uint64_t id_;   // 0: no place (no window, or already ended or freed)
     Janela janela_;
+    std::uint64_t idCompartilhado_ = 0;   // the place in the shared window, 0: none
 };
+
+// `request` sent at its turn under `chave`, and again after the wait a 429 asks for while the
+// settings allow; none, with nothing sent, when the first turn would come after `prazo`.
+std::optional<HttpResponse> enviarNaVez(const std::string& chave, const HttpRequest& request,
+                                        const HttpSettings& settings, TokenPacer::Clock::time_point prazo);
 
 // True on the thread of QCoreApplication's instance, the user-interface thread.
 bool naThreadDaTela();

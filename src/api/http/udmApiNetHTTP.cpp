@@ -246,30 +246,20 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, QString& detalhe, c
     // Keep every thread's calls under this token within the hub's window; a 429 is sent again
     // after its Retry-After. On the user-interface thread the waits of one call stay within
     // maxUiWaitMs.
-    auto& pacer = detail::TokenPacer::instancia();
     const std::string chave = (e.tokenType + QLatin1Char('\n') + token).toStdString();
     const auto prazo = detail::naThreadDaTela()
         ? detail::TokenPacer::Clock::now() + std::chrono::milliseconds(std::max(0, cfg.maxUiWaitMs))
         : detail::TokenPacer::Clock::time_point::max();
-    detail::HttpResponse resp;
-    for (int tentativa = 0;; ++tentativa) {
-        auto vez = pacer.reservarVez(chave, cfg.requestsPerSecond, prazo);
-        if (vez && !vez->aguardar(prazo)) vez.reset();
-        if (!vez && tentativa > 0) break;   // the last 429 is the answer
-        if (!vez) {
-            r.erroretorno = QStringLiteral("Limite de requisições do token: a vez de \"%1\" passa de %2 ms de espera na tela; nada foi enviado")
-                                .arg(pURI).arg(cfg.maxUiWaitMs);
-            return;
-        }
-        resp = detail::executar(req, cfg);
-        // A request that never left is no call of the window.
-        if (resp.sent)
-            vez->terminar();
-        else
-            vez->liberar();
-        if (resp.failure != Falha::Nenhuma || resp.status != 429 || tentativa >= cfg.maxRetries429) break;
-        pacer.adiar(chave, std::chrono::milliseconds(detail::esperaApos429(resp.retryAfter, cfg)));
+    auto enviada = detail::enviarNaVez(chave, req, cfg, prazo);
+    if (!enviada) {
+        r.erroretorno =
+            QStringLiteral(
+                "Limite de requisições do token: a vez de \"%1\" passa de %2 ms de espera na tela; nada foi enviado")
+                .arg(pURI)
+                .arg(cfg.maxUiWaitMs);
+        return;
     }
+    detail::HttpResponse& resp = *enviada;
 
     // An answer past the size limit counts as none: its status may not be acted upon.
     r.codretorno = resp.failure == Falha::RespostaGrande ? 0 : static_cast<qint32>(resp.status);

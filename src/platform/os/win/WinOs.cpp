@@ -287,6 +287,86 @@ bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFil
     return refuse(result, OwnFileRefusal::System, error);
 }
 
+void* openOwnFileForUpdate(const std::wstring& path, OwnFileResult* result) {
+    TokenSids sids;
+    PrivateAccess access;
+    if (!prepare(&sids, &access, result)) return nullptr;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &access.attributes, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        refuse(result, OwnFileRefusal::System, GetLastError());
+        return nullptr;
+    }
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    DWORD error = 0;
+    const OwnFileRefusal refusal = checkOwnFile(file, sids, &error);
+    if (refusal != OwnFileRefusal::None) {
+        CloseHandle(file);
+        refuse(result, refusal, error);
+        return nullptr;
+    }
+    if (existed)
+        SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, access.list(), nullptr);
+    if (result) *result = {};
+    return file;
+}
+
+bool lockWhole(void* file, unsigned long* error) {
+    OVERLAPPED at{};   // from offset 0; the handle is synchronous, so the call waits for the lock
+    if (LockFileEx(static_cast<HANDLE>(file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) return true;
+    if (error) *error = GetLastError();
+    return false;
+}
+
+void unlockWhole(void* file) {
+    OVERLAPPED at{};
+    UnlockFileEx(static_cast<HANDLE>(file), 0, MAXDWORD, MAXDWORD, &at);
+}
+
+bool readWhole(void* file, std::string* content, std::size_t limit, unsigned long* error) {
+    const HANDLE h = static_cast<HANDLE>(file);
+    content->clear();
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) {
+        if (error) *error = GetLastError();
+        return false;
+    }
+    char buffer[4096];
+    while (content->size() < limit) {
+        DWORD read = 0;
+        const DWORD wanted = static_cast<DWORD>((std::min<std::size_t>)(sizeof buffer, limit - content->size()));
+        if (!ReadFile(h, buffer, wanted, &read, nullptr)) {
+            if (error) *error = GetLastError();
+            return false;
+        }
+        if (read == 0) break;
+        content->append(buffer, read);
+    }
+    return true;
+}
+
+bool writeWhole(void* file, const std::string& content, unsigned long* error) {
+    const HANDLE h = static_cast<HANDLE>(file);
+    LARGE_INTEGER start{};
+    bool whole = SetFilePointerEx(h, start, nullptr, FILE_BEGIN) != FALSE;
+    std::size_t written = 0;
+    while (whole && written < content.size()) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>((std::min<std::size_t>)(content.size() - written, 1u << 20));
+        whole = WriteFile(h, content.data() + written, chunk, &n, nullptr) && n > 0;
+        written += n;
+    }
+    whole = whole && SetEndOfFile(h);
+    if (!whole && error) *error = GetLastError();
+    return whole;
+}
+
+void closeFile(void* file) {
+    if (file) CloseHandle(static_cast<HANDLE>(file));
+}
+
 std::wstring systemErrorText(unsigned long error) {
     wchar_t* text = nullptr;
     const DWORD n =

@@ -2,6 +2,7 @@
 // The Windows calls behind the operating-system layer. Standard library and <windows.h> only, so
 // that this part compiles (and is compile-checked) without Qt.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,20 @@ void* openOwnFileForAppend(const std::wstring& path, OwnFileResult* result);
 // `content` written to a new file of this user's own beside `path` and moved into its place; false
 // (nothing at `path` changed, no temporary file left) when refused.
 bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFileResult* result);
+
+// A HANDLE that reads and writes `path` (created when missing), or nullptr when refused; for a
+// record several processes share (lockWhole, readWhole, writeWhole).
+void* openOwnFileForUpdate(const std::wstring& path, OwnFileResult* result);
+
+// LockFileEx over the whole file, exclusive, waiting for it; UnlockFileEx. False with the error.
+bool lockWhole(void* file, unsigned long* error);
+void unlockWhole(void* file);
+
+// The content from the start, at most `limit` bytes; the file made `content` from the start.
+bool readWhole(void* file, std::string* content, std::size_t limit, unsigned long* error);
+bool writeWhole(void* file, const std::string& content, unsigned long* error);
+
+void closeFile(void* file);
 
 // The system's text for an error code (FormatMessageW), without its line end.
 std::wstring systemErrorText(unsigned long error);

@@ -381,6 +381,36 @@ void arquivosProprios() {
     RemoveDirectoryW(pasta.c_str());
 }
 
+// A record two handles share: read and rewritten whole, one handle at a time under the lock.
+void registroCompartilhado() {
+    const std::wstring caminho = arquivoTemp(L"vtq_registro_") + std::to_wstring(GetCurrentProcessId()) + L".rec";
+    win::OwnFileResult r;
+    void* um = win::openOwnFileForUpdate(caminho, &r);
+    void* outro = win::openOwnFileForUpdate(caminho, &r);
+    passou("shared record: opened twice", um && outro);
+    if (!um || !outro) return;
+    unsigned long erro = 0;
+    std::string lido = "?";
+    passou("shared record: a new one is empty", win::readWhole(um, &lido, 1 << 20, &erro) && lido.empty());
+    passou("shared record: the lock is taken", win::lockWhole(um, &erro));
+    OVERLAPPED inicio{};
+    const bool outroEntrou = LockFileEx(static_cast<HANDLE>(outro), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                                        0, MAXDWORD, MAXDWORD, &inicio);
+    passou("shared record: ... and keeps the other handle out", !outroEntrou);
+    passou("shared record: written", win::writeWhole(um, "abcdef", &erro));
+    win::unlockWhole(um);
+    passou("shared record: the other handle takes the lock after", win::lockWhole(outro, &erro));
+    passou("shared record: ... and reads what was written",
+           win::readWhole(outro, &lido, 1 << 20, &erro) && lido == "abcdef");
+    passou("shared record: a shorter content leaves nothing of the longer one",
+           win::writeWhole(outro, "xy", &erro) && win::readWhole(outro, &lido, 1 << 20, &erro) && lido == "xy");
+    passou("shared record: reading stops at the limit", win::readWhole(outro, &lido, 1, &erro) && lido == "x");
+    win::unlockWhole(outro);
+    win::closeFile(um);
+    win::closeFile(outro);
+    DeleteFileW(caminho.c_str());
+}
+
 }   // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -402,6 +432,7 @@ int wmain(int argc, wchar_t** argv) {
     programaDoSistema();
     demais();
     arquivosProprios();
+    registroCompartilhado();
     std::printf("%d failure(s)\n", falhas);
     return falhas;
 }
