@@ -199,8 +199,8 @@ int main(int argc, char** argv)
             "(%d of them the call's last answer)\n",
             chamadas / dt, chamadas, dt, ok.load(), outras.load(), recusadas, terminouEm429.load());
         std::printf(
-            "  sustained: %.2f calls/s (the %zu calls after the first %zu, from the end of the %zu-th to the "
-            "last)\n",
+            "  sustained: %.2f calls/s (the %zu calls after the first %zu, from the end of call %zu to the "
+            "end of the last)\n",
             ritmoSustentado(todos, janela), todos.size() > janela ? todos.size() - janela : 0, janela, janela);
         std::printf("  slowest call, its wait for the turn included: %.3f s\n",
                     *std::max_element(maisLenta.begin(), maisLenta.end()));

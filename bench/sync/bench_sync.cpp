@@ -14,8 +14,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <curl/curl.h>
 #include <fstream>
@@ -214,9 +216,9 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
         return std::pair{chamadas, recusadas};
     };
     // The first window's calls leave at once: the rate kept is counted from the end of its last call
-    // to the end of the run's last, seen in the journal (often while the window fills, then
-    // every 50 ms).
-    const std::size_t janela = 10;
+    // to the end of the run's last, as the journal shows them (looked at every 2 ms while the window
+    // fills, then every 50 ms).
+    const auto janela = std::size_t(std::max(1.0, std::floor(vtq::api::httpSettings().requestsPerSecond)));
     std::atomic<bool> fim{false};
     double fimDaJanela = 0, fimDaUltima = 0;
     std::size_t vistas = 0;
