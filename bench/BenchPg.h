@@ -3,12 +3,12 @@
 // a time (committed at once, failures printed) or a batch of them in pipeline mode, a steady-clock
 // timer, and a libcurl write callback that appends the answer to a std::string.
 
-#include <libpq-fe.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vtq::bench {
@@ -59,30 +59,50 @@ public:
         return linhas;
     }
     // The statements sent in pipeline mode and their results read after one sync: one round trip.
-    // Per statement, the rows it touched (or gave); -1 when it failed or the server skipped it
-    // after an earlier failure (the failure printed).
+    // A statement with values is prepared the first time it is sent (in the same round trip) and
+    // run prepared from then on, as the engine's session runs the statements it repeats. Per
+    // statement, the rows it touched (or gave); -1 when it failed or the server skipped it after
+    // an earlier failure (the failure printed).
     std::vector<long long> emLote(const std::vector<Comando>& comandos) const {
         std::vector<long long> linhas(comandos.size(), -1);
         if (!PQenterPipelineMode(c_)) {
             std::fprintf(stderr, "pipeline mode: %s", PQerrorMessage(c_));
             return linhas;
         }
-        std::size_t enviados = 0;
-        for (const auto& cmd : comandos) {
+        std::vector<std::size_t> passos;   // per result sent: its statement, or none for a preparation
+        constexpr std::size_t kPreparo = std::size_t(-1);
+        for (std::size_t k = 0; k < comandos.size(); ++k) {
+            const Comando& cmd = comandos[k];
             std::vector<const char*> p;
             for (const auto& v : cmd.valores) p.push_back(v.empty() ? nullptr : v.c_str());
-            if (!PQsendQueryParams(c_, cmd.sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)) {
+            std::string nome;
+            if (!p.empty()) {
+                auto [it, novo] = preparados_.try_emplace(cmd.sql, "bench_" + std::to_string(preparados_.size() + 1));
+                nome = it->second;
+                if (novo) {
+                    if (!PQsendPrepare(c_, nome.c_str(), cmd.sql.c_str(), int(p.size()), nullptr)) {
+                        preparados_.erase(it);
+                        std::fprintf(stderr, "%s: %s", cmd.sql.substr(0, 60).c_str(), PQerrorMessage(c_));
+                        break;
+                    }
+                    passos.push_back(kPreparo);
+                }
+            }
+            const int enviado =
+                nome.empty() ? PQsendQueryParams(c_, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                             : PQsendQueryPrepared(c_, nome.c_str(), int(p.size()), p.data(), nullptr, nullptr, 0);
+            if (!enviado) {
                 std::fprintf(stderr, "%s: %s", cmd.sql.substr(0, 60).c_str(), PQerrorMessage(c_));
                 break;
             }
-            ++enviados;
+            passos.push_back(k);
         }
         PQpipelineSync(c_);
-        // Each statement's results end with a null; the sync's result ends the batch.
+        // Each step's results end with a null; the sync's result ends the batch.
         for (std::size_t i = 0;;) {
             PGresult* r = PQgetResult(c_);
             if (!r) {
-                if (++i > enviados) break;   // the connection failed: no sync will come
+                if (++i > passos.size()) break;   // the connection failed: no sync will come
                 continue;
             }
             const ExecStatusType st = PQresultStatus(r);
@@ -90,14 +110,14 @@ public:
                 PQclear(r);
                 break;
             }
-            if (i < enviados) {
-                if (st == PGRES_TUPLES_OK)
-                    linhas[i] = PQntuples(r);
-                else if (st == PGRES_COMMAND_OK)
-                    linhas[i] = std::atoll(PQcmdTuples(r));
-                else if (st != PGRES_PIPELINE_ABORTED)
-                    std::fprintf(stderr, "%s: %s", comandos[i].sql.substr(0, 60).c_str(), PQresultErrorMessage(r));
-            }
+            const std::size_t k = i < passos.size() ? passos[i] : kPreparo;
+            if (st == PGRES_FATAL_ERROR || st == PGRES_NONFATAL_ERROR || st == PGRES_BAD_RESPONSE)
+                std::fprintf(stderr, "%s: %s", k == kPreparo ? "prepare" : comandos[k].sql.substr(0, 60).c_str(),
+                             PQresultErrorMessage(r));
+            else if (k != kPreparo && st == PGRES_TUPLES_OK)
+                linhas[k] = PQntuples(r);
+            else if (k != kPreparo && st == PGRES_COMMAND_OK)
+                linhas[k] = std::atoll(PQcmdTuples(r));
             PQclear(r);
         }
         PQexitPipelineMode(c_);
@@ -113,6 +133,7 @@ public:
 
 private:
     PGconn* c_;
+    mutable std::unordered_map<std::string, std::string> preparados_;   // text -> prepared name
 };
 
 }  // namespace vtq::bench

@@ -6,10 +6,10 @@
 // deletes and inserts, the flag and the ERP import procedure, committed; the record update,
 // committed; the acknowledgement; the payment check's count, in the transaction the next order's
 // record commits. The order is fetched three times, as the engine fetches it. The raw pass runs
-// twice: a statement a round trip, then in libpq's pipeline mode, where only an answer the next
-// statement depends on (the known-order count, the claim) or a hub call ends a round trip: four per
-// order, the least the work needs. Then one pass under the hub's limit of 10 calls a second, 30% of
-// its orders awaiting payment: the hub calls per order and the orders imported a minute.
+// twice: a statement a round trip, then in libpq's pipeline mode (the repeated statements
+// prepared), where only an answer the next statement depends on (the known-order count, the
+// claim) or a hub call ends a round trip: four per order, the least the work needs. Then one pass under the hub's limit
+// of 10 calls a second, 30% of its orders awaiting payment: the hub calls per order and the orders imported a minute.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
 

@@ -2,8 +2,9 @@
 // and cost per row of the engine, beside the raw cost of what the engine does for a row, measured
 // in the same run and written directly with libpq and libcurl: the row's removal and its log row
 // marked in flight in one transaction, one PutSkus call on a kept handle, then the log row's
-// outcome, committed; once a statement a round trip, once in libpq's pipeline mode (the
-// transaction in one round trip, the outcome in one: the least the work needs). Then the peak
+// outcome, committed; once a statement a round trip, once in libpq's pipeline mode with the
+// repeated statements prepared (the transaction in one round trip, the outcome in one: the least
+// the work needs). Then the peak
 // memory of a pass over a large queue; then the six catalogue queues draining at once, one thread
 // each, against a hub limited to 10 requests per second for the token: the calls per second they
 // keep together, over the whole run and past the first window, and the calls refused with 429.
@@ -131,7 +132,12 @@ int cru(const Pg& pg, const std::string& baseUrl, bool emLote) {
         if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         aceitas += status == 200;
 
-        pg.run(desfecho, {agora(), status == 200 ? "Ok." : "Recusado", status == 200 ? "No Content" : resposta, fila});
+        std::vector<std::string> desfechoValores = {agora(), status == 200 ? "Ok." : "Recusado",
+                                                    status == 200 ? "No Content" : resposta, fila};
+        if (emLote)
+            pg.emLote({{desfecho, std::move(desfechoValores)}});
+        else
+            pg.run(desfecho, desfechoValores);
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(h);
