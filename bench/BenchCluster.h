@@ -1,13 +1,16 @@
 #pragma once
 // What a benchmark needs around it: the private PostgreSQL cluster (started when it is not
 // running and stopped again at the end), a database of its own made from the stand-in template
-// (dropped at the end), and the process's peak memory. The VTQ_BENCH_* definitions come from the
-// build; the environment may override them.
+// (dropped at the end), the process's peak memory, and the rate calls keep past a first burst.
+// The VTQ_BENCH_* definitions come from the build; the environment may override them.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/db/OraSession.h"
 
@@ -20,6 +23,16 @@ inline long picoMemoriaKb() {
     for (const QByteArray& linha : f.readAll().split('\n'))
         if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Calls a second from the call after the first `janela` ones to the last, given the moments the
+// calls ended (seconds, any order): the calls of a window leave at once, so the whole run's
+// average overstates what is kept. 0 when there are not enough calls.
+inline double ritmoSustentado(std::vector<double> fins, std::size_t janela) {
+    if (janela == 0 || fins.size() <= janela) return 0;
+    std::sort(fins.begin(), fins.end());
+    const double dt = fins.back() - fins[janela - 1];
+    return dt > 0 ? double(fins.size() - janela) / dt : 0;
 }
 
 inline QProcessEnvironment ambientePg() {

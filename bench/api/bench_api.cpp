@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
@@ -33,6 +34,7 @@
 namespace {
 
 using vtq::bench::picoMemoriaKb;
+using vtq::bench::ritmoSustentado;
 using Clock = std::chrono::steady_clock;
 const std::string kToken = "token-sandbox-demo";
 
@@ -167,6 +169,7 @@ int main(int argc, char** argv)
         constexpr int kThreads = 9, kPorThread = 12;
         std::atomic<int> ok{0}, terminouEm429{0}, outras{0};
         std::vector<double> maisLenta(kThreads, 0);   // per thread, its wait for the turn included
+        std::vector<std::vector<double>> fins(kThreads);   // per thread, when its answered calls ended
         const auto t0 = Clock::now();
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
@@ -176,6 +179,7 @@ int main(int argc, char** argv)
                     const int st = dmApiNetHTTP->requesitar("GetBrands", {""}, {""}, {}).codretorno;
                     maisLenta[t] = std::max(maisLenta[t], segundos(inicio));
                     (st == 200 ? ok : st == 429 ? terminouEm429 : outras)++;
+                    if (st != 429) fins[t].push_back(segundos(t0));
                 }
             });
         for (auto& th : threads) th.join();
@@ -184,15 +188,24 @@ int main(int argc, char** argv)
         int recusadas = 0;
         for (const auto& e : sim.journal()) recusadas += e.status == 429;
         const int chamadas = ok + outras;
+        std::vector<double> todos;
+        for (const auto& f : fins) todos.insert(todos.end(), f.begin(), f.end());
+        // The first window's calls leave at once; the rate kept is counted from the call after it.
+        const std::size_t janela = std::size_t(std::max(1.0, std::floor(cfg.requestsPerSecond)));
         std::printf("\nNine threads, %d each, simulator limited to 10 req/s per token, requests_per_second=%g\n",
                     kPorThread, cfg.requestsPerSecond);
         std::printf(
-            "  achieved: %.2f calls/s (%d answered in %.2f s: %d with 200, %d other), refused: %d "
+            "  overall: %.2f calls/s (%d answered in %.2f s: %d with 200, %d other), refused: %d "
             "(%d of them the call's last answer)\n",
             chamadas / dt, chamadas, dt, ok.load(), outras.load(), recusadas, terminouEm429.load());
+        std::printf(
+            "  sustained: %.2f calls/s (the %zu calls after the first %zu, from the end of call %zu to the "
+            "end of the last)\n",
+            ritmoSustentado(todos, janela), todos.size() > janela ? todos.size() - janela : 0, janela, janela);
         std::printf("  slowest call, its wait for the turn included: %.3f s\n",
                     *std::max_element(maisLenta.begin(), maisLenta.end()));
-        std::printf("  goal: >= 9.8/s for nine threads, 0 refused\n");
+        std::printf(
+            "  goal: sustained >= 9.5/s for nine threads (10 calls a window of 1.03 s at most: 9.71/s), 0 refused\n");
         sim.setRateLimit(kToken, 0);
 
         // Large and broken bodies.

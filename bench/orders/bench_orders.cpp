@@ -5,9 +5,11 @@
 // per order: the known-order count and the record insert, committed; the claim, the three
 // deletes and inserts, the flag and the ERP import procedure, committed; the record update,
 // committed; the acknowledgement; the payment check's count, in the transaction the next order's
-// record commits. The order is fetched three times, as the engine fetches it. Then one pass under
-// the hub's limit of 10 calls a second, 30% of its orders awaiting payment: the hub calls per order
-// and the orders imported a minute.
+// record commits. The order is fetched three times, as the engine fetches it. The raw pass runs
+// twice: a statement a round trip, then in libpq's pipeline mode (the repeated statements
+// prepared), where only an answer the next statement depends on (the known-order count, the
+// claim) or a hub call ends a round trip: four per order, the least the work needs. Then one pass under the hub's limit
+// of 10 calls a second, 30% of its orders awaiting payment: the hub calls per order and the orders imported a minute.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
 
@@ -33,6 +35,7 @@
 namespace {
 
 using vtq::bench::Clock;
+using vtq::bench::Comando;
 using vtq::bench::guardar;
 using vtq::bench::Pg;
 using vtq::bench::segundos;
@@ -121,34 +124,60 @@ std::string texto(const Json& o, const char* pNome) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
+// The raw pass's statements: each sent at once in its own round trip, or in pipeline mode gathered
+// until ida() sends them in one.
+class Envio {
+public:
+    Envio(const Pg& pg, bool emLote) : pg_(pg), emLote_(emLote) {}
+    void operator()(std::string sql, std::vector<std::string> valores = {}) {
+        if (emLote_)
+            lote_.push_back({std::move(sql), std::move(valores)});
+        else
+            pg_.run(sql, valores);
+    }
+    void ida() {
+        if (lote_.empty()) return;
+        pg_.emLote(lote_);
+        lote_.clear();
+    }
+
+private:
+    const Pg& pg_;
+    bool emLote_;
+    std::vector<Comando> lote_;
+};
+
 // The pass done directly; the orders imported.
-int cru(const Pg& pg, const std::string& base, const std::string& filial, const std::string& rca) {
+int cru(const Pg& pg, const std::string& base, const std::string& filial, const std::string& rca, bool emLote) {
+    Envio enviar(pg, emLote);
     Curl http(base);
     http.chamar("GET", "/orders/feeds");
     const Json feed = Json::parse(http.corpo());
-    pg.run("BEGIN");
-    pg.run("SELECT COUNT (*) AS QTREGS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE PROCESSADO IS NULL AND STATUS IS NULL");
-    pg.run(
+    enviar("BEGIN");
+    enviar("SELECT COUNT (*) AS QTREGS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE PROCESSADO IS NULL AND STATUS IS NULL");
+    enviar(
         "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE PROCESSADO IS NULL AND STATUS IS NULL ORDER BY "
         "NUMPEDRCA");
     int importados = 0;
     for (const auto& item : feed) {
         const std::string id = std::to_string(item["id"].get<long long>());
         const std::string token = item["token"];
-        pg.run(
+        enviar(
             "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) <> 'CANCELADO' AND "
             "NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = $1",
             {id});
-        pg.run("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN, PROCESSADO) VALUES ($1, $2, $3)",
+        enviar.ida();   // the count tells whether the order is known
+        enviar("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN, PROCESSADO) VALUES ($1, $2, $3)",
                {id, token, "N"});
-        pg.run("COMMIT");
+        enviar("COMMIT");
 
-        pg.run("BEGIN");
-        pg.run(
+        enviar("BEGIN");
+        enviar(
             "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = $1 AND (PROCESSADO = 'N' OR UPPER "
             "(NVL (STATUS, ' ')) = 'CANCELADO') FOR UPDATE SKIP LOCKED",
             {id});
-        pg.run("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL WHERE NUMPEDRCA = $1", {id});
+        enviar.ida();   // the claim tells whether this runner imports the order
+        enviar("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL WHERE NUMPEDRCA = $1", {id});
         http.chamar("GET", "/orders/" + id);
         http.chamar("GET", "/orders/" + id);
         const Json o = Json::parse(http.corpo());
@@ -158,14 +187,14 @@ int cru(const Pg& pg, const std::string& base, const std::string& filial, const 
         const Json& pagamento = o["payments"][0];
         const std::string criado = leitura(o["createdAt"]);
         const std::string tipoEnvio = linha["shippings"][0]["shippingtype"];
-        pg.run("DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = $1", {id});
-        pg.run(
+        enviar("DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = $1", {id});
+        enviar(
             "INSERT INTO VTQTBL_FILAPEDIDOP_ANYMARKET (NUMPEDRCA, NUMSEQ, CODBANDEIRACARTAO, NUMPARCELAS, METODO, "
             "TIPOPAGAMENTO, STATUSPAGAMENTO, VLPAGO) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
             {id, "1", "", texto(pagamento, "installments"), texto(pagamento, "method"), "", texto(pagamento, "status"),
              texto(pagamento, "value")});
-        pg.run("DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = $1", {id});
-        pg.run(
+        enviar("DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = $1", {id});
+        enviar(
             "INSERT INTO VTQTBL_FILAPEDIDOI_ANYMARKET (CODAUXILIAR, CODPROD, DESCRICAO, TIPOENVIO, DTABERTURAPEDPALM, "
             "CGCCLI, NUMPEDRCA, NUMSEQ, QT, VLDESCONTOITEM, PTABELA, VLITEM, PVENDA) VALUES ($1, $2, $3, $4, $5, $6, "
             "$7, "
@@ -174,7 +203,7 @@ int cru(const Pg& pg, const std::string& base, const std::string& filial, const 
              criado, texto(comprador, "documentNumberNormalized"), id, "1", texto(linha, "amount"), "0",
              Json(linha["gross"].get<double>() / linha["amount"].get<double>()).dump(), texto(linha, "total"),
              texto(linha, "unit")});
-        pg.run("DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = $1", {id});
+        enviar("DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = $1", {id});
         // The header's columns as the engine's insert names them, those the answer leaves empty NULL.
         std::vector<std::string> cabecalho(45);
         cabecalho[1] = criado;
@@ -191,7 +220,7 @@ int cru(const Pg& pg, const std::string& base, const std::string& filial, const 
         cabecalho[25] = texto(entrega, "state");
         cabecalho[26] = texto(entrega, "street");
         cabecalho[44] = tipoEnvio;
-        pg.run(
+        enviar(
             "INSERT INTO VTQTBL_FILAPEDIDOC_ANYMARKET (ORIGEMPEDIDO, DTABERTURAPEDPALM, VLDESCONTO, VLFRETE, VLATEND, "
             "NUMPEDRCA, MARKETPLACEID, NUMPEDCLI, STATUSPEDIDO, CODSTATUSPEDIDO, VLTOTAL, STATUSTRANSMISSAO, "
             "ENVIARXML, "
@@ -202,18 +231,19 @@ int cru(const Pg& pg, const std::string& base, const std::string& filial, const 
             "$14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, "
             "$35, $36, $37, $38, $39, $40, $41, $42, $43, $44, $45)",
             cabecalho);
-        pg.run("UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = $1", {id});
-        pg.run(
+        enviar("UPDATE VTQTBL_FILAPEDIDOC_ANYMARKET SET INTEGRADO = 'N' WHERE NUMPEDRCA = $1", {id});
+        enviar(
             "CALL DUDEZUDIVAR.IMPORTARPEDIDO(1, TRUNC (LOCALTIMESTAMP(0)), TRUNC (LOCALTIMESTAMP(0)), $1, NULL, $2, "
             "$3)",
             {filial, rca, id});
-        pg.run("COMMIT");
+        enviar("COMMIT");
+        enviar.ida();
 
         http.chamar("GET", "/orders/" + id);
         const Json a = Json::parse(http.corpo());
         const std::string data = leitura(a["createdAt"]);
-        pg.run("BEGIN");
-        pg.run(
+        enviar("BEGIN");
+        enviar(
             "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET STATUS = $1, MARKETPLACEID = $2, MARKETPLACENUMBER = $3, "
             "MARKETPLACE = $4, MARKETPLACESTATUS = $5, DTPEDIDO = TO_DATE($6, 'DD/MM/RRRR HH24:MI:SS'), CGCCLIENTE = "
             "$7, "
@@ -223,16 +253,18 @@ int cru(const Pg& pg, const std::string& base, const std::string& filial, const 
              texto(a, "marketPlaceStatus"),
              data.substr(8, 2) + "/" + data.substr(5, 2) + "/" + data.substr(0, 4) + data.substr(10),
              texto(a["buyer"], "documentNumberNormalized"), texto(a["buyer"], "name"), texto(a, "total"), "", id});
-        pg.run("COMMIT");
+        enviar("COMMIT");
+        enviar.ida();
         importados += http.chamar("PUT", "/orders/feeds/" + id, R"({"token": ")" + token + "\"}") == 200;
 
-        pg.run("BEGIN");
-        pg.run(
+        enviar("BEGIN");
+        enviar(
             "SELECT COUNT (*) AS QTREGS FROM PCPEDC, PCCLIENT, VTQTBL_FILAPEDIDOC_ANYMARKET F WHERE PCPEDC.CODCLI = "
             "PCCLIENT.CODCLI AND PCPEDC.NUMPEDRCA = F.NUMPEDRCA AND PCPEDC.DATA >= TRUNC (LOCALTIMESTAMP(0)) - 5 AND "
             "PCPEDC.OBS2 = 'INTEGRACAO ANYMARKET' AND UPPER (PCPEDC.OBS1) = 'AGUARDANDO PAGAMENTO'");
     }
-    pg.run("COMMIT");
+    enviar("COMMIT");
+    enviar.ida();
     return importados;
 }
 
@@ -262,10 +294,14 @@ int main(int argc, char** argv) {
         vtq::sim::Simulator sim(o);
 
         const vtq::db::ConnectionSettings s = banco.settings();
-        const Pg pg(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
-                        .arg(s.port).arg(s.database, s.user, s.password).toStdString());
-        if (!pg.ok()) {
-            std::fprintf(stderr, "libpq: %s", PQerrorMessage(pg.get()));
+        const std::string conexao = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
+                                        .arg(s.port)
+                                        .arg(s.database, s.user, s.password)
+                                        .toStdString();
+        // The pipelined raw side on a session of its own, so the statement log tells the two apart.
+        const Pg pg(conexao), pgLote(conexao);
+        if (!pg.ok() || !pgLote.ok()) {
+            std::fprintf(stderr, "libpq: %s", PQerrorMessage(pg.ok() ? pgLote.get() : pg.get()));
             return 1;
         }
         pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', $1)", {sim.baseUrl()});
@@ -297,13 +333,23 @@ int main(int argc, char** argv) {
         m.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
         const long long restantes = static_cast<long long>(sim.state()["feed"].size());
 
-        limpar(pg);
-        semear(sim, kPedidos);
-        Passagem c;
-        t0 = Clock::now();
-        cru(pg, sim.baseUrl(), filial, rca);
-        c.segundos = segundos(t0);
-        c.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
+        const auto medirCru = [&](bool emLote) {
+            limpar(pg);
+            semear(sim, kPedidos);
+            Passagem c;
+            const auto t1 = Clock::now();
+            cru(emLote ? pgLote : pg, sim.baseUrl(), filial, rca, emLote);
+            c.segundos = segundos(t1);
+            c.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
+            return c;
+        };
+        const Passagem c = medirCru(false);
+        const Passagem p = medirCru(true);
+        const auto razao = [&m](const Passagem& cru) {
+            return m.pedidos && cru.pedidos && cru.segundos > 0
+                       ? (m.segundos / m.pedidos) / (cru.segundos / cru.pedidos)
+                       : 0.0;
+        };
 
         // Under the hub's limit: the calls a pass costs per order and what it imports a minute.
         const int kLimitados = argc > 2 ? std::atoi(argv[2]) : 100;
@@ -332,10 +378,10 @@ int main(int argc, char** argv) {
 
         m.imprimir("engine (TQueueOrdersFeed):");
         c.imprimir("raw (libcurl kept + libpq):");
+        p.imprimir("raw, pipelined (4 round trips):");
         std::printf("  items left in the feed after the engine's pass: %lld\n", restantes);
-        std::printf(
-            "  engine / raw cost per order: %.2f (goal: order <= 1.3x raw)\n",
-            m.pedidos && c.pedidos && c.segundos > 0 ? (m.segundos / m.pedidos) / (c.segundos / c.pedidos) : 0.0);
+        std::printf("  engine / raw cost per order: %.2f (goal: order <= 1.3x raw)\n", razao(c));
+        std::printf("  engine / pipelined raw cost per order: %.2f\n", razao(p));
         std::printf("Order feed, one pass over %d new orders, %lld of them awaiting payment, hub limit 10 calls/s\n",
                     kLimitados, pendentes);
         l.imprimir("engine (TQueueOrdersFeed):");

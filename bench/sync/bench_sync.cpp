@@ -2,9 +2,12 @@
 // and cost per row of the engine, beside the raw cost of what the engine does for a row, measured
 // in the same run and written directly with libpq and libcurl: the row's removal and its log row
 // marked in flight in one transaction, one PutSkus call on a kept handle, then the log row's
-// outcome, committed. Then the peak memory of a pass over a large queue; then the six catalogue
-// queues draining at once, one thread each, against a hub limited to 10 requests per second for
-// the token: the calls per second they keep together and the calls refused with 429.
+// outcome, committed; once a statement a round trip, once in libpq's pipeline mode with the
+// repeated statements prepared (the transaction in one round trip, the outcome in one: the least
+// the work needs). Then the peak
+// memory of a pass over a large queue; then the six catalogue queues draining at once, one thread
+// each, against a hub limited to 10 requests per second for the token: the calls per second they
+// keep together, over the whole run and past the first window, and the calls refused with 429.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator
 // (VTQ_SIM_BIN, set by the build).
@@ -12,7 +15,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <curl/curl.h>
 #include <fstream>
@@ -33,10 +39,11 @@
 
 namespace {
 
-using vtq::bench::picoMemoriaKb;
 using vtq::bench::Clock;
+using vtq::bench::Comando;
 using vtq::bench::guardar;
 using vtq::bench::Pg;
+using vtq::bench::picoMemoriaKb;
 using vtq::bench::segundos;
 const std::string kToken = "token-sandbox-demo";
 const char* kCorpo = R"({"price":259.9,"sellPrice":239.9})";
@@ -58,8 +65,10 @@ void fila(const Pg& pg, int linhas) {
 
 // What the engine does for a row, written directly: the rows read once, then per row BEGIN, its
 // DELETE, its log INSERT marked in flight, COMMIT; one PutSkus call on a kept handle; the log
-// row's UPDATE with the outcome, committed. Rows logged "Ok.".
-int cru(const Pg& pg, const std::string& baseUrl) {
+// row's UPDATE with the outcome, committed. In pipeline mode the four statements of the
+// transaction go in one round trip (nothing else takes the bench's rows, so the DELETE's count is
+// read after its INSERT was sent). Rows logged "Ok.".
+int cru(const Pg& pg, const std::string& baseUrl, bool emLote) {
     PGresult* linhas = PQexec(pg.get(), "SELECT * FROM VTQTBL_FILAPRECO_ANYMARKET WHERE 0 = 0 ORDER BY CODFILA");
     const int n = PQntuples(linhas), colunas = PQnfields(linhas);
     std::string insert = "INSERT INTO VTQTBL_LOGFILAPRECO_ANYMARKET (", marcas;
@@ -101,13 +110,19 @@ int cru(const Pg& pg, const std::string& baseUrl) {
         for (int c = 0; c < colunas; ++c) valores[std::size_t(c)] = PQgetvalue(linhas, r, c);   // NULL as empty
         valores[std::size_t(colProcessamento)] = agora();
         valores[std::size_t(colRetorno)] = kEmVoo;
-        pg.run("BEGIN");
-        if (pg.executar("DELETE FROM VTQTBL_FILAPRECO_ANYMARKET WHERE CODFILA = $1", {fila}) != 1) {
+        const std::string remover = "DELETE FROM VTQTBL_FILAPRECO_ANYMARKET WHERE CODFILA = $1";
+        if (emLote) {
+            const auto r = pg.emLote({{"BEGIN", {}}, {remover, {fila}}, {insert, valores}, {"COMMIT", {}}});
+            if (r[1] != 1 || r[2] != 1) continue;
+        } else {
+            pg.run("BEGIN");
+            if (pg.executar(remover, {fila}) != 1) {
+                pg.run("COMMIT");
+                continue;
+            }
+            pg.run(insert, valores);
             pg.run("COMMIT");
-            continue;
         }
-        pg.run(insert, valores);
-        pg.run("COMMIT");
 
         const std::string corpo = PQgetvalue(linhas, r, colCorpo);
         resposta.clear();
@@ -117,7 +132,12 @@ int cru(const Pg& pg, const std::string& baseUrl) {
         if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         aceitas += status == 200;
 
-        pg.run(desfecho, {agora(), status == 200 ? "Ok." : "Recusado", status == 200 ? "No Content" : resposta, fila});
+        std::vector<std::string> desfechoValores = {agora(), status == 200 ? "Ok." : "Recusado",
+                                                    status == 200 ? "No Content" : resposta, fila};
+        if (emLote)
+            pg.emLote({{desfecho, std::move(desfechoValores)}});
+        else
+            pg.run(desfecho, desfechoValores);
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(h);
@@ -192,25 +212,51 @@ void seisFilas(const Pg& pg, const vtq::db::ConnectionSettings& s) {
     modulos.criarModulos(TOpcoesModulos(s));
     vtq::api::setHttpSettings(vtq::api::HttpSettings{});   // the default pacing, 9.5 per second
 
+    // A 429 is a refusal, not a call the hub took.
+    const auto contar = [&sim] {
+        std::size_t chamadas = 0, recusadas = 0;
+        for (const auto& e : sim.journal()) {
+            if (e.key.empty()) continue;
+            (e.status == 429 ? recusadas : chamadas)++;
+        }
+        return std::pair{chamadas, recusadas};
+    };
+    // The first window's calls leave at once: the rate kept is counted from the end of its last call
+    // to the end of the run's last, as the journal shows them (looked at every 2 ms while the window
+    // fills, then every 50 ms).
+    const auto janela = std::size_t(std::max(1.0, std::floor(vtq::api::httpSettings().requestsPerSecond)));
+    std::atomic<bool> fim{false};
+    double fimDaJanela = 0, fimDaUltima = 0;
+    std::size_t vistas = 0;
     const auto t0 = Clock::now();
+    std::thread vigia([&] {
+        while (!fim) {
+            const std::size_t n = contar().first;
+            const double agora = segundos(t0);
+            if (n >= janela && vistas < janela) fimDaJanela = agora;
+            if (n != vistas) fimDaUltima = agora;
+            vistas = n;
+            std::this_thread::sleep_for(std::chrono::milliseconds(vistas < janela ? 2 : 50));
+        }
+    });
     std::vector<std::thread> filas;
     for (const char* nome : kCatalogo)
         filas.emplace_back([f = vtq::sync::fila(QString::fromLatin1(nome))] { f->passar(); });
     for (auto& t : filas) t.join();
     const double tempo = segundos(t0);
+    fim = true;
+    vigia.join();
 
-    std::size_t chamadas = 0, recusadas = 0;   // a 429 is a refusal, not a call the hub took
-    for (const auto& e : sim.journal()) {
-        if (e.key.empty()) continue;
-        if (e.status == 429)
-            ++recusadas;
-        else
-            ++chamadas;
-    }
+    const auto [chamadas, recusadas] = contar();
+    if (chamadas != vistas) fimDaUltima = tempo;   // its end came after the watcher's last look
+    const double sustentado =
+        chamadas > janela && fimDaUltima > fimDaJanela ? double(chamadas - janela) / (fimDaUltima - fimDaJanela) : 0.0;
     std::printf("\nSix catalogue queues at once, one thread each, hub limited to 10 requests/s for the token\n");
-    std::printf("  %zu calls in %.2f s: %.2f calls/s together, %zu refused (429)\n", chamadas, tempo,
+    std::printf("  overall: %zu calls in %.2f s: %.2f calls/s together, %zu refused (429)\n", chamadas, tempo,
                 tempo > 0 ? double(chamadas) / tempo : 0.0, recusadas);
-    std::printf("  goal: six queues >= 9.5/s, 0 refused\n");
+    std::printf("  sustained: %.2f calls/s (the %zu calls after the first %zu, from %.2f s to %.2f s)\n", sustentado,
+                chamadas > janela ? chamadas - janela : 0, janela, fimDaJanela, fimDaUltima);
+    std::printf("  goal: six queues sustained >= 9.5/s, 0 refused\n");
 }
 
 }  // namespace
@@ -233,10 +279,14 @@ int main(int argc, char** argv) {
             "skus": [{"id": 5000000001, "partnerId": "A", "price": 10}]}]})"));
 
         const vtq::db::ConnectionSettings s = banco.settings();
-        const Pg pg(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
-                        .arg(s.port).arg(s.database, s.user, s.password).toStdString());
-        if (!pg.ok()) {
-            std::fprintf(stderr, "libpq: %s", PQerrorMessage(pg.get()));
+        const std::string conexao = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
+                                        .arg(s.port)
+                                        .arg(s.database, s.user, s.password)
+                                        .toStdString();
+        // The pipelined raw side on a session of its own, so the statement log tells the two apart.
+        const Pg pg(conexao), pgLote(conexao);
+        if (!pg.ok() || !pgLote.ok()) {
+            std::fprintf(stderr, "libpq: %s", PQerrorMessage(pg.ok() ? pgLote.get() : pg.get()));
             return 1;
         }
         pg.run("UPDATE VTQTBL_APIURL_ANYMARKET SET URL = REPLACE(URL, 'http://127.0.0.1:18080/v2', $1)", {sim.baseUrl()});
@@ -250,15 +300,25 @@ int main(int argc, char** argv) {
         std::printf("Prices queue, one pass, PutSkus to the simulator on loopback, no rate limit\n");
         fila(pg, kLinhas);
         const Passagem m = motor(pg);
-        fila(pg, kLinhas);
-        Passagem c;
-        const auto t0 = Clock::now();
-        c.linhas = cru(pg, sim.baseUrl());
-        c.segundos = segundos(t0);
+        const auto medirCru = [&](bool emLote) {
+            fila(pg, kLinhas);
+            Passagem c;
+            const auto t0 = Clock::now();
+            c.linhas = cru(emLote ? pgLote : pg, sim.baseUrl(), emLote);
+            c.segundos = segundos(t0);
+            return c;
+        };
+        const Passagem c = medirCru(false);
+        const Passagem p = medirCru(true);
+        const auto razao = [&m](const Passagem& cru) {
+            return m.linhas && cru.linhas && cru.segundos > 0 ? (m.segundos / m.linhas) / (cru.segundos / cru.linhas)
+                                                              : 0.0;
+        };
         m.imprimir("engine (TQueuePrices):");
         c.imprimir("raw (libcurl kept + libpq):");
-        std::printf("  engine / raw cost per row: %.2f (goal: queue row <= 1.2x raw)\n",
-                    m.linhas && c.linhas && c.segundos > 0 ? (m.segundos / m.linhas) / (c.segundos / c.linhas) : 0.0);
+        p.imprimir("raw, pipelined (2 round trips):");
+        std::printf("  engine / raw cost per row: %.2f (goal: queue row <= 1.2x raw)\n", razao(c));
+        std::printf("  engine / pipelined raw cost per row: %.2f\n", razao(p));
 
         std::printf("\nPeak memory (VmHWM) before the large pass: %ld kB\n", picoMemoriaKb());
         fila(pg, kLinhasMemoria);
