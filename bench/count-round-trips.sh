@@ -9,7 +9,9 @@
 # A queue row is a DELETE from a catalogue or status queue table; an order is a call of the ERP's
 # import procedure (ROW_REGEX and ORDER_REGEX override them, extended regular expressions).
 # The server logs one line per statement, also for statements sent in one pipeline; round trips
-# leave out the brackets the session pipelines with their statement.
+# leave out the brackets the session pipelines with their statement (and the read-transaction
+# check, "txid_current_if_assigned"). Last, all sessions together over the command's run, and per
+# second (an idle run: e.g. the program in automatic mode under `timeout 60`).
 set -euo pipefail
 [ $# -ge 1 ] || { sed -n 2,13p "$0" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,15 +41,18 @@ sleep 0.5
 from=$(($(stat -c %s "$log") + 1))
 
 rc=0
+t0=$(date +%s.%N)
 "$@" || rc=$?
+t1=$(date +%s.%N)
 
-tail -c +"$from" "$log" | awk -v rowre="$ROW_REGEX" -v orderre="$ORDER_REGEX" '
+tail -c +"$from" "$log" | awk -v rowre="$ROW_REGEX" -v orderre="$ORDER_REGEX" -v secs="$(echo "$t1 - $t0" | bc)" '
   $1 == "rt" && $4 == "LOG:" && ($5 == "statement:" || $5 == "execute") {
     pid = $2; db[pid] = $3
     sql = $0; sub(/^rt [0-9]+ [^ ]+ LOG:  (statement|execute [^:]*): /, "", sql)
     n[pid]++
     u = toupper(sql)
-    bracket = u ~ /^(BEGIN|START TRANSACTION|SAVEPOINT|RELEASE|COMMIT)/
+    check = u ~ /TXID_CURRENT_IF_ASSIGNED/
+    bracket = u ~ /^(BEGIN|START TRANSACTION|SAVEPOINT|RELEASE|COMMIT)/ || check
     # The session sends a statement'"'"'s BEGIN, savepoint, release or commit with it, in one pipeline,
     # through the extended protocol ("execute"); one sent alone goes by the simple protocol.
     if (!(bracket && $5 == "execute")) trips[pid]++
@@ -57,6 +62,11 @@ tail -c +"$from" "$log" | awk -v rowre="$ROW_REGEX" -v orderre="$ORDER_REGEX" '
     else if (u ~ /^COMMIT/) k[pid, "COMMIT"]++
     else if (u ~ /^ROLLBACK/) k[pid, "ROLLBACK"]++
     else if (u ~ /WHERE 0 = 1/) k[pid, "shape"]++
+    all++; if (!(bracket && $5 == "execute")) alltrips++
+    if (u ~ /^(BEGIN|START TRANSACTION)/) allk["BEGIN"]++
+    else if (u ~ /^COMMIT/) allk["COMMIT"]++
+    else if (u ~ /^ROLLBACK/) allk["ROLLBACK"]++
+    else if (check) allk["check"]++
     if (u ~ toupper(rowre)) rows[pid]++
     if (tolower(sql) ~ tolower(orderre)) orders[pid]++
   }
@@ -75,5 +85,7 @@ tail -c +"$from" "$log" | awk -v rowre="$ROW_REGEX" -v orderre="$ORDER_REGEX" '
     printf "statements of sessions with neither: %d\n", other
     print "(statements as the server logs them, one line each also when pipelined; trips: round trips, the"
     print " BEGIN, SAVEPOINT, RELEASE and COMMIT sent in a statement'"'"'s pipeline not counted)"
+    printf "all sessions, %.1f s: %d statements (%.2f/s), %d round trips (%.2f/s); BEGIN %d, COMMIT %d, ROLLBACK %d, read-transaction check %d\n",
+           secs, all, all / secs, alltrips, alltrips / secs, allk["BEGIN"], allk["COMMIT"], allk["ROLLBACK"], allk["check"]
   }'
 exit "$rc"

@@ -3,11 +3,14 @@
 // refusing, it seems to be down. Given a statement and its replacement, it reads the PostgreSQL
 // protocol the client sends and puts the replacement in place of exactly that statement text, in
 // simple queries and in parsed statements alike (the Oracle session set-up, for PostgreSQL).
+// Recording, it keeps the client's round trips: per simple query or sync, the statement texts
+// the server was asked to run.
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,19 +24,14 @@ namespace vtq::test {
 
 class Relay {
 public:
+    struct Recording {};
+    using RoundTrip = std::vector<std::string>;
+
     explicit Relay(int target, std::string pStatement = {}, std::string pReplacement = {})
         : target_(target), statement_(std::move(pStatement)), replacement_(std::move(pReplacement)) {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(listen_, 4);
-        thread_ = std::thread([this] { loop(); });
+        start();
     }
+    Relay(int target, Recording) : target_(target), recording_(true) { start(); }
     ~Relay() {
         cut();
         ::shutdown(listen_, SHUT_RDWR);
@@ -52,8 +50,29 @@ public:
     int replaced() const { return replaced_; }
     // How many connections have ended on the server's side, their end passed on to the client.
     int serverEnded() const { return serverEnded_; }
+    // Recording: the round trips so far, in the order the client sent them (of every connection).
+    std::vector<RoundTrip> roundTrips() const {
+        std::lock_guard l(m_);
+        return trips_;
+    }
+    void clearRoundTrips() {
+        std::lock_guard l(m_);
+        trips_.clear();
+    }
 
 private:
+    void start() {
+        listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(listen_, 4);
+        thread_ = std::thread([this] { loop(); });
+    }
     void loop() {
         for (;;) {
             const int c = accept(listen_, nullptr, nullptr);
@@ -78,7 +97,7 @@ private:
             std::lock_guard l(m_);
             fds_.push_back(c);
             fds_.push_back(s);
-            if (statement_.empty())
+            if (statement_.empty() && !recording_)
                 pumps_.emplace_back([c, s] { pump(c, s); });
             else
                 pumps_.emplace_back([this, c, s] { rewritingPump(c, s); });
@@ -105,6 +124,7 @@ private:
     // message), then typed ones; a query ('Q') or a parse ('P') of the statement gets the
     // replacement, its length fixed.
     void rewritingPump(int from, int to) {
+        Statements statements;
         std::string in;
         bool started = false;
         char buf[8192];
@@ -123,14 +143,49 @@ private:
                 in.erase(0, whole);
                 if (!started) {
                     if (len >= 8 && be32(m.data() + 4) == 196608) started = true;   // protocol 3.0
-                } else if (m[0] == 'Q' || m[0] == 'P') {
-                    m = rewritten(m);
+                } else {
+                    if (recording_) record(m, statements);
+                    if (!statement_.empty() && (m[0] == 'Q' || m[0] == 'P')) m = rewritten(m);
                 }
                 out += m;
             }
             if (!out.empty() && ::send(to, out.data(), out.size(), MSG_NOSIGNAL) != ssize_t(out.size())) break;
         }
         ::shutdown(to, SHUT_RDWR);
+    }
+    // One connection's statements (by name) and portals (the statement each runs), and the texts
+    // run since its last sync.
+    struct Statements {
+        std::map<std::string, std::string> parsed, portals;
+        RoundTrip pending;
+    };
+    void record(const std::string& m, Statements& st) {
+        const auto text = [&m](size_t at) { return at < m.size() ? std::string(m.c_str() + at) : std::string(); };
+        const auto after = [&m](size_t at) { return m.find('\0', at) + 1; };
+        switch (m[0]) {
+            case 'Q': {
+                std::lock_guard l(m_);
+                trips_.push_back({text(5)});
+                break;
+            }
+            case 'P':
+                st.parsed[text(5)] = text(after(5));
+                break;
+            case 'B':
+                st.portals[text(5)] = st.parsed[text(after(5))];
+                break;
+            case 'E':
+                st.pending.push_back(st.portals[text(5)]);
+                break;
+            case 'S': {
+                std::lock_guard l(m_);
+                trips_.push_back(std::move(st.pending));
+                st.pending.clear();
+                break;
+            }
+            default:
+                break;
+        }
     }
     std::string rewritten(const std::string& m) {
         const size_t at = m[0] == 'Q' ? 5 : m.find('\0', 5) + 1;   // a parse names its statement first
@@ -147,9 +202,11 @@ private:
     std::atomic<int> replaced_{0};
     std::atomic<int> serverEnded_{0};
     std::atomic<bool> refusing_{false};
+    const bool recording_ = false;
     std::thread thread_;
-    std::mutex m_;
+    mutable std::mutex m_;
     std::vector<int> fds_;
+    std::vector<RoundTrip> trips_;
     std::vector<std::thread> pumps_;
 };
 

@@ -149,7 +149,9 @@ OraSession& OraQuery::requireSession() const {
 void OraQuery::open() {
     close();
     OraSession& s = requireSession();
-    ResultSet rs = s.run(sql_, params_, true, RunOptions{prepared_, false});
+    RunOptions options{prepared_, false};
+    options.outsideTransaction = outsideTransaction_;
+    ResultSet rs = s.run(sql_, params_, true, options);
     columns_ = std::move(rs.columns);
     types_ = std::move(rs.types);
     widths_ = std::move(rs.widths);

@@ -89,6 +89,8 @@ public:
     // sem chamador: setPrepared
     void setPrepared(bool p) { prepared_ = p; }
     bool prepared() const { return prepared_; }
+    // open() outside a transaction when none is open (RunOptions::outsideTransaction).
+    void setOutsideTransaction(bool o) { outsideTransaction_ = o; }
 
     void open();      // throws OraError
     void execSql();   // throws OraError
@@ -157,6 +159,7 @@ private:
     quint64 generation_ = 0;
     int frozen_ = 0;
     bool prepared_ = false;
+    bool outsideTransaction_ = false;
 };
 
 // Numbers in SQL, URLs and texts: plain digits, no exponent, no grouping, "." as decimal mark.

@@ -394,7 +394,9 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         if (first && err.connectionLost()) c.ended();
         fail(err);
     };
-    if (first) {
+    // A read outside a transaction runs in the driver's autocommit: nothing to end after it.
+    const bool alone = first && options.outsideTransaction;
+    if (first && !alone) {
         if (!db.transaction()) failWith(db.lastError());
         c.inTx = true;
     }
@@ -410,7 +412,7 @@ ResultSet OraSession::run(const QString& sql, const QVariantList& params, bool f
         ok = ok && q.exec();
     }
     if (!ok) failWith(q.lastError());
-    if (!q.isSelect() || locksRows(sql)) c.changed = true;
+    if (!alone && (!q.isSelect() || locksRows(sql))) c.changed = true;
     if (fetchRows && q.isSelect()) {
         const QSqlRecord rec = q.record();
         std::vector<bool> numeros(size_t(rec.count()));
@@ -538,6 +540,8 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         // rollback; one committed at once with no transaction open is a transaction of its own.
         // What brackets the statement goes in the same round trip.
         const bool first = !c.inTx;
+        // Outside a transaction: the statement alone, autocommitted by the server.
+        const bool alone = first && options.outsideTransaction;
         QByteArray name;
         bool prepare = false;
         // Kept prepared when asked, or from a text's second run: the server then neither parses
@@ -563,13 +567,13 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
             }   // else full inside a transaction: run unnamed until the transaction ends
         }
         std::vector<PgStep> steps;
-        if (first && !options.commit) steps.push_back({PgStep::Command, "BEGIN"});
+        if (first && !options.commit && !alone) steps.push_back({PgStep::Command, "BEGIN"});
         if (!first) steps.push_back({PgStep::Command, "SAVEPOINT vtq_stmt"});
         if (prepare) steps.push_back({PgStep::Prepare, nullptr});
         const size_t stmt = steps.size();
         steps.push_back({PgStep::Statement, nullptr});
         // Until the transaction changes or locks something, each statement asks whether it did.
-        const size_t check = !options.commit && !c.changed ? steps.size() : 0;
+        const size_t check = !options.commit && !alone && !c.changed ? steps.size() : 0;
         if (check) steps.push_back({PgStep::Command, "SELECT txid_current_if_assigned() IS NOT NULL"});
         if (!first) steps.push_back({PgStep::Command, "RELEASE SAVEPOINT vtq_stmt"});
         if (!first && options.commit) steps.push_back({PgStep::Command, "COMMIT"});
@@ -649,7 +653,7 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
             if (prepare) c.prepared.insert(text, name);
             if (options.commit)
                 c.ended();
-            else
+            else if (!alone)
                 c.inTx = true;
             if (check && PQntuples(res[check].r) == 1 && PQgetvalue(res[check].r, 0, 0)[0] == 't') c.changed = true;
             finishResultSet(rs, res[stmt].r, fetchRows, options.eachRow, sinkFailed);
@@ -661,7 +665,7 @@ ResultSet OraSession::runPostgres(Conn& c, const QString& sql, const QVariantLis
         OraError err = errorOf(res[failed].r);
         if (!err.connectionLost()) {
             if (first) {
-                if (!options.commit) PgResult{PQexec(pg, "ROLLBACK")};
+                if (!options.commit && !alone) PgResult{PQexec(pg, "ROLLBACK")};
             } else if (steps[failed].text && qstrcmp(steps[failed].text, "SAVEPOINT vtq_stmt") == 0) {
                 // The transaction was already aborted on the server: its earlier work is gone, and
                 // nothing after it may commit as if it were not.

@@ -58,6 +58,10 @@ struct RunOptions {
     // Committed with the thread's transaction as it succeeds; when no transaction is open, the
     // statement is its own transaction. A failure rolls the transaction back before it is thrown.
     bool commit = false;
+    // A read that needs no transaction: with none open on this thread it runs as a statement of
+    // its own (autocommit: no BEGIN, no COMMIT, one round trip) and leaves nothing to end; inside
+    // an open transaction it runs there like any other.
+    bool outsideTransaction = false;
     // When set, a query's rows are handed here one by one as they arrive and not kept in the
     // result. A failure after some rows is thrown after them: the caller drops what it took. What
     // the receiver throws is thrown once the statement is over, the transaction as it left it.

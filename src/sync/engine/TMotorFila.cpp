@@ -44,8 +44,8 @@ qsizetype diretiva(const QString& p, qsizetype i) {
 void TMotorFila::preparar(const TComandosFila& c) const {
     if (!c.preparo) return;
     vtq::db::OraQuery q = copia(*c.preparo);
-    q.execSql();
-    q.session()->commit();
+    // Committed with it: with no transaction open, one statement of its own in one round trip.
+    q.execSqlAndCommit();
     q.close();
 }
 
@@ -87,6 +87,8 @@ bool TMotorFila::preencherModelo(const QString& pModelo, const QStringList& pVal
 qint32 TMotorFila::contar(const TComandosFila& c) const {
     preparar(c);
     vtq::db::OraQuery q = copia(*c.contagem);
+    // The count of every pass, idle or not: a statement alone, no transaction to open and end.
+    q.setOutsideTransaction(true);
     if (!hel(q).Abrir(false)) return 0;
     const qint32 n = q.fieldByName(QStringLiteral("QTREGS")).asInteger();
     q.close();
@@ -429,13 +431,26 @@ int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlA
     return linhas;
 }
 
-QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
+namespace {
+
+QVariantList consultarGemeo(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores, bool pAvulsa) {
     vtq::db::OraQuery q = gemeoNaTransacao(pModelo, pValores, QString());
+    q.setOutsideTransaction(pAvulsa);
     q.open();
     QVariantList valores;
     for (int i = 0; i < q.recordCount(); ++i) valores << q.value(i, 0);
     q.close();
     return valores;
+}
+
+}   // namespace
+
+QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
+    return consultarGemeo(pModelo, pValores, false);
+}
+
+QVariantList consultarAvulsa(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores) {
+    return consultarGemeo(pModelo, pValores, true);
 }
 
 }  // namespace vtq::sync

@@ -43,6 +43,9 @@ int executarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlA
 // The same for a query: the first column of every row it gives (its row locks, if it takes any,
 // stay with the transaction).
 QVariantList consultarNaTransacao(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores);
+// The same for a read that needs no transaction (a count): with none open on the thread it runs
+// alone, autocommitted, and leaves none open.
+QVariantList consultarAvulsa(const vtq::db::OraQuery& pModelo, const std::vector<SqlArg>& pValores);
 
 // The statements of a queue, as its data module holds them.
 struct TComandosFila {

@@ -18,6 +18,7 @@ VTQ_JSON_MAP(TQueueOrdersFeed, .list("FItems", &TQueueOrdersFeed::FItems, "Items
 
 namespace {
 
+using vtq::sync::consultarAvulsa;
 using vtq::sync::consultarNaTransacao;
 using vtq::sync::executarNaTransacao;
 
@@ -84,7 +85,7 @@ qint32 TQueueOrdersFeed::validar() {
         for (const auto& m : Skipped()) motor_.registrar(QStringLiteral("validar"), m.text());
         qint32 incompletos = 0;
         try {
-            incompletos = consultarNaTransacao(dmOrders->qryFeedOrdersIncompletosValid, {}).value(0).toInt();
+            incompletos = consultarAvulsa(dmOrders->qryFeedOrdersIncompletosValid, {}).value(0).toInt();
         } catch (const std::exception& e) {
             motor_.registrar(QStringLiteral("validar"), QString::fromUtf8(e.what()));
         }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -241,6 +242,50 @@ TEST_F(SessionTransactions, OutsideATransactionTheNextStatementConnectsAgain) {
         EXPECT_EQ(b.select(), 2);
         b.s.commit();
         EXPECT_EQ(rows(), 2);
+    }
+}
+
+// A read outside a transaction: with none open it goes alone (on the stand-in's path one
+// statement in one round trip) and leaves nothing to end; inside an open one it is part of it.
+TEST_F(SessionTransactions, AReadOutsideATransactionOpensNoneAndJoinsAnOpenOne) {
+    vtq::test::exec("INSERT INTO T_TX (ID, TXT) VALUES (1, 'x')");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS N FROM T_TX");
+    for (const QString& driver : {QString(), vtq::test::psqlAsAnotherDriver()}) {
+        SCOPED_TRACE(driver.isEmpty() ? "stand-in path" : "Oracle drivers' path");
+        vtq::test::Relay relay(vtq::test::databaseSettings().port, vtq::test::Relay::Recording{});
+        ConnectionSettings cfg = vtq::test::databaseSettings();
+        cfg.port = relay.port();
+        if (!driver.isEmpty()) cfg.driver = driver;
+        OraSession s;
+        s.setSettings(cfg);
+        s.connection();
+        relay.clearRoundTrips();
+        auto alone = [&] {
+            OraQuery q(&s, "cnt", count);
+            q.setOutsideTransaction(true);
+            q.open();
+            return q.fields()[0].asInteger();
+        };
+        EXPECT_EQ(alone(), 1);
+        s.endReadTransaction();
+        s.commit();
+        s.rollback();
+        std::vector<std::string> sent;
+        for (const auto& trip : relay.roundTrips())
+            for (const std::string& sql : trip) sent.push_back(sql);
+        if (driver.isEmpty()) {
+            ASSERT_EQ(relay.roundTrips().size(), 1u);
+            EXPECT_THAT(relay.roundTrips().front(), ::testing::ElementsAre(count.toStdString()));
+        }
+        for (const std::string& sql : sent)
+            EXPECT_THAT(sql, ::testing::Not(::testing::ContainsRegex("^(BEGIN|COMMIT|ROLLBACK|START)|txid_current")));
+
+        OraQuery ins(&s, "ins", "INSERT INTO T_TX (ID, TXT) VALUES (2, 'x')");
+        ins.execSql();
+        EXPECT_EQ(alone(), 2) << "inside the open transaction, it sees the transaction's work";
+        EXPECT_TRUE(s.transactionOpen());
+        s.rollback();
+        EXPECT_EQ(rows(), 1) << "and the rollback undoes all of it";
     }
 }
 
