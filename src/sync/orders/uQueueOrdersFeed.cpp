@@ -126,8 +126,11 @@ QString TQueueOrdersFeed::gerarLog(qint32 pIndex) {
 
 bool TQueueOrdersFeed::reservar(qint32 pIndex) {
     const qint64 id = Items()[pIndex].FId;
-    if (registrar(pIndex, false) == Registro::Falhou) return false;
     try {
+        // Looked for without a lock first: the insert of a record that exists would wait for the
+        // runner whose claim holds it until its import commits, where the claim below skips it.
+        const bool existe = consultarNaTransacao(dmOrders->qryExisteRegistro, {QVariant(id)}).value(0).toLongLong() > 0;
+        if (!existe && registrar(pIndex, false) == Registro::Falhou) return false;
         // Without waiting: a record another runner holds is its order, not this one's.
         if (consultarNaTransacao(dmOrders->qryReservarPedido, {QVariant(id)}).isEmpty()) {
             desfazer();

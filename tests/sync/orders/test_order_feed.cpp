@@ -1,6 +1,10 @@
 // The order feed end to end against the database and the simulator: which items are imported,
 // which only acknowledged, which stay in the feed for a later pass, and what the ERP side holds
 // afterwards.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
@@ -191,12 +195,41 @@ TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
 TEST_F(OrderFeed, AnOrderAnotherRunnerClaimedIsLeftToIt) {
     seedFeed(Json::array({order(1201), order(1202)}));
     insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 1201}, {"TOKEN", "outro"}, {"PROCESSADO", "N"}});
+    // Held as a runner's claim holds it through its import: locked and marked, not committed.
     vtq::db::OraSession outro(QStringLiteral("outro"));
     outro.setSettings(vtq::test::databaseSettings());
     outro.run(QStringLiteral("SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = 1201 FOR UPDATE"), {},
               true);
+    outro.run(QStringLiteral("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL "
+                             "WHERE NUMPEDRCA = 1201"),
+              {}, false);
 
-    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    // A statement of the pass that waits for the other runner is cancelled, and the test says so.
+    const char* const espera =
+        "FROM pg_stat_activity WHERE datname = current_database() AND application_name = "
+        "'VTQKR7052' AND wait_event_type = 'Lock'";
+    std::atomic<bool> fim{false}, esperou{false};
+    std::thread vigia([&] {
+        vtq::db::OraSession vigilante(QStringLiteral("vigilante"));
+        vigilante.setSettings(vtq::test::databaseSettings());
+        const auto contar = [&](const char* pSelect) {
+            const vtq::db::ResultSet r = vigilante.run(QLatin1String(pSelect) + QLatin1String(espera), {}, true);
+            vigilante.rollback();
+            return r.rows.at(0).at(0).toInt();
+        };
+        while (!fim) {
+            if (contar("SELECT COUNT(*) ") > 0) {
+                esperou = true;
+                contar("SELECT COUNT(pg_cancel_backend(pid)) ");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const QString resultado = pass<TQueueOrdersFeed>();
+    fim = true;
+    vigia.join();
+    EXPECT_FALSE(esperou) << "the pass waited for the other runner's claim";
+    EXPECT_EQ(resultado, "Ok");
     EXPECT_EQ(feedIds(), (std::vector<qint64>{1201}));
     EXPECT_EQ(calls("GetOrdersID", 1201), 0);
     EXPECT_EQ(calls("PutFeedOrders", 1201), 0);
