@@ -1,6 +1,7 @@
 #include "sync/orders/uQueueOrdersFeed.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/dataset/DataSetSerialize.h"
 #include "sync/orders/uGetOrderId.h"
@@ -127,8 +128,11 @@ QString TQueueOrdersFeed::gerarLog(qint32 pIndex) {
 
 bool TQueueOrdersFeed::reservar(qint32 pIndex) {
     const qint64 id = Items()[pIndex].FId;
-    if (registrar(pIndex, false) == Registro::Falhou) return false;
     try {
+        // Looked for without a lock first: the insert of a record that exists would wait for the
+        // runner whose claim holds it until its import commits, where the claim below skips it.
+        const bool existe = consultarNaTransacao(dmOrders->qryExisteRegistro, {QVariant(id)}).value(0).toLongLong() > 0;
+        if (!existe && registrar(pIndex, false) == Registro::Falhou) return false;
         // Without waiting: a record another runner holds is its order, not this one's.
         if (consultarNaTransacao(dmOrders->qryReservarPedido, {QVariant(id)}).isEmpty()) {
             desfazer();
@@ -175,11 +179,13 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
     }
     if (r.codretorno == 200) {
         QString atualizacao;
+        // One answer for the import and the record: a second fetch a moment later is the same order.
         pResultado = comDocumento(r, [&](auto& doc) {
-            const QString resultado = doc.sincronizar(id);
+            const QString resultado = doc.sincronizarCom(id, r);
             if (tratado(resultado)) {
                 sessao().commit();   // the record's mark, when the import had nothing to commit
-                atualizacao = doc.atualizar(id);
+                std::remove_reference_t<decltype(doc)> registro;   // the import reworked doc's lines
+                atualizacao = registro.atualizarCom(id, r);
             }
             return resultado;
         });
@@ -239,7 +245,7 @@ void TQueueOrdersFeed::completarRegistros() {
             const qint64 id = v.toLongLong();
             const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(id)}, QString());
             if (r.codretorno == 200) {
-                comDocumento(r, [&](auto& doc) { return doc.atualizar(id); });   // logs its own failure
+                comDocumento(r, [&](auto& doc) { return doc.atualizarCom(id, r); });   // logs its own failure
             } else if (r.codretorno == 404) {
                 motor_.executar(dmOrders->qryUpStatusFeedOrders, {QVariant(naoEncontrado()), QVariant(id)});
                 motor_.registrar(QStringLiteral("atualizar"),

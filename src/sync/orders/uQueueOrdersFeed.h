@@ -61,10 +61,12 @@ private:
     // Inserts the record of item pIndex as pending and commits it. A record that exists already
     // is logged only with pRegistrarExistente; any other failure is logged.
     Registro registrar(qint32 pIndex, bool pRegistrarExistente);
-    // Claims the order of item pIndex for this runner (its record pending, locked, and marked
-    // imported in the open transaction); false when another runner has it or it cannot be had.
+    // Claims the order of item pIndex for this runner (its record inserted only when there is
+    // none, then pending, locked, and marked imported in the open transaction); false when another
+    // runner has it or it cannot be had. Never waits for another runner's claim.
     bool reservar(qint32 pIndex);
-    // The import of one claimed order; true when the order was handled and the item may go.
+    // The import of one claimed order and its record's update, from one fetch of the order; true
+    // when the order was handled and the item may go.
     bool importar(qint32 pIndex, QString& pResultado);
     // The record of a known order brought up to date from the hub; false when the hub could not
     // be asked (the item stays for the next pass).

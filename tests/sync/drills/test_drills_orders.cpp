@@ -77,14 +77,14 @@ TEST_F(OrderDrills, FailedFetchesAndATerminatedConnectionLoseNoOrder) {
     for (int n = 0; n < kPedidos; ++n) orders.push_back(order(id(n)));
     seedFeed(orders);
     sim().armFault("GetOrdersID", Fault::withStatus(500).forId(id(2)).times(1));        // the feed's fetch
-    sim().armFault("GetOrdersID", Fault::withStatus(503).forId(id(5)).times(2));        // and the import's
+    sim().armFault("GetOrdersID", Fault::withStatus(503).forId(id(5)).times(2));        // and the next pass's
     sim().armFault("GetOrdersID", Fault::malformed().forId(id(14)).times(2));
     sim().armFault("GetOrdersID", Fault::drop().forId(id(17)).times(3));
     sim().armFault("PutFeedOrders", Fault::withStatus(500).forId(id(9)).times(1));      // an acknowledgement lost
     // The child opens connections of its own: none of this process's may be terminated.
     dmRotina->dbLogin.disconnectThisThread();
 
-    EXPECT_EXIT(passWithConnectionTerminated(sim(), 25), ::testing::ExitedWithCode(0), "taskkill\n$");
+    EXPECT_EXIT(passWithConnectionTerminated(sim(), 9), ::testing::ExitedWithCode(0), "taskkill\n$");
     expectWholeOrNothing("after the interrupted pass");
     EXPECT_FALSE(feedIds().empty()) << "the pass was cut short";
 

@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "sync/support/OrderScenario.h"
@@ -26,15 +28,20 @@ protected:
     void SetUp() override {
         Scenario::SetUp();
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_SYNC_ONCE_BIN"));
+        writeSettings(20);
+    }
+    // The settings file, with the pause after the ERP import of each order.
+    void writeSettings(int esperaIntegracaoMs) {
         const vtq::db::ConnectionSettings db = vtq::test::databaseSettings();
         QFile f(dir.path() + "/VTQKR7052.ini");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[database]\ndriver=%1\nhost=%2\nport=%3\ndatabase=%4\nuser=%5\npassword=%6\n"
                                "[http]\nrequests_per_second=200\n"
-                               "[pedidos]\nespera_integracao_ms=20\n")
+                               "[pedidos]\nespera_integracao_ms=%7\n")
                     .arg(db.driver, db.host)
                     .arg(db.port)
                     .arg(db.database, db.user, db.password)
+                    .arg(esperaIntegracaoMs)
                     .toUtf8());
         f.close();
         ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -49,7 +56,9 @@ protected:
         ASSERT_TRUE(p.waitForStarted(10000));
     }
     static void finish(QProcess& p, int exitCode) {
-        ASSERT_TRUE(p.waitForFinished(120000));
+        if (p.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(p.waitForFinished(120000));
+        }
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), exitCode) << p.readAllStandardError().toStdString();
     }
@@ -169,6 +178,59 @@ TEST_F(TwoFeedRunners, EveryOrderIsImportedOnceAndAcknowledged) {
     EXPECT_EQ(routineLog(vtq::test::queueProcess("orders", "sincronizar")), QStringList());
     EXPECT_EQ(routineLog("TGetOrderId"), QStringList());
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
+}
+
+// With the pause after the ERP import, two runners import two different orders at once: neither
+// waits for the other's claim, and each order is still imported once.
+TEST_F(TwoFeedRunners, TwoRunnersImportDifferentOrdersAtOnce) {
+    constexpr int kPedidos = 8;
+    constexpr qint64 kPrimeiro = 3100000001;
+    Json orders = Json::array();
+    for (int n = 0; n < kPedidos; ++n) orders.push_back(order(kPrimeiro + n));
+    seedFeed(orders);
+    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", QString::fromUtf8("JOSÉ D'ÁVILA")}, {"CGCENT", "123.456.789-09"}});
+    writeSettings(300);
+
+    // Sampled while both run: runners inside the pause at once (the ERP import run, not yet
+    // committed), and any statement of theirs waiting for a lock.
+    const auto naPausa = [] {
+        return vtq::test::scalar(
+                   "SELECT COUNT(DISTINCT a.pid) FROM pg_stat_activity a JOIN pg_locks l ON l.pid = a.pid "
+                   "WHERE a.datname = current_database() AND a.application_name = 'VTQKR7052' "
+                   "AND a.state = 'idle in transaction' AND l.granted "
+                   "AND l.relation = 'dudezudivar.chamadas'::regclass")
+            .toInt();
+    };
+    QProcess a, b;
+    const auto inicio = std::chrono::steady_clock::now();
+    start(a, {"orders"});
+    start(b, {"orders"});
+    int juntos = 0, esperas = 0;
+    const auto limite = inicio + std::chrono::seconds(120);
+    while ((a.state() == QProcess::Running || b.state() == QProcess::Running) &&
+           std::chrono::steady_clock::now() < limite) {
+        juntos = std::max(juntos, naPausa());
+        esperas = std::max(esperas, waitingForALock());
+        a.waitForFinished(5);
+        b.waitForFinished(5);
+    }
+    finish(a, 0);
+    finish(b, 0);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    std::printf("two runners, pause 300 ms: %d orders in %.2f s (%.0f an hour)\n", kPedidos, s, kPedidos / s * 3600);
+
+    EXPECT_EQ(juntos, 2) << "two orders in their import at once";
+    EXPECT_EQ(esperas, 0) << "a runner waited for the other's lock";
+    EXPECT_TRUE(feedIds().empty()) << "every order acknowledged";
+    for (int n = 0; n < kPedidos; ++n) {
+        const qint64 id = kPrimeiro + n;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = ?", {id}), 1);
+        EXPECT_EQ(imported(id), 1);
+        EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S");
+    }
+    EXPECT_EQ(routineLog(vtq::test::queueProcess("orders", "sincronizar")), QStringList());
+    EXPECT_EQ(routineLog("TGetOrderId"), QStringList());
 }
 
 TEST_F(TwoPaymentRunners, EveryCancelledOrderIsCancelledOnce) {

@@ -1,6 +1,11 @@
 // The order feed end to end against the database and the simulator: which items are imported,
 // which only acknowledged, which stay in the feed for a later pass, and what the ERP side holds
 // afterwards.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
 #include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
@@ -82,7 +87,7 @@ TEST_F(OrderFeed, AFailedImportLeavesTheItemForALaterPass) {
     };
     const Case cases[] = {
         {"a line of quantity 0", order(801, "PAID_WAITING_SHIP", 0), {}, "Json Itens do pedido: "},
-        {"a bare answer", order(801), Fault::withStatus(200, R"({"id": 801})", "application/json").forId(801).times(3),
+        {"a bare answer", order(801), Fault::withStatus(200, R"({"id": 801})", "application/json").forId(801).times(1),
          "Pedido 801 recusado: a resposta do marketplace não traz itens nem comprador."},
         {"a total the program cannot read",
          [] {
@@ -158,19 +163,12 @@ TEST_F(OrderFeed, AnOrderThatDoesNotFitLeavesTheRestOfThePassWhole) {
     }
 }
 
-// A record whose update did not happen (the hub failed the last fetch) is completed by a later
-// pass, even with nothing in the feed; a record the hub does not know says so and is left alone.
+// A record whose update did not happen (the program ended between the import's commit and the
+// update) is completed by a later pass, even with nothing in the feed; a record the hub does not
+// know says so and is left alone.
 TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
-    seedFeed(Json::array({order(1101)}));
-    sim().armFault("GetOrdersID", Fault::withStatus(200, order(1101).dump(), "application/json").forId(1101).times(2));
-    sim().armFault("GetOrdersID", Fault::withStatus(500).times(1));   // the third fetch: the update's
-    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
-    EXPECT_TRUE(feedIds().empty()) << "imported, so acknowledged";
-    sim().clearFaults();
-    EXPECT_EQ(imported(1101), 1);
-    EXPECT_TRUE(record(1101)["STATUS"].isNull());
-    EXPECT_TRUE(record(1101)["PROCESSADO"].isNull());
-
+    sim().seed(Json{{"feed", false}, {"orders", Json::array({order(1101)})}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 1101}, {"TOKEN", "antigo"}});   // imported, not updated
     insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 1102}, {"TOKEN", "antigo"}});   // one the hub does not know
     EXPECT_EQ(pass<TQueueOrdersFeed>(), "") << "no order imported";
     EXPECT_EQ(record(1102)["STATUS"].toString(), QString::fromUtf8(kStatusNaoEncontrado));
@@ -179,7 +177,8 @@ TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
     EXPECT_EQ(r["CLIENTE"].toString(), QString::fromUtf8("José D'Ávila"));
     EXPECT_EQ(r["VLTOTAL"].toDouble(), 200);
     EXPECT_EQ(r["PROCESSADO"].toString(), "S");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 1) << "completed, not imported again";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 0) << "completed, not imported";
+    EXPECT_EQ(calls("GetOrdersID", 1101), 1);
     EXPECT_EQ(calls("GetOrdersID", 1102), 1) << "the lost order is not asked for again";
 
     TQueueOrdersFeed feed;
@@ -191,12 +190,41 @@ TEST_F(OrderFeed, ALaterPassCompletesARecordWhoseUpdateFailed) {
 TEST_F(OrderFeed, AnOrderAnotherRunnerClaimedIsLeftToIt) {
     seedFeed(Json::array({order(1201), order(1202)}));
     insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 1201}, {"TOKEN", "outro"}, {"PROCESSADO", "N"}});
+    // Held as a runner's claim holds it through its import: locked and marked, not committed.
     vtq::db::OraSession outro(QStringLiteral("outro"));
     outro.setSettings(vtq::test::databaseSettings());
     outro.run(QStringLiteral("SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = 1201 FOR UPDATE"), {},
               true);
+    outro.run(QStringLiteral("UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET PROCESSADO = NULL, STATUS = NULL "
+                             "WHERE NUMPEDRCA = 1201"),
+              {}, false);
 
-    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    // A statement of the pass that waits for the other runner is cancelled, and the test says so.
+    const char* const espera =
+        "FROM pg_stat_activity WHERE datname = current_database() AND application_name = "
+        "'VTQKR7052' AND wait_event_type = 'Lock'";
+    std::atomic<bool> fim{false}, esperou{false};
+    std::thread vigia([&] {
+        vtq::db::OraSession vigilante(QStringLiteral("vigilante"));
+        vigilante.setSettings(vtq::test::databaseSettings());
+        const auto contar = [&](const char* pSelect) {
+            const vtq::db::ResultSet r = vigilante.run(QLatin1String(pSelect) + QLatin1String(espera), {}, true);
+            vigilante.rollback();
+            return r.rows.at(0).at(0).toInt();
+        };
+        while (!fim) {
+            if (contar("SELECT COUNT(*) ") > 0) {
+                esperou = true;
+                contar("SELECT COUNT(pg_cancel_backend(pid)) ");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const QString resultado = pass<TQueueOrdersFeed>();
+    fim = true;
+    vigia.join();
+    EXPECT_FALSE(esperou) << "the pass waited for the other runner's claim";
+    EXPECT_EQ(resultado, "Ok");
     EXPECT_EQ(feedIds(), (std::vector<qint64>{1201}));
     EXPECT_EQ(calls("GetOrdersID", 1201), 0);
     EXPECT_EQ(calls("PutFeedOrders", 1201), 0);
@@ -249,6 +277,36 @@ TEST_F(OrderFeed, ACancellationAfterPaymentReachesTheRecordAndTheLog) {
                                          "pedido %1 do ERP continua em aberto (posição L): confira o pedido e "
                                          "cancele-o no ERP se for o caso.")
                               .arg(numped)});
+}
+
+// A new order costs one fetch and its acknowledgement: the import (or the decision not to
+// import) and the record's update read the same answer.
+TEST_F(OrderFeed, ANewOrderIsFetchedOnceAndAcknowledged) {
+    Json invoiced = order(1602, "INVOICED");
+    invoiced["invoice"] = {{"accessKey", kAccessKey}, {"number", "123"}, {"series", "1"}};
+    seedFeed(Json::array({order(1601), invoiced, order(1603, "CANCELED")}));
+
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Cancelado");
+
+    EXPECT_TRUE(feedIds().empty());
+    std::map<std::string, int> porChave;
+    for (const auto& e : sim().journal()) ++porChave[e.key];
+    EXPECT_EQ(porChave, (std::map<std::string, int>{{"GetFeedOrders", 1}, {"GetOrdersID", 3}, {"PutFeedOrders", 3}}));
+    for (const qint64 id : {1601, 1602, 1603}) {
+        EXPECT_EQ(calls("GetOrdersID", id), 1) << id;
+        EXPECT_EQ(calls("PutFeedOrders", id), 1) << id;
+        EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S") << id;
+        EXPECT_EQ(record(id)["CLIENTE"].toString(), QString::fromUtf8("José D'Ávila")) << id;
+    }
+    EXPECT_EQ(imported(1601), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = 1601"), 1);
+    EXPECT_EQ(record(1601)["STATUS"].toString(), "PAID_WAITING_SHIP");
+    EXPECT_EQ(imported(1602), 0);
+    EXPECT_EQ(record(1602)["CHAVENFE"].toString(), kAccessKey);
+    EXPECT_EQ(imported(1603), 0);
+    EXPECT_EQ(record(1603)["STATUS"].toString(), "CANCELED");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 1);
+    EXPECT_EQ(routineLog(), QStringList());
 }
 
 // The payment check runs once a pass, after the items: each order awaiting payment costs one call
