@@ -52,6 +52,28 @@ QString erroDoSistema(const QString& pPath, int pErro) {
 bool nossoRegular(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_uid == getuid();
 }
+
+// pPath opened with pModo (and created 0600), refused when it is not this user's own regular file.
+int abrirProprio(const QString& pPath, int pModo, QString* pWhy) {
+    const QByteArray nome = QFile::encodeName(pPath);
+    int fd;
+    // O_NONBLOCK: a FIFO planted under the name does not hold the opening.
+    do fd = ::open(nome.constData(), pModo | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        falhou(pWhy, erroDoSistema(pPath, errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !nossoRegular(st)) {
+        ::close(fd);
+        falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);   // one made before, with the umask's mode
+    ::fcntl(fd, F_SETFL, pModo);
+    return fd;
+}
 #endif
 
 }   // namespace
@@ -71,23 +93,18 @@ int openOwnFileForAppend(const QString& pPath, QString* pWhy) {
     }
     return fd;
 #else
-    const QByteArray nome = QFile::encodeName(pPath);
-    int fd;
-    do fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        falhou(pWhy, erroDoSistema(pPath, errno));
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !nossoRegular(st)) {
-        ::close(fd);
-        falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
-        return -1;
-    }
-    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);   // one made before, with the umask's mode
-    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
-    return fd;
+    return abrirProprio(pPath, O_WRONLY | O_APPEND, pWhy);
+#endif
+}
+
+std::intptr_t openOwnFileForUpdate(const QString& pPath, QString* pWhy) {
+#ifdef _WIN32
+    win::OwnFileResult r;
+    void* handle = win::openOwnFileForUpdate(nativo(pPath), &r);
+    if (!handle) falhou(pWhy, motivo(pPath, r));
+    return handle ? reinterpret_cast<std::intptr_t>(handle) : -1;
+#else
+    return abrirProprio(pPath, O_RDWR, pWhy);
 #endif
 }
 

@@ -8,10 +8,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace vtq::os {
 
 // A descriptor appending to pPath (created when missing), or -1 and why.
 int openOwnFileForAppend(const QString& pPath, QString* pWhy);
+
+// A native handle (the descriptor; on Windows a HANDLE) reading and writing pPath (created when
+// missing), or -1 and why.
+std::intptr_t openOwnFileForUpdate(const QString& pPath, QString* pWhy);
 
 // pContent written to a temporary file of this user's own beside pPath, renamed into its place;
 // false and why (nothing at pPath changed) when pPath is not this user's own regular file.

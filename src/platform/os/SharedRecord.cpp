@@ -1,6 +1,5 @@
 #include "platform/os/SharedRecord.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -8,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "platform/os/OwnFile.h"
 #ifdef _WIN32
 #include "platform/os/win/WinOs.h"
 #else
@@ -31,7 +32,6 @@ QString erroDoSistema(const QString& pPath, unsigned long pErro) {
 }
 #else
 QString erroDoSistema(const QString& pPath, int pErro) {
-    if (pErro == ELOOP) return QStringLiteral("%1: é um link; não é seguido").arg(pPath);
     return QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(pErro)));
 }
 
@@ -63,44 +63,9 @@ SharedRecord::~SharedRecord() {
 }
 
 std::unique_ptr<SharedRecord> SharedRecord::open(const QString& pPath, QString* pWhy) {
-#ifdef _WIN32
-    win::OwnFileResult r;
-    void* handle = win::openOwnFileForUpdate(QDir::toNativeSeparators(pPath).toStdWString(), &r);
-    if (!handle) {
-        switch (r.refusal) {
-            case OwnFileRefusal::Link:
-                falhou(pWhy, QStringLiteral("%1: é um link; não é seguido").arg(pPath));
-                break;
-            case OwnFileRefusal::NotOurs:
-                falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
-                break;
-            default:
-                falhou(pWhy, erroDoSistema(pPath, r.error));
-        }
-        return nullptr;
-    }
-    return std::unique_ptr<SharedRecord>(new SharedRecord(handle, pPath));
-#else
-    const QByteArray nome = QFile::encodeName(pPath);
-    int fd;
-    // O_NONBLOCK: a FIFO planted under the name does not hold the opening.
-    do fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        falhou(pWhy, erroDoSistema(pPath, errno));
-        return nullptr;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
-        ::close(fd);
-        falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
-        return nullptr;
-    }
-    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
-    ::fcntl(fd, F_SETFL, O_RDWR);
-    return std::unique_ptr<SharedRecord>(
-        new SharedRecord(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)), pPath));
-#endif
+    const std::intptr_t handle = openOwnFileForUpdate(pPath, pWhy);
+    if (handle == -1) return nullptr;
+    return std::unique_ptr<SharedRecord>(new SharedRecord(reinterpret_cast<void*>(handle), pPath));
 }
 
 bool SharedRecord::update(const std::function<std::optional<QByteArray>(const QByteArray&)>& pChange, QString* pWhy) {

@@ -208,12 +208,14 @@ bool prepare(TokenSids* sids, PrivateAccess* access, OwnFileResult* result) {
 
 }   // namespace
 
-void* openOwnFileForAppend(const std::wstring& path, OwnFileResult* result) {
+namespace {
+
+// Opens (creating when missing) an own file with `rights`; see openOwnFileForAppend.
+void* openOwnFile(const std::wstring& path, DWORD rights, OwnFileResult* result) {
     TokenSids sids;
     PrivateAccess access;
     if (!prepare(&sids, &access, result)) return nullptr;
-    // Appending only: every write lands at the end, whichever process wrote last.
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | READ_CONTROL | WRITE_DAC | SYNCHRONIZE,
+    HANDLE file = CreateFileW(path.c_str(), rights | READ_CONTROL | WRITE_DAC,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &access.attributes, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -233,6 +235,13 @@ void* openOwnFileForAppend(const std::wstring& path, OwnFileResult* result) {
                         nullptr, access.list(), nullptr);
     if (result) *result = {};
     return file;
+}
+
+}   // namespace
+
+void* openOwnFileForAppend(const std::wstring& path, OwnFileResult* result) {
+    // Appending only: every write lands at the end, whichever process wrote last.
+    return openOwnFile(path, FILE_APPEND_DATA | SYNCHRONIZE, result);
 }
 
 bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFileResult* result) {
@@ -288,29 +297,7 @@ bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFil
 }
 
 void* openOwnFileForUpdate(const std::wstring& path, OwnFileResult* result) {
-    TokenSids sids;
-    PrivateAccess access;
-    if (!prepare(&sids, &access, result)) return nullptr;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &access.attributes, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        refuse(result, OwnFileRefusal::System, GetLastError());
-        return nullptr;
-    }
-    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-    DWORD error = 0;
-    const OwnFileRefusal refusal = checkOwnFile(file, sids, &error);
-    if (refusal != OwnFileRefusal::None) {
-        CloseHandle(file);
-        refuse(result, refusal, error);
-        return nullptr;
-    }
-    if (existed)
-        SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                        nullptr, access.list(), nullptr);
-    if (result) *result = {};
-    return file;
+    return openOwnFile(path, GENERIC_READ | GENERIC_WRITE, result);
 }
 
 bool lockWhole(void* file, unsigned long* error) {
