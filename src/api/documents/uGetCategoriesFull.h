@@ -23,7 +23,7 @@ public:
     QString FName;
     QString FPartnerId;
     QString FPath;
-    qint32 FPriceFactor = 0;
+    double FPriceFactor = 0;   // a decimal at the hub (1 by default)
 
     TObjectList<TChildren>& Children() { return FChildren.list(); }
     VTQ_JSON_DTO

@@ -52,7 +52,7 @@ public:
     TParent FParent;
     QString FPartnerId;
     QString FPath;
-    qint32 FPriceFactor = 0;
+    double FPriceFactor = 0;   // a decimal at the hub (1 by default)
 
 protected:
     // Adds these members, in the order the answers list them, to the table of a class that
@@ -87,7 +87,7 @@ public:
 class TSkus : public TJsonDTO {
 public:
     qint32 FAdditionalTime = 0;
-    qint32 FAmount = 0;
+    double FAmount = 0;   // a decimal at the hub
     QString FEan;
     qint64 FId = 0;
     QString FPartnerId;

@@ -19,7 +19,7 @@ public:
     bool FIsProductActive = false;
     double FLength = 0;
     uObjetosHub::TOrigin FOrigin;
-    qint32 FPriceFactor = 0;
+    double FPriceFactor = 0;   // a decimal at the hub (1 by default)
     TListPair<uObjetosHub::TSkus> FSkus;
     QString FTitle;
     double FWeight = 0;

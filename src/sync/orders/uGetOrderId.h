@@ -5,6 +5,9 @@
 // never written. The same member set serves three documents, which differ only as OrderVariant
 // says: TGetOrderId (import), TGetOrderIdInvoiced (import of an invoiced order, with its invoice)
 // and TGetOrderIdPagto (payment-status check). Every sub-object exists from construction on.
+// Where the hub's members differ from the written ones, the import reads what the hub sends: the
+// order's money from productGross when the deprecated gross is absent, the buyer's tax number
+// from the typed document when the normalised one is empty; the delivery state is never written.
 
 #include "api/json/Pkg.Json.DTO.h"
 
@@ -14,8 +17,7 @@ namespace uGetOrderId {
 
 enum class OrderVariant { Plain, Invoiced, Pagto };
 
-// The points in which the three documents differ.
-constexpr bool deliverStatusWritten(OrderVariant v) { return v != OrderVariant::Plain; }
+// The point in which the three documents differ.
 constexpr bool hasInvoice(OrderVariant v) { return v == OrderVariant::Invoiced; }
 
 class TBuyer {
@@ -215,13 +217,13 @@ public:
     TBillingAddress FBillingAddress;
     TBuyer FBuyer;
     QDateTime FCreatedAt;
-    QString FDeliverStatus;
+    QString FDeliverStatus;   // the hub's delivery state (PACKING, SHIPPED, ...); read only
     double FDiscount = 0;
     QString FDocumentIntermediator;
     QString FDocumentPaymentInstitution;
     double FFreight = 0;
     bool FFulfillment = false;
-    double FGross = 0;
+    double FGross = 0;   // deprecated at the hub; productGross when absent
     qint64 FId = 0;   // the marketplace order number
     qint64 FIdAccount = 0;
     double FInterestValue = 0;
@@ -236,6 +238,7 @@ public:
     bool FNeedCollect = false;
     QDateTime FPaymentDate;
     TListPair<TPayments> FPayments;
+    double FProductGross = 0;
     double FSellerFreight = 0;
     TShipping FShipping;
     QString FShippingId;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "api/http/uMotivoRecusa.h"
@@ -167,14 +168,10 @@ struct TMembroNumerico {
     bool obrigatorio;
     bool inteiro;
 };
-constexpr TMembroNumerico kNumerosPedido[] = {{"id", true, true},
-                                              {"gross", true, false},
-                                              {"total", true, false},
-                                              {"discount", false, false},
-                                              {"freight", false, false},
-                                              {"sellerFreight", false, false},
-                                              {"interestValue", false, false},
-                                              {"idAccount", false, true}};
+constexpr TMembroNumerico kNumerosPedido[] = {
+    {"id", true, true},        {"total", true, false},          {"discount", false, false},
+    {"freight", false, false}, {"sellerFreight", false, false}, {"interestValue", false, false},
+    {"idAccount", false, true}};
 constexpr TMembroNumerico kNumerosItem[] = {{"amount", true, false},    {"unit", true, false},
                                             {"gross", true, false},     {"total", true, false},
                                             {"discount", false, false}, {"orderItemId", false, true}};
@@ -182,6 +179,28 @@ constexpr TMembroNumerico kNumerosPagamento[] = {{"value", true, false},
                                                  {"installments", false, true},
                                                  {"gatewayFee", false, false},
                                                  {"marketplaceFee", false, false}};
+// The order's gross value: the hub has "gross" deprecated, and an answer may carry only
+// "productGross". One of them must be read.
+constexpr TMembroNumerico kBrutoPedido[] = {{"gross", true, false}, {"productGross", true, false}};
+
+// The member of kBrutoPedido that gives the order's gross value, the first that can be read;
+// nullptr when none can.
+const char* membroBruto(const Json& v) {
+    for (const TMembroNumerico& m : kBrutoPedido) {
+        const auto it = v.find(m.nome);
+        double d = 0;
+        if (it != v.end() && !it->is_null() && vtq::json::ValueTraits<double>::read(d, *it)) return m.nome;
+    }
+    return nullptr;
+}
+
+// The digits of a document number as typed ("123.456.789-09").
+QString digitos(const QString& pTexto) {
+    QString r;
+    for (const QChar c : pTexto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) r += c;
+    return r;
+}
 
 QString amostra(const Json& v) {
     const QString t = vtq::json::dumpCompact(v);
@@ -211,6 +230,7 @@ void conferirNumeros(const Json& pObjeto, const TMembroNumerico (&pMembros)[N], 
 QStringList numerosIlegiveis(const Json& v) {
     QStringList problemas;
     conferirNumeros(v, kNumerosPedido, QString(), problemas);
+    if (!membroBruto(v)) conferirNumeros(v, kBrutoPedido, QString(), problemas);
     const auto lista = [&](const char* pNome, const auto& pMembros) {
         const auto it = v.find(pNome);
         if (it == v.end() || !it->is_array()) return;   // no lines: conferirPedido says so
@@ -228,8 +248,10 @@ QStringList numerosIlegiveis(const Json& v) {
 }
 
 // Loads the answer into the document; throws when the body is no JSON object (the document's
-// own reading would leave it empty without a word). Returns the money, quantity and id members
-// that are missing or cannot be read, for conferirPedido.
+// own reading would leave it empty without a word). The order's gross comes from productGross
+// when gross cannot be read, the buyer's tax number from the typed document when the hub did not
+// normalise it. Returns the money, quantity and id members that are missing or cannot be read,
+// for conferirPedido.
 template <class TDoc>
 QStringList lerPedido(TDoc& pDoc, const TRetornoApi& r) {
     const QByteArray utf8 = r.jsonretorno.toUtf8();
@@ -237,6 +259,10 @@ QStringList lerPedido(TDoc& pDoc, const TRetornoApi& r) {
     if (v.is_discarded() || !v.is_object())
         throw std::runtime_error("a resposta do marketplace não é um pedido em JSON");
     pDoc.setAsJson(r.jsonretorno);
+    if (const char* bruto = membroBruto(v); bruto && std::strcmp(bruto, "productGross") == 0)
+        pDoc.FGross = pDoc.FProductGross;
+    if (pDoc.FBuyer.FDocumentNumberNormalized.trimmed().isEmpty())
+        pDoc.FBuyer.FDocumentNumberNormalized = digitos(pDoc.FBuyer.FDocument);
     return numerosIlegiveis(v);
 }
 
@@ -324,8 +350,7 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
     cabecalho = juntar(std::move(cabecalho), vtq::json::toJsonValue(d.FShipping));
     cabecalho = juntar(std::move(cabecalho), vtq::json::toJsonValue(d.FBillingAddress));
     cabecalho = juntar(std::move(cabecalho), vtq::json::toJsonValue(d.FAnymarketAddress));
-    if constexpr (!deliverStatusWritten(V))
-        if (!tipoFrete.is_null()) cabecalho["TIPOFRETE"] = tipoFrete;
+    if (!tipoFrete.is_null()) cabecalho["TIPOFRETE"] = tipoFrete;
 
     // All or nothing: one transaction on the routine's session, committed once at the end. No
     // log is written before it ends (the log commits on the same session).

@@ -1,6 +1,6 @@
 #pragma once
 // The order document of an order whose answer carries an invoice: the member set of TGetOrderId,
-// with the delivery status written and the invoice read.
+// with the invoice read.
 
 #include "sync/orders/uGetOrderId.h"
 

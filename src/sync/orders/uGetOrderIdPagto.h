@@ -1,6 +1,5 @@
 #pragma once
-// The order document the payment-status check reads: the member set of TGetOrderId, with the
-// delivery status written.
+// The order document the payment-status check reads: the member set of TGetOrderId.
 
 #include "sync/orders/uGetOrderId.h"
 

@@ -151,70 +151,86 @@ TEST(AnswerDocuments, MistypedMembersConvertOrAreSkippedAlone) {
         QStringList skipped;
     };
     const Case cases[] = {
-        // decimals into whole-number members are rounded to the nearest, halves away from zero
-        {"product, decimal price factor", product,
+        // the hub's decimals stay decimals
+        {"product, decimal price factor and SKU amounts",
+         product,
          R"({"id": 4401122, "title": "Camiseta", "priceFactor": 1.5, "height": 2.5,
              "skus": [{"id": 990001, "amount": 9.6, "price": 59.9}, {"id": 990002, "amount": 2.4999, "price": 10}]})",
-         "id=4401122 priceFactor=2 height=2.5 title=Camiseta hasVariations=false category=0/keep brand=0 "
-         "skus=990001:10:59.9,990002:2:10",
+         "id=4401122 priceFactor=1.5 height=2.5 title=Camiseta hasVariations=false category=0/keep brand=0 "
+         "skus=990001:9.6:59.9,990002:2.4999:10",
          {}},
-        {"product, negative halves", product, R"({"id": 4401122, "priceFactor": -2.5})",
-         "id=4401122 priceFactor=-3 height=0 title= hasVariations=false category=0/keep brand=0 skus=", {}},
-        {"product, numbers as text and text as number", product,
+        {"product, a negative half",
+         product,
+         R"({"id": 4401122, "priceFactor": -2.5})",
+         "id=4401122 priceFactor=-2.5 height=0 title= hasVariations=false category=0/keep brand=0 skus=",
+         {}},
+        {"product, numbers as text and text as number",
+         product,
          R"({"id": "4401122", "priceFactor": " 3 ", "height": "2.75", "title": 12345, "hasVariations": "true",
              "skus": [{"id": "990001", "amount": "4.0", "price": "59.90"}]})",
          "id=4401122 priceFactor=3 height=2.75 title=12345 hasVariations=true category=0/keep brand=0 "
          "skus=990001:4:59.9",
          {}},
-        {"product, array and number where objects are declared", product,
+        {"product, array and number where objects are declared",
+         product,
          R"({"id": 4401122, "category": [], "brand": 31, "title": "Camiseta", "priceFactor": 1})",
          "id=4401122 priceFactor=1 height=0 title=Camiseta hasVariations=false category=0/keep brand=0 skus=",
          {"category: expected an object, got an array", "brand: expected an object, got 31"}},
-        {"product, object where the SKU list is declared", product,
+        {"product, object where the SKU list is declared",
+         product,
          R"({"id": 4401122, "skus": {"id": 990001}, "title": "Camiseta"})",
          "id=4401122 priceFactor=0 height=0 title=Camiseta hasVariations=false category=0/keep brand=0 skus=",
          {"skus: expected an array, got an object"}},
-        {"product, SKU list with a stray element", product,
+        {"product, SKU list with a stray element",
+         product,
          R"({"id": 4401122, "skus": [{"id": 990001, "amount": 1, "price": 5}, 990002, {"id": 990003, "price": [1]}]})",
          "id=4401122 priceFactor=0 height=0 title= hasVariations=false category=0/keep brand=0 "
          "skus=990001:1:5,990003:0:0",
          {"skus[1]: expected an object, got 990002", "skus[2].price: expected a number, got an array"}},
-        {"product, numbers that do not fit and texts that are no numbers", product,
+        {"product, numbers that do not fit and texts that are no numbers",
+         product,
          R"({"id": 18446744073709551615, "priceFactor": 3000000000, "height": "alto", "hasVariations": 1,
              "title": ["Camiseta"], "skus": [{"id": 1e300, "amount": -2147483649, "price": "nan"}]})",
-         "id=0 priceFactor=0 height=0 title= hasVariations=false category=0/keep brand=0 skus=0:0:0",
-         {"id: expected a 64-bit whole number, got 18446744073709551615",
-          "priceFactor: expected a 32-bit whole number, got 3000000000", "height: expected a number, got \"alto\"",
+         "id=0 priceFactor=3e+09 height=0 title= hasVariations=false category=0/keep brand=0 skus=0:-2.14748e+09:0",
+         {"id: expected a 64-bit whole number, got 18446744073709551615", "height: expected a number, got \"alto\"",
           "hasVariations: expected true or false, got 1", "title: expected a text, got an array",
-          "skus[0].id: expected a 64-bit whole number, got 1e+300",
-          "skus[0].amount: expected a 32-bit whole number, got -2147483649",
-          "skus[0].price: expected a number, got \"nan\""}},
-        {"category, decimal factor and list for parent", category,
+          "skus[0].id: expected a 64-bit whole number, got 1e+300", "skus[0].price: expected a number, got \"nan\""}},
+        {"category, decimal factor and list for parent",
+         category,
          R"({"id": 120, "name": "Calçados", "parent": [], "partnerId": 4, "priceFactor": 1.5})",
          R"({"definitionPriceScope":"","id":120,"name":"Calçados","parent":{"id":0,"partnerId":""},)"
-         R"("partnerId":"4","path":"","priceFactor":2})",
+         R"("partnerId":"4","path":"","priceFactor":1.5})",
          {"parent: expected an object, got an array"}},
-        {"category, parent id that is no number", category,
+        {"category, parent id that is no number",
+         category,
          R"({"id": 120, "parent": {"id": "onze", "partnerId": true}})",
          R"({"definitionPriceScope":"","id":120,"name":"","parent":{"id":0,"partnerId":"true"},)"
-         R"("partnerId":"","path":"","priceFactor":0})",
+         R"("partnerId":"","path":"","priceFactor":0.0})",
          {"parent.id: expected a 64-bit whole number, got \"onze\""}},
-        {"category tree, stray values at every level", tree,
+        {"category tree, stray values at every level",
+         tree,
          R"([{"id": 1, "priceFactor": 1.5, "children": [{"id": 2, "children": "nenhum"}, {"id": 3, "children": []}]},
              7, {"id": 5, "children": {"id": 6}}])",
-         "1:2[2(0),3(0)] 5:0[]",
+         "1:1.5[2(0),3(0)] 5:0[]",
          {"Items[0].children[0].children: expected an array, got \"nenhum\"", "Items[1]: expected an object, got 7",
           "Items[2].children: expected an array, got an object"}},
-        {"category tree, an object in place of the list", tree, R"({"Items": {"id": 1}})", "",
+        {"category tree, an object in place of the list",
+         tree,
+         R"({"Items": {"id": 1}})",
+         "",
          {"Items: expected an array, got an object"}},
-        {"category error, empty list for resources", categoryError,
+        {"category error, empty list for resources",
+         categoryError,
          R"({"code": 422, "message": "Categoria já existe", "resources": []})",
          R"({"code":"422","message":"Categoria já existe","resources":{"id_category":0}})",
          {"resources: expected an object, got an array"}},
-        {"category error, id as decimal", categoryError,
+        {"category error, id as decimal",
+         categoryError,
          R"({"code": "422", "message": "Categoria já existe", "resources": {"id_category": 77.0}})",
-         R"({"code":"422","message":"Categoria já existe","resources":{"id_category":77}})", {}},
-        {"product error, number for resources and object for message", productError,
+         R"({"code":"422","message":"Categoria já existe","resources":{"id_category":77}})",
+         {}},
+        {"product error, number for resources and object for message",
+         productError,
          R"({"code": "400", "message": {"pt": "Produto inválido"}, "resources": 5, "Message": "Produto inválido"})",
          R"({"code":"400","message":"Produto inválido","resources":{"id_product":0}})",
          {"message: expected a text, got an object", "resources: expected an object, got 5"}},
@@ -252,19 +268,20 @@ TEST(SuccessDocuments, ProductWithSkus) {
     EXPECT_EQ(d.Skus()[0].FId, 990001);
     EXPECT_EQ(d.Skus()[0].Variations()[0].FType.FName, "Tamanho");
     EXPECT_EQ(d.FBrand.FReducedName, "D'Ouro");
-    EXPECT_EQ(d.ToString(),
-              u8(R"({"allowAutomaticSkuMarketplaceCreation":true,)"
-                 R"("brand":{"id":31,"name":"Marca D'Ouro","partnerId":"9","reducedName":"D'Ouro"},)"
-                 R"("calculatedPrice":false,"category":{"id":77,"name":"Vestuário","path":"Moda/Vestuário"},)"
-                 R"("definitionPriceScope":"SKU","description":"<p>Descrição com acentuação</p>","hasVariations":true,)"
-                 R"("height":2.5,"id":4401122,"isProductActive":true,"length":40.0,)"
-                 R"("origin":{"description":"Nacional","id":0},"priceFactor":1,)"
-                 R"("skus":[{"additionalTime":0,"amount":10,"ean":"7891234567895","id":990001,"partnerId":"123-P",)"
-                 R"("price":59.9,"sellPrice":49.9,"stockLocalId":3,"title":"Camiseta P",)"
-                 R"("variations":[{"description":"P","id":501,"type":{"id":50,"name":"Tamanho","visualVariation":false}}]},)"
-                 R"({"additionalTime":0,"amount":0,"ean":"","id":990002,"partnerId":"123-M","price":59.9,)"
-                 R"("sellPrice":59.9,"stockLocalId":0,"title":"Camiseta M","variations":[]}],)"
-                 R"("title":"Camiseta \"Básica\" Algodão","weight":0.35,"width":30.0})"));
+    EXPECT_EQ(
+        d.ToString(),
+        u8(R"({"allowAutomaticSkuMarketplaceCreation":true,)"
+           R"("brand":{"id":31,"name":"Marca D'Ouro","partnerId":"9","reducedName":"D'Ouro"},)"
+           R"("calculatedPrice":false,"category":{"id":77,"name":"Vestuário","path":"Moda/Vestuário"},)"
+           R"("definitionPriceScope":"SKU","description":"<p>Descrição com acentuação</p>","hasVariations":true,)"
+           R"("height":2.5,"id":4401122,"isProductActive":true,"length":40.0,)"
+           R"("origin":{"description":"Nacional","id":0},"priceFactor":1.0,)"
+           R"("skus":[{"additionalTime":0,"amount":10.0,"ean":"7891234567895","id":990001,"partnerId":"123-P",)"
+           R"("price":59.9,"sellPrice":49.9,"stockLocalId":3,"title":"Camiseta P",)"
+           R"("variations":[{"description":"P","id":501,"type":{"id":50,"name":"Tamanho","visualVariation":false}}]},)"
+           R"({"additionalTime":0,"amount":0.0,"ean":"","id":990002,"partnerId":"123-M","price":59.9,)"
+           R"("sellPrice":59.9,"stockLocalId":0,"title":"Camiseta M","variations":[]}],)"
+           R"("title":"Camiseta \"Básica\" Algodão","weight":0.35,"width":30.0})"));
 
     TSaveProductsResponseOk noSkus;
     noSkus.setAsJson(R"({"id": 5, "skus": []})");
@@ -291,10 +308,10 @@ TEST(SuccessDocuments, WrittenForms) {
          R"({"id": 120, "name": "Calçados \"Infantis\"", "partnerId": "4", "path": "Moda/Calçados",
              "parent": {"id": 11, "partnerId": "1", "name": "Moda"}, "priceFactor": 1, "definitionPriceScope": "SKU"})",
          R"({"definitionPriceScope":"SKU","id":120,"name":"Calçados \"Infantis\"","parent":{"id":11,"partnerId":"1"},)"
-         R"("partnerId":"4","path":"Moda/Calçados","priceFactor":1})"},
+         R"("partnerId":"4","path":"Moda/Calçados","priceFactor":1.0})"},
         {"top category without parent", as(std::type_identity<TSaveCategoriesResponseOk>{}), R"({"id": 11})",
          R"({"definitionPriceScope":"","id":11,"name":"","parent":{"id":0,"partnerId":""},"partnerId":"","path":"",)"
-         R"("priceFactor":0})"},
+         R"("priceFactor":0.0})"},
         {"brand", as(std::type_identity<TSaveBrandsResponseOk>{}),
          R"({"id": 3000000001, "name": "Pão de Açúcar", "reducedName": "Pão", "partnerId": "77", "logo": null})",
          R"({"id":3000000001,"name":"Pão de Açúcar","partnerId":"77","reducedName":"Pão"})"},
@@ -307,7 +324,7 @@ TEST(SuccessDocuments, WrittenForms) {
         {"sku", as(std::type_identity<TSaveSkusResponseOk>{}),
          R"({"id": 990003, "title": "Camiseta G", "partnerId": "123-G", "amount": 2.0, "price": 10, "sellPrice": 9.99,
              "variations": [{"id": 503, "description": "G", "type": {"id": 50, "name": "Tamanho"}}]})",
-         R"({"additionalTime":0,"amount":2,"ean":"","id":990003,"partnerId":"123-G","price":10.0,"sellPrice":9.99,)"
+         R"({"additionalTime":0,"amount":2.0,"ean":"","id":990003,"partnerId":"123-G","price":10.0,"sellPrice":9.99,)"
          R"("stockLocalId":0,"title":"Camiseta G","variations":[{"description":"G","id":503,)"
          R"("type":{"id":50,"name":"Tamanho","visualVariation":false}}]})"},
     };
@@ -331,13 +348,14 @@ TEST(CatalogueDocuments, CategoryTree) {
     EXPECT_EQ(level2.Children()[0].FName, u8("Tênis \"Corrida\""));
     EXPECT_EQ(level2.Children()[0].Children()[0].FId, 4);
     EXPECT_EQ(tree.Items()[1].Children().Count(), 0);
-    EXPECT_EQ(tree.ToString(),
-              u8(R"({"items":[{"children":[{"children":[{"children":[{"children":[],"id":4,"name":"Infantil",)"
-                 R"("parent":{"id":0,"partnerId":""},"partnerId":"","path":"","priceFactor":0}],"id":3,)"
-                 R"("name":"Tênis \"Corrida\"","parent":{"id":0,"partnerId":""},"partnerId":"","path":"",)"
-                 R"("priceFactor":0}],"id":2,"name":"Calçados","parent":{"id":1,"partnerId":"1"},"partnerId":"",)"
-                 R"("path":"","priceFactor":0}],"id":1,"name":"Moda","partnerId":"1","path":"Moda","priceFactor":1},)"
-                 R"({"children":[],"id":5,"name":"Casa","partnerId":"","path":"","priceFactor":0}]})"));
+    EXPECT_EQ(
+        tree.ToString(),
+        u8(R"({"items":[{"children":[{"children":[{"children":[{"children":[],"id":4,"name":"Infantil",)"
+           R"("parent":{"id":0,"partnerId":""},"partnerId":"","path":"","priceFactor":0.0}],"id":3,)"
+           R"("name":"Tênis \"Corrida\"","parent":{"id":0,"partnerId":""},"partnerId":"","path":"",)"
+           R"("priceFactor":0.0}],"id":2,"name":"Calçados","parent":{"id":1,"partnerId":"1"},"partnerId":"",)"
+           R"("path":"","priceFactor":0.0}],"id":1,"name":"Moda","partnerId":"1","path":"Moda","priceFactor":1.0},)"
+           R"({"children":[],"id":5,"name":"Casa","partnerId":"","path":"","priceFactor":0.0}]})"));
 }
 
 TEST(CatalogueDocuments, BrandPageAndProductSearch) {

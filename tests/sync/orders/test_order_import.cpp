@@ -10,6 +10,7 @@
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/uGetOrderIdInvoiced.h"
 #include "sync/orders/uGetOrderIdPagto.h"
+#include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/support/QueueScenario.h"
 
 namespace {
@@ -27,7 +28,7 @@ const char* const kOrder = R"json({
   "createdAt": "2026-12-10T14:03:22-03:00",
   "transmissionStatus": "OK",
   "status": "PAID_WAITING_SHIP",
-  "deliverStatus": "NORMAL",
+  "deliveryStatus": "PACKING",
   "discount": 10.5, "freight": 25.9, "interestValue": 1.25, "gross": 330.4, "total": 347.05,
   "shipping": {"address": "Rua {A} 100%, 100 - Apto 4", "city": "São Paulo", "comment": "Apto 4",
                "countryNameNormalized": "Brasil", "neighborhood": "Vila Mariana", "number": "100",
@@ -49,6 +50,50 @@ const char* const kOrder = R"json({
   ],
   "metadata": {"needInvoiceXML": true}
 })json";
+
+// An order as the hub's own order classes shape it: every member, nulls where the hub allows
+// them, money as its serialiser writes decimals ("@..." strings stand for those numbers), an
+// invoice object on an order not yet invoiced, a delivery state, metadata as texts.
+const char* const kRealOrder = R"json({
+  "id": 0, "idAccount": 50123, "marketPlaceId": "2000098765432", "marketPlaceNumber": "MLB-2000098765432",
+  "partnerId": null, "partnerNumber": null, "marketPlace": "MERCADO_LIVRE", "marketPlaceStatus": "paid",
+  "marketPlaceUrl": null, "observation": null, "accountName": "Loja Demo", "shippingId": null,
+  "fulfillment": false, "metadata": {"needInvoiceXML": "true", "B2WshippingType": null},
+  "discount": "@0.00", "freight": "@19.80", "interestValue": null, "total": "@1.796E+2",
+  "gross": "@159.80", "productGross": "@159.80", "productNet": "@159.80",
+  "createdAt": "2024-01-15T23:30:00-03:00", "paymentDate": "2024-01-15T23:31:02.120-03:00", "cancelDate": null,
+  "status": "PAID_WAITING_SHIP", "deliveryStatus": "PACKING", "transmissionStatus": null,
+  "invoice": {"accessKey": null, "series": null, "number": null, "date": null},
+  "buyer": {"id": 88001, "name": "Zé D'Ávila", "email": "ze@example.invalid", "document": "123.456.789-09",
+            "documentType": "CPF", "documentNumberNormalized": "12345678909", "phone": null, "cellPhone": "11987654321"},
+  "shipping": {"street": "Rua Augusta", "number": "1500", "comment": null, "neighborhood": "Consolação",
+               "city": "São Paulo", "state": "SP", "stateNameNormalized": "São Paulo", "country": "BR",
+               "countryNameNormalized": "Brasil", "zipCode": "01304-001", "reference": null,
+               "receiverName": "Zé D'Ávila", "address": "Rua Augusta, 1500", "promisedShippingTime": null},
+  "billingAddress": {"street": "Rua Augusta", "number": "1500", "comment": null, "neighborhood": "Consolação",
+                     "city": "São Paulo", "state": "SP", "stateNameNormalized": "São Paulo", "country": "BR",
+                     "zipCode": "01304-001", "reference": null, "shipmentUserName": null},
+  "anymarketAddress": {"street": "Rua Augusta", "number": "1500", "comment": null, "neighborhood": "Consolacao",
+                       "city": "Sao Paulo", "state": "SP", "country": "BR", "zipCode": "01304001",
+                       "reference": null, "receiverName": null, "address": "Rua Augusta, 1500"},
+  "items": [{"amount": "@2.000", "unit": "@79.90", "gross": "@159.80", "total": "@159.80", "discount": "@0.00",
+             "orderItemId": 7700000001,
+             "sku": {"id": 600001, "partnerId": "10452", "externalId": null, "title": "Cafeteira Elétrica 110V"},
+             "shippings": [{"id": 9001, "shippingtype": "Expressa", "shippingCarrierNormalized": null,
+                            "shippingCarrierTypeNormalized": null}]}],
+  "payments": [{"value": "@1.796E+2", "installments": 1, "method": "pix", "paymentMethodNormalized": "PIX",
+                "cardOperator": null, "status": "approved", "dueDate": null}]
+})json";
+
+// The answer's text: each "@<number>" string becomes the number as written.
+std::string withRawNumbers(const Json& pOrder) {
+    std::string t = pOrder.dump();
+    for (std::size_t at; (at = t.find("\"@")) != std::string::npos;) {
+        const std::size_t end = t.find('"', at + 2);
+        t.replace(at, end + 1 - at, t.substr(at + 2, end - at - 2));
+    }
+    return t;
+}
 
 // Above 2^53: the number survives only as a 64-bit integer.
 constexpr qint64 kId = 9007199254740993LL;
@@ -425,7 +470,10 @@ TEST_F(OrderImport, MoneyThatCannotBeReadIsNoOrder) {
     const Case cases[] = {
         {"a total with a decimal comma", {{"total", "123,45"}}, "total = \"123,45\" não é um número"},
         {"no total", {{"total", nullptr}}, "total ausente"},
-        {"no gross", {{"gross", nullptr}}, "gross ausente"},
+        {"neither gross nor productGross", {{"gross", nullptr}}, "gross ausente; productGross ausente"},
+        {"a gross that cannot be read and no productGross",
+         {{"gross", "330,40"}},
+         "gross = \"330,40\" não é um número; productGross ausente"},
         {"a line without its unit price", {{"items", {semUnit}}}, "items[0].unit ausente"},
         {"a line's unit price with a decimal comma",
          {{"items", {unitComVirgula}}},
@@ -503,14 +551,15 @@ TEST_F(OrderImport, TheInvoicedAndPaymentDocumentsDiffer) {
         const char* feedStatus;
     };
     const Case cases[] = {
-        // The lines' shipping type as the hub names it; the plain header takes the last line's.
+        // The lines' shipping type as the hub names it, the last line's, on every document: the
+        // delivery state is no freight type.
         {"plain", Plain, "PENDING", "Ok", "Expressa", "Novo"},
-        {"invoiced: its own delivery status", Invoiced, "PENDING", "Ok", "NORMAL", "Novo"},
+        {"invoiced", Invoiced, "PENDING", "Ok", "Expressa", "Novo"},
         {"invoiced, cancelled", Invoiced, "CANCELED", "Cancelado", QVariant(), "CANCELED"},
         {"invoiced, invoiced", Invoiced, "INVOICED", "Faturado", QVariant(), "Novo"},
         {"payment check, cancelled: nothing written", Pagto, "CANCELED", "Cancelar", QVariant(), "Novo"},
-        {"payment check, invoiced: imported", Pagto, "INVOICED", "Ok", "NORMAL", "Novo"},
-        {"payment check, concluded: imported", Pagto, "CONCLUDED", "Ok", "NORMAL", "Novo"},
+        {"payment check, invoiced: imported", Pagto, "INVOICED", "Ok", "Expressa", "Novo"},
+        {"payment check, concluded: imported", Pagto, "CONCLUDED", "Ok", "Expressa", "Novo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,6 +582,75 @@ TEST_F(OrderImport, TheInvoicedAndPaymentDocumentsDiffer) {
                       "Expressa");
         }
         EXPECT_EQ(row("SELECT STATUS FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["STATUS"], c.feedStatus);
+    }
+}
+
+// Answers in the hub's real shape, through the feed as it runs: the document the answer calls
+// for, the import and the feed record from the one answer.
+TEST_F(OrderImport, RealShapedAnswersAreImportedAsTheHubMeantThem) {
+    struct Case {
+        const char* name;
+        Json patch;
+        bool imported;
+        const char* cgc;   // CGC, CGCCLI and CGCCLIENTE
+    };
+    const Case cases[] = {
+        // Not yet invoiced: the invoice's access key is null, the delivery state is no freight type.
+        {"as the hub sends it", Json::object(), true, "12345678909"},
+        {"without the deprecated gross", {{"gross", nullptr}}, true, "12345678909"},
+        {"gross null", {{"gross", "@null"}}, true, "12345678909"},
+        {"the tax number not normalised", {{"buyer", {{"documentNumberNormalized", "@null"}}}}, true, "12345678909"},
+        {"no normalised tax number at all", {{"buyer", {{"documentNumberNormalized", nullptr}}}}, true, "12345678909"},
+        {"neither gross nor productGross", {{"gross", "@null"}, {"productGross", nullptr}}, false, nullptr},
+    };
+    const QDateTime criado = localClock("2024-01-15T23:30:00-03:00");
+    if (qgetenv("TZ") == "America/Sao_Paulo")
+        EXPECT_EQ(criado, vtq::vcl::wallClock(QDate(2024, 1, 15), QTime(23, 30)));   // the ERP machine's wall clock
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Json o = Json::parse(kRealOrder);
+        o.merge_patch(c.patch);
+        o["id"] = kId;
+        sim().seed(Json{{"feed", true}, {"orders", Json::array({Json{{"id", kId}}})}});
+        sim().armFault("GetOrdersID", Fault::withStatus(200, withRawNumbers(o), "application/json").times(5));
+
+        TQueueOrdersFeed feed;
+        ASSERT_EQ(feed.validar(), 1);
+        feed.sincronizar();
+
+        EXPECT_EQ(sim().journal("PutFeedOrders").size(), c.imported ? 1u : 0u);
+        const QVariantMap h = row("SELECT * FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+        if (!c.imported) {
+            EXPECT_TRUE(h.isEmpty());
+            EXPECT_EQ(calls(kId), 0);
+            EXPECT_FALSE(routineLog().filter("gross ausente; productGross ausente").isEmpty())
+                << routineLog().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(h.isEmpty()) << routineLog().join('\n').toStdString();
+        EXPECT_EQ(h["VLATEND"].toDouble(), 159.8);
+        EXPECT_EQ(h["VLTOTAL"].toDouble(), 179.6);
+        EXPECT_EQ(h["VLFRETE"].toDouble(), 19.8);
+        EXPECT_EQ(h["TIPOFRETE"].toString(), "Expressa");
+        EXPECT_EQ(h["CGC"].toString(), c.cgc);
+        EXPECT_EQ(h["ENVIARXML"].toString(), "S");
+        EXPECT_EQ(h["DTABERTURAPEDPALM"].toDateTime(), criado);
+        const QVariantMap i = row("SELECT * FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+        EXPECT_EQ(i["QT"].toDouble(), 2);
+        EXPECT_EQ(i["PTABELA"].toDouble(), 79.9);
+        EXPECT_EQ(i["TIPOENVIO"].toString(), "Expressa");
+        EXPECT_EQ(i["CGCCLI"].toString(), c.cgc);
+        EXPECT_EQ(i["DTABERTURAPEDPALM"].toDateTime(), criado);
+        EXPECT_EQ(
+            row("SELECT VLPAGO FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = ?", {kId})["VLPAGO"].toDouble(),
+            179.6);
+        const QVariantMap f = row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {kId});
+        EXPECT_EQ(f["CGCCLIENTE"].toString(), c.cgc);
+        EXPECT_EQ(f["DTPEDIDO"].toDateTime(), criado);
+        EXPECT_EQ(f["STATUS"].toString(), "PAID_WAITING_SHIP");
+        EXPECT_TRUE(f["CHAVENFE"].isNull());
+        EXPECT_EQ(f["PROCESSADO"].toString(), "S");
     }
 }
 

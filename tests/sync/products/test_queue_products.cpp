@@ -214,6 +214,23 @@ TEST_F(Products, EachMethodLevelAndAnswer) {
     }
 }
 
+// The hub's decimals stay decimals in the stored answer: a price factor of 1.5 and a SKU amount of
+// 12.5 are what the hub said, not 2 and 13.
+TEST_F(Products, TheStoredAnswerKeepsTheHubsDecimals) {
+    erp(200, 200, 7890000002001LL, 0, 0);
+    sim().armFault("PostProducts",
+                   Fault::withStatus(201,
+                                     R"({"id":91,"title":"Camiseta","priceFactor":1.5,)"
+                                     R"("skus":[{"id":92,"partnerId":"200","amount":12.5,"price":59.9}]})",
+                                     "application/json"));
+    queue({{"METODO", "POST"}, {"JSONPOST", R"({"title":"Camiseta","skus":[{"partnerId":"200","title":"P"}]})"}});
+    EXPECT_EQ(pass<TQueueProducts>(), "Ok.");
+    const Json stored = Json::parse(logRow(200, 7890000002001LL)["JSONRESPONSE"].toString().toStdString());
+    EXPECT_EQ(stored["priceFactor"], 1.5);
+    EXPECT_EQ(stored["skus"][0]["amount"], 12.5);
+    EXPECT_EQ(stored["skus"][0]["id"], 92);
+}
+
 // The procedure queues a product without grade, a parent and its two children; a MOVERLOG row
 // waits too. One pass moves the MOVERLOG row to the log, sends the parent, writes its ids into its
 // packaging, sends both children under that id, and then the product without grade (queued first).
