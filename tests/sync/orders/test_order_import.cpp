@@ -604,8 +604,9 @@ TEST_F(OrderImport, RealShapedAnswersAreImportedAsTheHubMeantThem) {
         {"neither gross nor productGross", {{"gross", "@null"}, {"productGross", nullptr}}, false, nullptr},
     };
     const QDateTime criado = localClock("2024-01-15T23:30:00-03:00");
-    if (qgetenv("TZ") == "America/Sao_Paulo")
+    if (qgetenv("TZ") == "America/Sao_Paulo") {
         EXPECT_EQ(criado, vtq::vcl::wallClock(QDate(2024, 1, 15), QTime(23, 30)));   // the ERP machine's wall clock
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
