@@ -85,7 +85,9 @@ const char* const kPedidos =
     "TO_CHAR (" VTQ_IMPORTADO_F ")), 'Pedido não processado pela integração') END AS \"Status integração\", "
     "INITCAP (REPLACE (O.MARKETPLACESTATUS, '_', ' ')) AS \"Status MarketPlace\", "
     "NVL (F.NUMPEDCLI, C.NUMPEDCLI) AS \"Núm. Ped. Cli.\", C.NUMPED AS \"Núm. Ped.\", "
-    "C.NUMTRANSVENDA AS \"Núm. Trans. Venda\" "
+    "C.NUMTRANSVENDA AS \"Núm. Trans. Venda\", "
+    // Hidden on the grid: the order no longer changes at the hub, so its refresh is skipped.
+    "CASE WHEN O.STATUS IN (" VTQ_STATUS_FINAIS ") THEN 1 ELSE 0 END AS FINALIZADO "
     "FROM (SELECT FO.*, " VTQ_DIGITOS("FO.CGCCLIENTE") " AS DOCCLIENTE FROM VTQTBL_FEEDORDERS_ANYMARKET FO) O "
     "LEFT JOIN VTQTBL_FILAPEDIDOC_ANYMARKET P ON P.NUMPEDRCA = O.NUMPEDRCA "
     "LEFT JOIN PCPEDCFV F ON F.NUMPEDRCA = O.NUMPEDRCA "
@@ -176,8 +178,8 @@ const char* const kItensRejeitados =
     "FROM PCPEDIFV LEFT JOIN PCPRODUT ON PCPRODUT.CODPROD = PCPEDIFV.CODPROD ORDER BY PCPEDIFV.NUMSEQ";
 
 const char* const kFeedOrdersAbertos =
-    "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NVL (STATUS, ' ') NOT IN ('CONCLUDED', 'CANCELED', 'INVOICED') "
-    "ORDER BY TRUNC (DTPEDIDO)";
+    "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NVL (STATUS, ' ') "
+    "NOT IN (" VTQ_STATUS_FINAIS ") ORDER BY TRUNC (DTPEDIDO)";
 
 const char* const kIntegracaoPedido =
     "BEGIN\n"

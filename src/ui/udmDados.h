@@ -12,6 +12,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/TDataModule.h"
+#include "sync/orders/uAtualizacaoPedido.h"
 #include "sync/orders/udmOrders.h"
 #include "ui/kit/uhrdProcessando.h"
 
@@ -23,7 +24,7 @@
     "'INVOICED', 'Faturado', 'CANCELED', 'Cancelado', 'Cancelado', 'Cancelado', "                                \
     "'PAID_WAITING_DELIVERY', 'Entregue a Transportadora', '" VTQ_STATUS_NAO_ENCONTRADO "', O.STATUS, NULL)"
 // The feed records of orders the hub has cancelled.
-#define VTQ_PEDIDO_CANCELADO "O.STATUS IN ('CANCELED', 'Cancelado')"
+#define VTQ_PEDIDO_CANCELADO "O.STATUS IN (" VTQ_STATUS_CANCELADO ")"
 
 class TdmDados : public TDataModule {
 public:

@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "platform/dataset/DataSetSerialize.h"
+#include "sync/orders/uAtualizacaoPedido.h"
 #include "sync/orders/uGetOrderId.h"
-#include "sync/orders/uGetOrderIdInvoiced.h"
 #include "sync/orders/uQueueStatusOrderPayment.h"
 #include "sync/orders/udmOrders.h"
 
@@ -19,6 +19,7 @@ VTQ_JSON_MAP(TQueueOrdersFeed, .list("FItems", &TQueueOrdersFeed::FItems, "Items
 
 namespace {
 
+using vtq::sync::comDocumento;
 using vtq::sync::consultarAvulsa;
 using vtq::sync::consultarNaTransacao;
 using vtq::sync::executarNaTransacao;
@@ -42,18 +43,6 @@ void desfazer() {
 bool tratado(const QString& pResultado) {
     return pResultado == QLatin1String("Ok") || pResultado == QLatin1String("Cancelado") ||
            pResultado == QLatin1String("Faturado") || pResultado == QLatin1String("Concluido");
-}
-
-// Runs pComDoc on the order document the answer calls for: the invoiced one when the answer
-// carries an invoice access key.
-template <class F>
-QString comDocumento(const TRetornoApi& r, F&& pComDoc) {
-    if (r.jsonretorno.toUpper().contains(QLatin1String("ACCESSKEY"))) {
-        uGetOrderId::TGetOrderIdT<uGetOrderId::OrderVariant::Invoiced> doc;
-        return pComDoc(doc);
-    }
-    TGetOrderId doc;
-    return pComDoc(doc);
 }
 
 }  // namespace

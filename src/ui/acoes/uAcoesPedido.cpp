@@ -9,8 +9,7 @@
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
 #include "sync/engine/TMotorFila.h"
-#include "sync/orders/uGetOrderId.h"
-#include "sync/orders/uGetOrderIdInvoiced.h"
+#include "sync/orders/uAtualizacaoPedido.h"
 #include "sync/orders/uQueueStatusOrderPayment.h"
 #include "sync/orders/udmOrders.h"
 #include "ui/acoes/uAcaoOperador.h"
@@ -222,21 +221,6 @@ TMenuPedido regrasMenuPedido(const std::optional<TLinhaPedido>& pLinha) {
     return m;
 }
 
-bool atualizarPedidoPlataforma(qint64 pNumpedRca) {
-    if (!dmApiNetHTTP) return false;
-    const TRetornoApi r = dmApiNetHTTP->requesitar(QStringLiteral("GetOrdersID"), {numero(pNumpedRca)}, {}, QString(),
-                                                   false, QStringLiteral("application/json"));
-    if (r.codretorno != 200) return false;
-    if (r.jsonretorno.toUpper().contains(QLatin1String("ACCESSKEY"))) {
-        TGetOrderIdInvoiced doc;
-        doc.atualizar(pNumpedRca);
-    } else {
-        TGetOrderId doc;
-        doc.atualizar(pNumpedRca);
-    }
-    return true;
-}
-
 bool importarPedidoErp(qint64 pNumpedRca) {
     try {
         OraQuery& exec = dmDados->qryIntegrarPedidoExec;
@@ -327,7 +311,7 @@ void atualizarDadosPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, co
     const qint64 n = pLinha.numpedRca;
     semMensagem([&] {
         const TJanelaAcao janela(pProprietario, atualizandoPedido(n));
-        atualizarPedidoPlataforma(n);
+        vtq::sync::atualizarPedidoDaPlataforma(n);
     });
     posicao.restaurar();
     pesquisarNovamente(pPesquisar);
@@ -386,7 +370,8 @@ bool noNumeroDigitado(qint64 pNumero, QWidget* pProprietario, QString (*pTexto)(
 }  // namespace
 
 bool atualizarDadosPedidoManual(qint64 pNumero, QWidget* pProprietario) {
-    return noNumeroDigitado(pNumero, pProprietario, atualizandoPedido, [](qint64 n) { atualizarPedidoPlataforma(n); });
+    return noNumeroDigitado(pNumero, pProprietario, atualizandoPedido,
+                            [](qint64 n) { vtq::sync::atualizarPedidoDaPlataforma(n); });
 }
 
 void atualizarTodosPedidosManual(QWidget* pProprietario) {
@@ -402,7 +387,7 @@ void atualizarTodosPedidosManual(QWidget* pProprietario) {
             int posicao = 0;
             for (feed.first(); !feed.eof(); feed.next()) {
                 janela.mensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(++posicao).arg(total));
-                atualizarPedidoPlataforma(feed.fieldByName(QStringLiteral("NUMPEDRCA")).asLargeInt());
+                vtq::sync::atualizarPedidoDaPlataforma(feed.fieldByName(QStringLiteral("NUMPEDRCA")).asLargeInt());
             }
         });
     });

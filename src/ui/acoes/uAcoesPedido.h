@@ -73,9 +73,6 @@ inline bool habilitada(const TMenuPedido& pMenu, TEntradaPedido pEntrada) {
 // Which entries are enabled when the menu opens on pLinha (nullopt: no current row).
 TMenuPedido regrasMenuPedido(const std::optional<TLinhaPedido>& pLinha);
 
-// Re-reads order n from the marketplace into its feed record (an invoiced order through its own
-// document). Answers whether the marketplace answered 200; other answers change nothing.
-bool atualizarPedidoPlataforma(qint64 pNumpedRca);
 // The ERP import of order n, committed; rolled back on failure. True when it ran.
 bool importarPedidoErp(qint64 pNumpedRca);
 // Deletes order n's import rows (web-order items and header of this integration, the routine's
@@ -99,7 +96,8 @@ void atualizarClientePedido(const TLinhaPedido& pLinha, QWidget* pProprietario, 
 // The order buttons of the manual synchronisation page; pNumero is the typed order number (0 or
 // less: a warning and nothing else; these answer false then).
 bool atualizarDadosPedidoManual(qint64 pNumero, QWidget* pProprietario);
-// Every feed order not concluded, cancelled or invoiced, in the feed query's order.
+// Every feed order not concluded, cancelled or invoiced, in the feed query's order, each read
+// once from the hub (vtq::sync::atualizarPedidoDaPlataforma).
 void atualizarTodosPedidosManual(QWidget* pProprietario);
 bool importarPlataformaManual(qint64 pNumero, QWidget* pProprietario);
 

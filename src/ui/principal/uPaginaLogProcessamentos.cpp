@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
+#include "sync/orders/uAtualizacaoPedido.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/acoes/uAcoesPedido.h"
 #include "ui/uFormatoNumerico.h"
@@ -571,6 +573,7 @@ void TPaginaLogProcessamentos::formatarPedidos() {
     legenda(grdLogPed, QStringLiteral("ESTENT"), QStringLiteral("UF Cli"));
     legenda(grdLogPed, QStringLiteral("CLIENTE"), QStringLiteral("Cliente Vodavuz"));
     legenda(grdLogPed, QStringLiteral("NUMPEDRCA"), QStringLiteral("Núm. Ped. Rca"));
+    ocultar(grdLogPed, QStringLiteral("FINALIZADO"));
     const int i = coluna(grdLogPed, QStringLiteral("CODCLI"));
     if (i >= 0) {
         GridColumn& c = grdLogPed->column(i);
@@ -588,16 +591,27 @@ void TPaginaLogProcessamentos::formatarPedidos() {
     grdLogPed->applyColumnSettings();
 }
 
-// The grid keeps the rows it read: the refresh changes the feed records for the next search.
+// The listed orders not final at the hub, each once (an order the report lists twice, for two
+// customers of one document, is read once). The grid keeps the rows it read: the refresh changes
+// the feed records for the next search.
 void TPaginaLogProcessamentos::atualizarPedidosListados(TProcessamentoAcao& pJanela) {
-    const int n = cdsLogPed.recordCount();
     const int campo = cdsLogPed.indexOf(QStringLiteral("NUMPEDRCA"));
+    const int finalizado = cdsLogPed.indexOf(QStringLiteral("FINALIZADO"));
     if (campo < 0) return;
-    for (int r = 0; r < n; ++r) {
-        pJanela.ExibirMensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(r + 1).arg(n));
+    QList<qint64> pedidos;
+    QSet<qint64> listados;
+    for (int r = 0; r < cdsLogPed.recordCount(); ++r) {
         const QVariant numeroPedido = cdsLogPed.value(r, campo);
-        if (numeroPedido.isNull()) continue;
-        vtq::ui::atualizarPedidoPlataforma(qint64(numeroPedido.toDouble()));
+        if (numeroPedido.isNull() || (finalizado >= 0 && cdsLogPed.value(r, finalizado).toInt() == 1)) continue;
+        const qint64 n = numeroPedido.toLongLong();
+        if (!listados.contains(n)) {
+            listados.insert(n);
+            pedidos << n;
+        }
+    }
+    for (qsizetype i = 0; i < pedidos.size(); ++i) {
+        pJanela.ExibirMensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(i + 1).arg(pedidos.size()));
+        vtq::sync::atualizarPedidoDaPlataforma(pedidos[i]);
     }
 }
 

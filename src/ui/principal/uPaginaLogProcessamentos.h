@@ -15,7 +15,10 @@
 // order report lets the operator correct the ERP customer ("Cód. Cli"), opens the order's detail
 // window on a double click (a double click on "Cód. Cli" edits it instead) and offers the order
 // pop-up menu, whose last entry opens the order's import log; the other order reports do none of
-// that. Each "F6 - Limpar" clears its own sub-page's filters.
+// that. With "Atualizar dados dos pedidos não finalizados..." checked, the order report's search
+// then reads each listed order the hub may still change (not cancelled, concluded or invoiced)
+// once from the hub into its feed record; the grid keeps the rows it read. Each "F6 - Limpar"
+// clears its own sub-page's filters.
 
 #include <QCheckBox>
 #include <QMenu>

@@ -563,6 +563,7 @@ TEST_F(AcoesPedido, AtualizarDadosRelêOPedidoNoRegistroDoFeed) {
         {"paid", order(8001, "PAID_WAITING_SHIP"), {}, "PAID_WAITING_SHIP", ""},
         {"invoiced: its invoice's key", faturado, {}, "INVOICED", "35261212345678000195550010000012341000012345"},
         {"the hub fails: nothing changes", order(8001, "CANCELED"), Fault::withStatus(500), "PENDING", ""},
+        {"the hub does not know it: the record stays", order(8001, "CANCELED"), Fault::withStatus(404), "PENDING", ""},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -582,6 +583,7 @@ TEST_F(AcoesPedido, AtualizarDadosRelêOPedidoNoRegistroDoFeed) {
             const QVariantMap r = record(8001);
             EXPECT_EQ(r["STATUS"].toString(), k.status);
             EXPECT_EQ(r["CHAVENFE"].toString(), k.chave);
+            EXPECT_EQ(calls("GetOrdersID", 8001), 1) << "one answer chooses the document and updates the record";
             EXPECT_TRUE(janelas.contains("Atualizando pedido 8001...")) << janelas.join('|').toStdString();
             EXPECT_EQ(pesquisas, manual ? 0 : 1);
             EXPECT_TRUE(falas().isEmpty());
@@ -592,18 +594,22 @@ TEST_F(AcoesPedido, AtualizarDadosRelêOPedidoNoRegistroDoFeed) {
 
 TEST_F(AcoesPedido, AtualizarTodosRelêOsPedidosEmAberto) {
     // With them a record whose update never happened and one the hub did not know when the feed
-    // fetched it.
-    exec("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, DTPEDIDO) VALUES "
-         "(8101, 'PENDING', DATE '2026-12-01'), (8102, 'CONCLUDED', DATE '2026-12-02'), "
-         "(8103, 'PAID_WAITING_SHIP', DATE '2026-12-03'), (8104, NULL, NULL), (8105, ?, NULL)",
-         {QString::fromUtf8(kStatusNaoEncontrado)});
-    const Json orders = Json::array({order(8101), order(8102), order(8103, "INVOICED"), order(8104), order(8105)});
+    // fetched it; beside them final ones, a legacy cancelled record among them.
+    exec(
+        "INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, DTPEDIDO) VALUES "
+        "(8101, 'PENDING', DATE '2026-12-01'), (8102, 'CONCLUDED', DATE '2026-12-02'), "
+        "(8103, 'PAID_WAITING_SHIP', DATE '2026-12-03'), (8104, NULL, NULL), (8105, ?, NULL), "
+        "(8106, 'Cancelado', DATE '2026-12-04'), (8107, 'CANCELED', NULL), (8108, 'INVOICED', NULL)",
+        {QString::fromUtf8(kStatusNaoEncontrado)});
+    Json orders = Json::array({order(8101), order(8102), order(8103, "INVOICED"), order(8104), order(8105)});
+    for (const qint64 n : {8106, 8107, 8108}) orders.push_back(order(n));
+    orders[2]["invoice"] = Json{{"accessKey", "35261212345678000195550010000012341000012345"}};
     sim().seed(Json{{"feed", false}, {"orders", orders}});
     vtq::ui::atualizarTodosPedidosManual(nullptr);
-    // Each refresh asks once to choose the document and once more through it.
-    EXPECT_EQ(calls("GetOrdersID", 8101), 2);
-    EXPECT_EQ(calls("GetOrdersID", 8102), 0) << "a concluded order is not read again";
-    for (const qint64 n : {8103, 8104, 8105}) EXPECT_EQ(calls("GetOrdersID", n), 2) << n;
+    // One answer chooses the document and updates the record.
+    for (const qint64 n : {8101, 8103, 8104, 8105}) EXPECT_EQ(calls("GetOrdersID", n), 1) << n;
+    for (const qint64 n : {8102, 8106, 8107, 8108}) EXPECT_EQ(calls("GetOrdersID", n), 0) << n << " is final";
+    EXPECT_EQ(record(8103)["CHAVENFE"].toString(), "35261212345678000195550010000012341000012345");
     EXPECT_EQ(record(8101)["STATUS"].toString(), "PAID_WAITING_SHIP");
     EXPECT_EQ(record(8103)["STATUS"].toString(), "INVOICED");
     for (const qint64 n : {8104, 8105}) {
