@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 
 #include "SimApi.h"
 
@@ -342,6 +343,22 @@ TEST(SimDemo, TheDemoAccountHasItsCatalogueAndOrders) {
     EXPECT_EQ(brands[1]["name"], "Irmãos \"Bom Preço\" Ltda.");
     EXPECT_EQ(body(api.get("/orders/feeds")).size(), 5u);
     EXPECT_EQ(body(api.get("/orders/9001"))["buyer"]["name"], "José D'Ávila Conceição");
+    const std::set<std::string> deliveryStates{
+        "UNKNOWN", "IN_TRANSIT",      "DELIVERED",      "DELAYED",          "DELIVERED_LATE",
+        "PACKING", "HOLD_FOR_PICKUP", "DELAYED_PICKUP", "HOLD_FOR_SHIPPED", "DELAYED_SHIPPING",
+        "SHIPPED", "SHIP_CONFIRMED",  "QUARANTINE",     "NOT_DELIVERED"};
+    for (const Json& f : body(api.get("/orders/feeds"))) {
+        const Json o = body(api.get("/orders/" + f["id"].dump()));
+        const std::string id = f["id"].dump();
+        EXPECT_TRUE(o["deliveryStatus"].is_string() && deliveryStates.count(o["deliveryStatus"].get<std::string>()))
+            << id << ": " << o["deliveryStatus"];
+        EXPECT_FALSE(o.contains("deliverStatus")) << id;
+        const Json& document = o["buyer"]["document"];
+        EXPECT_TRUE(document.is_string() &&
+                    std::regex_match(document.get<std::string>(), std::regex(R"(\d{3}\.\d{3}\.\d{3}-\d{2})")))
+            << id << ": " << document;
+        for (const Json& item : o["items"]) EXPECT_FALSE(item["sku"].contains("ean")) << id;
+    }
     const Json state = sim.state();
     ASSERT_EQ(state["products"].size(), 2u);
     EXPECT_EQ(state["products"][0]["skus"][0]["variations"][0]["type"]["name"], "Voltagem");
