@@ -173,7 +173,7 @@ private:
 
 }  // namespace
 
-SimServer::SimServer(ServerOptions options) : options_(std::move(options)) {
+SimServer::SimServer(ServerOptions options) : options_(std::move(options)), store_(!options_.ordersWithoutGross) {
     if (options_.https) {
         server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
         if (!server_->is_valid())

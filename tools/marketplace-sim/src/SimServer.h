@@ -29,6 +29,7 @@ struct ServerOptions {
     bool https = false;
     std::string certFile, keyFile;
     bool seedDemo = false;
+    bool ordersWithoutGross = false;   // order answers leave `gross` out, after resets too
 };
 
 class SimServer {

@@ -200,13 +200,16 @@ Json require(Reply r) {
 
 }   // namespace request
 
-Store::Store() : random_(std::random_device{}()) {}
+Store::Store(bool ordersWithGross) : ordersWithGross_(ordersWithGross), random_(std::random_device{}()) {
+    a_.ordersWithGross = ordersWithGross_;
+}
 
 // ---------------------------------------------------------------- control
 
 void Store::reset() {
     std::lock_guard lock(mutex_);
     a_ = Account{};
+    a_.ordersWithGross = ordersWithGross_;
 }
 
 Json Store::seed(const Json& d) {
@@ -220,6 +223,14 @@ Json Store::seed(const Json& d) {
             if (!it->is_array()) throw std::invalid_argument(std::string("'") + name + "' deve ser uma lista");
             return *it;
         };
+        if (const auto it = d.find("orderShape"); it != d.end() && !it->is_null()) {
+            if (!it->is_object()) throw std::invalid_argument("'orderShape' deve ser um objeto JSON");
+            for (const auto& [name, value] : it->items()) {
+                if (name != "gross") throw std::invalid_argument("'orderShape." + name + "' é desconhecido");
+                if (!value.is_boolean()) throw std::invalid_argument("'orderShape.gross' deve ser verdadeiro ou falso");
+                a_.ordersWithGross = value.get<bool>();
+            }
+        }
         Json out = Json::object();
         // categories nest through "children"; each keeps its place under its parent
         std::function<void(const Json&, Id, Json&)> category = [&](const Json& c, Id parent, Json& into) {

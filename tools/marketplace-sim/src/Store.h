@@ -2,6 +2,10 @@
 // In-memory marketplace account: catalogue, stocks and prices, orders and their feed, and the
 // order status and invoice pushes as received.
 // Every public operation takes the one lock, so concurrent calls see a consistent account.
+// Orders are kept as seeded and answered in the hub's shape (OrderShape.h): every member present,
+// null where the order does not give it. Whether the answer carries the deprecated `gross` is the
+// account's order shape: a seed document's `"orderShape": {"gross": false}` leaves it out,
+// `{"gross": true}` puts it back, and a reset returns to the default the store was made with.
 
 #include "Reply.h"
 
@@ -26,7 +30,8 @@ struct Call {
 
 class Store {
 public:
-    Store();
+    // `ordersWithGross`: whether order answers carry `gross` after a reset.
+    explicit Store(bool ordersWithGross = true);
 
     // catalogue
     Reply postCategory(const Call& c);
@@ -59,7 +64,7 @@ public:
 
     // control
     void reset();
-    // Loads categories, brands, variations, products and orders; all or nothing.
+    // Loads the order shape, categories, brands, variations, products and orders; all or nothing.
     // Throws std::invalid_argument with the reason when the document is refused.
     Json seed(const Json& document);
     Json state();
@@ -117,6 +122,7 @@ private:
         std::map<std::int64_t, Order> orders;
         std::vector<FeedItem> feed;
         std::vector<Json> received;  // order status and invoice pushes as they came, with the answer status
+        bool ordersWithGross = true;
     };
 
     // Everything below expects the lock held.
@@ -152,6 +158,7 @@ private:
     Reply received(const Call& call, const char* key, Reply reply);
 
     std::mutex mutex_;
+    const bool ordersWithGross_;
     Account a_;
     std::mt19937_64 random_;
 };

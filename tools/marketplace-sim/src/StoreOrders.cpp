@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "OrderShape.h"
 #include "Store.h"
 #include "StoreRequest.h"
 
@@ -66,7 +67,7 @@ Reply Store::getOrder(const Call& call) {
     std::lock_guard lock(mutex_);
     const auto it = id ? a_.orders.find(*id) : a_.orders.end();
     if (it == a_.orders.end()) return notFound(call.params.at(0));
-    return Reply::ok(it->second.document);
+    return Reply::ok(orderAnswer(it->second.document, a_.ordersWithGross));
 }
 
 // Records a push about an order as it came and how it was answered; called with the lock held.
@@ -124,7 +125,10 @@ Reply Store::putInvoiceXml(const Call& call) {
     const auto answer = [&](Reply r) { return received(call, "PutInvoicedXMLOrders", std::move(r)); };
     const auto it = id ? a_.orders.find(*id) : a_.orders.end();
     if (it == a_.orders.end()) return answer(notFound(call.params.at(0)));
-    if (!it->second.document.contains("invoice"))
+    const Json& doc = it->second.document;
+    // a seed may give the invoice an order has before it is invoiced, with a null access key
+    if (!doc.contains("invoice") || !doc["invoice"].is_object() ||
+        !doc["invoice"].value("accessKey", Json()).is_string())
         return answer(invalid("O pedido " + call.params.at(0) + " ainda não tem nota fiscal informada."));
     const std::string xml = trim(call.body);
     if (xml.empty()) return answer(invalid("O XML da nota fiscal está vazio."));

@@ -20,12 +20,16 @@ namespace {
 
 const char* kUsage =
     "usage: marketplace-sim --token T [--token T ...] [--port N] [--bind ADDR]\n"
-    "                       [--https --cert FILE --key FILE] [--seed-demo] [--watch-stdin]\n"
+    "                       [--https --cert FILE --key FILE] [--seed-demo] [--orders-without-gross]\n"
+    "                       [--watch-stdin]\n"
     "  --port N       port to listen on; 0 (default) picks a free one\n"
     "  --bind ADDR    loopback address to listen on (default 127.0.0.1)\n"
     "  --token T      an accepted value of the gumgaToken header (repeatable, at least one)\n"
     "  --https        serve HTTPS with the certificate and key given\n"
     "  --seed-demo    start with a small catalogue and a few orders\n"
+    "  --orders-without-gross\n"
+    "                 order answers carry productGross/productNet but not the deprecated gross,\n"
+    "                 after a reset too (a seed's \"orderShape\": {\"gross\": true} puts it back)\n"
     "  --watch-stdin  end when standard input closes (the parent went away)\n"
     "Prints \"listening on <port>\" once it accepts connections.\n";
 
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
             options.keyFile = v;
         } else if (arg == "--seed-demo") {
             options.seedDemo = true;
+        } else if (arg == "--orders-without-gross") {
+            options.ordersWithoutGross = true;
         } else if (arg == "--watch-stdin") {
             watchStdin = true;
         } else if (arg == "--help" || arg == "-h") {

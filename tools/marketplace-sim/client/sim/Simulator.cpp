@@ -176,6 +176,7 @@ void Simulator::start() {
         args.insert(args.end(), {"--https", "--cert", options_.certFile, "--key", options_.keyFile});
     }
     if (options_.seedDemo) args.push_back("--seed-demo");
+    if (options_.ordersWithoutGross) args.push_back("--orders-without-gross");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -70,6 +70,7 @@ struct Options {
     bool https = false;
     std::string certFile, keyFile;
     bool seedDemo = false;
+    bool ordersWithoutGross = false;   // --orders-without-gross: the default shape leaves `gross` out
     std::string executable;  // empty: $VTQ_SIM_BIN
 };
 
@@ -87,9 +88,14 @@ public:
     std::string baseUrl() const;       // <scheme>://127.0.0.1:<port>/v2
     std::string httpsBaseUrl() const;  // https://127.0.0.1:<port>/v2; only for an HTTPS simulator
 
-    void reset();  // empty account, no faults, no rate limits, empty journal
-    // Loads {"categories", "brands", "variations", "products", "orders", "feed": bool}; returns
-    // what was stored, ids included.
+    // Empty account, no faults, no rate limits, empty journal; order answers with `gross` unless
+    // started with ordersWithoutGross.
+    void reset();
+    // Loads {"orderShape", "categories", "brands", "variations", "products", "orders", "feed": bool};
+    // returns what was stored, ids included. Orders are stored as given and answered in the hub's
+    // shape: every member of its order present, null where the order does not give it.
+    // "orderShape": {"gross": false} leaves the deprecated `gross` out of order answers (productGross
+    // stays), {"gross": true} puts it back; it holds until a reset or another seed that gives it.
     Json seed(const Json& document);
     void armFault(const std::string& endpointKey, const Fault& fault);
     void clearFaults();
