@@ -145,7 +145,8 @@ TEST_F(OrderFeed, AnOrderThatDoesNotFitLeavesTheRestOfThePassWhole) {
 
         EXPECT_EQ(feedIds(), (std::vector<qint64>{1301}));
         EXPECT_EQ(record(1301)["PROCESSADO"].toString(), "N");
-        const QStringList log = routineLog("TGetOrderId.sincronizar");
+        // The invoiced document's or the plain one's, as the answer calls for.
+        const QStringList log = routineLog("TGetOrderId").filter(".sincronizar: ");
         ASSERT_EQ(log.size(), 1);
         EXPECT_TRUE(log[0].contains(QString::fromUtf8(c.part))) << log[0].toStdString();
         for (const qint64 id : {1300, 1302}) {

@@ -471,9 +471,10 @@ TEST_F(OrderImport, MoneyThatCannotBeReadIsNoOrder) {
         {"a total with a decimal comma", {{"total", "123,45"}}, "total = \"123,45\" não é um número"},
         {"no total", {{"total", nullptr}}, "total ausente"},
         {"neither gross nor productGross", {{"gross", nullptr}}, "gross ausente; productGross ausente"},
-        {"a gross that cannot be read and no productGross",
+        // The simulator answers productGross as the seeded gross.
+        {"a gross that cannot be read",
          {{"gross", "330,40"}},
-         "gross = \"330,40\" não é um número; productGross ausente"},
+         "gross = \"330,40\" não é um número; productGross = \"330,40\" não é um número"},
         {"a line without its unit price", {{"items", {semUnit}}}, "items[0].unit ausente"},
         {"a line's unit price with a decimal comma",
          {{"items", {unitComVirgula}}},
