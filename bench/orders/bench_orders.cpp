@@ -10,16 +10,24 @@
 // prepared), where only an answer the next statement depends on (the known-order count, the
 // claim) or a hub call ends a round trip: four per order, the least the work needs. Then one pass under the hub's limit
 // of 10 calls a second, 30% of its orders awaiting payment: the hub calls per order and the orders imported a minute.
+// Last, one feed under that limit worked by one vtq-sync-once process, then by two at once (the pause after the ERP
+// import 0): the orders an hour, the hub calls an order, the orders fetched more than once and the acknowledgements
+// the hub refused.
 //
 // Needs the private PostgreSQL cluster (started here when it is not running) and the simulator.
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
 #include <libpq-fe.h>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,6 +285,68 @@ struct Passagem {
     }
 };
 
+// Runs `runners` vtq-sync-once processes of the order feed at once on the bench's database, the
+// pause after the ERP import 0 and the hub's limit of 10 calls a second; what they did.
+struct Corredores {
+    Passagem passagem;
+    std::size_t chamadas = 0;
+    long long buscasRepetidas = 0, retiradasRecusadas = 0;
+};
+
+Corredores correr(vtq::sim::Simulator& sim, const Pg& pg, const vtq::db::ConnectionSettings& s, int pPedidos,
+                  int pCorredores) {
+    Corredores c;
+    QTemporaryDir dir;
+    QFile ini(dir.path() + "/VTQKR7052.ini");
+    if (!ini.open(QIODevice::WriteOnly)) return c;
+    ini.write(QStringLiteral("[database]\ndriver=%1\nhost=%2\nport=%3\ndatabase=%4\nuser=%5\npassword=%6\n"
+                             "[http]\nrequests_per_second=10\n[pedidos]\nespera_integracao_ms=0\n")
+                  .arg(s.driver, s.host)
+                  .arg(s.port)
+                  .arg(s.database, s.user, s.password)
+                  .toUtf8());
+    ini.close();
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    limpar(pg);
+    semear(sim, pPedidos);
+    pg.run("INSERT INTO PCCLIENT (CODCLI, CLIENTE, CGCENT) VALUES (1, 'JOSÉ D''ÁVILA', '123.456.789-09')");
+    sim.setRateLimit(kToken, 10);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VTQ_SETTINGS", ini.fileName());
+    env.insert("VTQ_LOG_LOCAL", dir.path() + "/local.log");
+    env.remove("VTQ_DB_PASSWORD");
+    std::vector<std::unique_ptr<QProcess>> processos;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < pCorredores; ++i) {
+        processos.push_back(std::make_unique<QProcess>());
+        processos.back()->setProcessEnvironment(env);
+        processos.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processos.back()->start(QStringLiteral(VTQ_BENCH_SYNC_ONCE_BIN), {QStringLiteral("orders")});
+    }
+    for (auto& p : processos) p->waitForFinished(-1);
+    c.passagem.segundos = segundos(t0);
+    sim.setRateLimit(kToken, 0);
+    c.passagem.pedidos = pg.contar("SELECT COUNT(*) FROM PCPEDC");
+    const auto diario = sim.journal();
+    c.chamadas = diario.size();
+    std::map<std::string, int> buscas;
+    for (const auto& e : diario) {
+        if (e.key == "GetOrdersID") ++buscas[e.path];
+        c.retiradasRecusadas += e.key == "PutFeedOrders" && (e.status < 200 || e.status > 299);
+    }
+    for (const auto& [caminho, n] : buscas) c.buscasRepetidas += n > 1;
+    return c;
+}
+
+void imprimirCorredores(const char* nome, const Corredores& c) {
+    const Passagem& p = c.passagem;
+    std::printf(
+        "  %-34s %6lld orders in %7.2f s: %7.0f orders/h, %.2f calls per order, %lld fetched more than once, "
+        "%lld acknowledgements refused\n",
+        nome, p.pedidos, p.segundos, p.segundos > 0 ? p.pedidos * 3600.0 / p.segundos : 0.0,
+        p.pedidos ? double(c.chamadas) / double(p.pedidos) : 0.0, c.buscasRepetidas, c.retiradasRecusadas);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +458,12 @@ int main(int argc, char** argv) {
         std::printf("  hub calls: %zu (%lld order fetches, %lld refused), %.2f calls per order, %.1f orders/min\n",
                     diario.size(), buscas, recusadas, l.pedidos ? double(diario.size()) / double(l.pedidos) : 0.0,
                     l.segundos > 0 ? l.pedidos * 60.0 / l.segundos : 0.0);
+
+        const int kCorrida = argc > 3 ? std::atoi(argv[3]) : 200;
+        std::printf("Order feed, %d new orders, vtq-sync-once processes at once, pause 0, hub limit 10 calls/s\n",
+                    kCorrida);
+        imprimirCorredores("one runner:", correr(sim, pg, s, kCorrida, 1));
+        imprimirCorredores("two runners:", correr(sim, pg, s, kCorrida, 2));
         std::printf("Peak memory (VmHWM): %ld kB\n", vtq::bench::picoMemoriaKb());
     }
     curl_global_cleanup();
