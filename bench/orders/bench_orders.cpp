@@ -171,8 +171,8 @@ int cru(const Pg& pg, const std::string& base, const std::string& filial, const 
         const std::string id = std::to_string(item["id"].get<long long>());
         const std::string token = item["token"];
         enviar(
-            "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) <> 'CANCELADO' AND "
-            "NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = $1",
+            "SELECT COUNT (*), MAX (TOKEN), MAX (STATUS) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, "
+            "' ')) <> 'CANCELADO' AND NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = $1",
             {id});
         enviar.ida();   // the count tells whether the order is known
         enviar("INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, TOKEN, PROCESSADO) VALUES ($1, $2, $3)",

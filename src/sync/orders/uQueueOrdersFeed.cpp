@@ -2,15 +2,19 @@
 
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/dataset/DataSetSerialize.h"
 #include "sync/orders/uAtualizacaoPedido.h"
 #include "sync/orders/uGetOrderId.h"
+#include "sync/orders/uMemoriaFeed.h"
 #include "sync/orders/uQueueStatusOrderPayment.h"
 #include "sync/orders/udmOrders.h"
 
 namespace uQueueOrdersFeed {
 
+using uMemoriaFeed::TMemoriaFeed;
 using vtq::sync::TMotorFila;
 
 VTQ_JSON_MAP(TItems, .field(VTQ_F(FId), "NUMPEDRCA").field(VTQ_F(FToken), "TOKEN"))
@@ -52,8 +56,10 @@ TQueueOrdersFeed::TQueueOrdersFeed() : motor_(QStringLiteral("TQueueOrdersFeed")
 TQueueOrdersFeed::~TQueueOrdersFeed() = default;
 
 QString TQueueOrdersFeed::obterFila() {
+    filaLida_ = false;
     try {
         const TRetornoApi r = motor_.chamar(QStringLiteral("GetFeedOrders"), {QString()}, QString());
+        filaLida_ = r.codretorno == 200;
         if (r.jsonretorno == QLatin1String("[]")) return dmOrders->qryFeedOrders.designSql();
         if (r.codretorno != 200)
             motor_.registrar(QStringLiteral("obterFila"),
@@ -70,8 +76,11 @@ qint32 TQueueOrdersFeed::validar() {
         const QString texto = obterFila();
         setAsJson(texto);
         const QByteArray utf8 = texto.toUtf8();
-        if (!texto.isEmpty() && vtq::json::Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false).is_discarded())
+        if (!texto.isEmpty() &&
+            vtq::json::Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false).is_discarded()) {
+            filaLida_ = false;
             motor_.registrar(QStringLiteral("validar"), QStringLiteral("Feed de pedidos ilegível: ") + texto.left(200));
+        }
         for (const auto& m : Skipped()) motor_.registrar(QStringLiteral("validar"), m.text());
         qint32 incompletos = 0;
         try {
@@ -208,12 +217,21 @@ bool TQueueOrdersFeed::atualizarConhecido(qint32 pIndex) {
             pedido(id) + QStringLiteral(": registro do feed não atualizado: ") + TMotorFila::textoRecusa(r, QString()));
         return false;
     }
-    QString status;
+    QString status, atualizacao;
     comDocumento(r, [&](auto& doc) {
-        const QString atualizacao = doc.atualizarCom(id, r);   // logs its own failure
+        atualizacao = doc.atualizarCom(id, r);   // logs its own failure
         status = doc.FStatus;
         return atualizacao;
     });
+    // Committed before the item goes: a runner that meets the same item then leaves it alone.
+    if (atualizacao == QLatin1String("Ok")) {
+        try {
+            motor_.executar(dmOrders->qryTokenFeedOrders, {QVariant(Items()[pIndex].FToken), QVariant(id)});
+        } catch (const std::exception& e) {
+            motor_.registrar(QStringLiteral("atualizar"), pedido(id) + QStringLiteral(": token do feed não gravado: ") +
+                                                              QString::fromUtf8(e.what()));
+        }
+    }
     if (status == QLatin1String("CANCELED")) {
         const std::optional<QVariantList> aberto = motor_.consultar(dmOrders->qryPedidoErpAberto, {QVariant(id)});
         if (aberto && !aberto->isEmpty())
@@ -226,12 +244,15 @@ bool TQueueOrdersFeed::atualizarConhecido(qint32 pIndex) {
     return true;
 }
 
-void TQueueOrdersFeed::completarRegistros() {
+void TQueueOrdersFeed::completarRegistros(const std::unordered_set<qint64>& pNoFeed) {
     try {
         const QVariantList ids = consultarNaTransacao(dmOrders->qryFeedOrdersIncompletos, {});
         for (const QVariant& v : ids) {
             if (vtq::sync::encerramentoSolicitado()) break;
             const qint64 id = v.toLongLong();
+            // The feed still holds it: the runner that imported it a moment ago is updating it,
+            // or its item is dealt with in this pass. A pass after the item has gone completes it.
+            if (pNoFeed.contains(id)) continue;
             const TRetornoApi r = motor_.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(id)}, QString());
             if (r.codretorno == 200) {
                 comDocumento(r, [&](auto& doc) { return doc.atualizarCom(id, r); });   // logs its own failure
@@ -255,17 +276,26 @@ QString TQueueOrdersFeed::sincronizar() {
     QString resultado;
     const TAlvosInsercao alvos;   // the shapes of the records' and the imports' tables, read once a pass
     try {
-        completarRegistros();
+        TMemoriaFeed& memoria = TMemoriaFeed::processo();
+        std::vector<qint64> ids;
+        for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) ids.push_back(Items()[i].FId);
+        if (filaLida_) memoria.novaPassagem(ids);
+        completarRegistros(std::unordered_set<qint64>(ids.begin(), ids.end()));
         for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) {
             const qint64 id = Items()[i].FId;
-            const std::optional<QVariantList> conhecidos = motor_.consultar(dmOrders->qryConsultarPedido, {QVariant(id)});
-            if (!conhecidos || conhecidos->isEmpty())
+            const QString& token = Items()[i].FToken;
+            const std::optional<QVariantList> registro = motor_.consultar(dmOrders->qryConsultarPedido, {QVariant(id)});
+            if (!registro || registro->isEmpty())
                 throw std::runtime_error((pedido(id) + QStringLiteral(": o registro do feed não pôde ser consultado.")).toStdString());
-            if (conhecidos->value(0).toLongLong() == 0) {
+            if (registro->value(0).toLongLong() == 0) {
                 // The item goes only once the order is imported; a claimed order is another
                 // runner's, and so is its item.
                 if (reservar(i) && importar(i, resultado)) retirarDaFila(i);
-            } else if (atualizarConhecido(i)) {
+            } else if (registro->value(1).isNull() || registro->value(1).toString() != token) {
+                if (atualizarConhecido(i)) retirarDaFila(i);
+            } else if (registro->value(2).toString() == naoEncontrado() || memoria.deixado(id, token)) {
+                // Processed from this notification: the hub did not know the order, or the item
+                // came back after a pass that left it to the runner that processed it.
                 retirarDaFila(i);
             }
             if (vtq::sync::encerramentoSolicitado()) return resultado;   // the items left stay in the feed

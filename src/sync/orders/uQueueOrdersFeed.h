@@ -5,12 +5,17 @@
 // again: its record is brought up to date from the hub before its item is acknowledged, and a
 // cancellation at the hub of an order the ERP keeps open is logged (not acted on). After the
 // items, the payment-status check runs once. Each pass also completes the records of earlier
-// passes whose update from the hub did not happen.
+// passes whose update from the hub did not happen, once their items have left the feed.
 //
 // No order is lost on the way: an item is acknowledged only once its order was imported (or the
 // hub reported it cancelled, invoiced or concluded). When the import or its fetch fails, the item
 // stays in the feed and its record stays pending, so a later pass imports the order. A 404 (the
 // hub does not know the order) marks the record so and the next pass just acknowledges the item.
+//
+// Each notification is worked once: an item whose record was processed from it (the record's
+// TOKEN is the item's) costs no call; if a later pass still finds it, nobody acknowledged it, and
+// it is acknowledged then. A known order's new notification updates its record from the hub and
+// takes the item's token into it before the item is acknowledged.
 //
 // Several runners on one feed (both modes, a manual pass) import each order once: a runner claims
 // a pending record with a row lock taken without waiting, held until the import commits, and the
@@ -19,6 +24,8 @@
 // Failures go to the routine log as "TQueueOrdersFeed.<step>".
 
 #include <QString>
+
+#include <unordered_set>
 
 #include "api/json/Pkg.Json.DTO.h"
 #include "sync/engine/TMotorFila.h"
@@ -68,13 +75,15 @@ private:
     // The import of one claimed order and its record's update, from one fetch of the order; true
     // when the order was handled and the item may go.
     bool importar(qint32 pIndex, QString& pResultado);
-    // The record of a known order brought up to date from the hub; false when the hub could not
-    // be asked (the item stays for the next pass).
+    // The record of a known order brought up to date from the hub, and given the item's token;
+    // false when the hub could not be asked (the item stays for the next pass).
     bool atualizarConhecido(qint32 pIndex);
-    // Updates from the hub the records whose update did not happen.
-    void completarRegistros();
+    // Updates from the hub the records whose update did not happen, but those of the orders
+    // pNoFeed (the feed's items): each is its item's, or its importer's a moment ago.
+    void completarRegistros(const std::unordered_set<qint64>& pNoFeed);
 
     vtq::sync::TMotorFila motor_;
+    bool filaLida_ = false;   // validar read the whole feed
 };
 
 }  // namespace uQueueOrdersFeed

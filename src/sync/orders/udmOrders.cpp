@@ -71,9 +71,12 @@ TdmOrders::TdmOrders()
       // 'Cancelado' is what earlier versions of the import wrote: such a record makes its order new.
       qryConsultarPedido(
           componenteRotina("qryConsultarPedido",
-                           "SELECT COUNT (*) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE UPPER (NVL (STATUS, ' ')) "
-                           "<> 'CANCELADO' AND NVL (PROCESSADO, ' ') <> 'N' AND NUMPEDRCA = %s")),
+                           "SELECT COUNT (*), MAX (TOKEN), MAX (STATUS) FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE "
+                           "UPPER (NVL (STATUS, ' ')) <> 'CANCELADO' AND NVL (PROCESSADO, ' ') <> 'N' AND "
+                           "NUMPEDRCA = %s")),
       qryConsultarPedidoExec(componenteRotina("qryConsultarPedidoExec")),
+      qryTokenFeedOrders(componenteRotina("qryTokenFeedOrders",
+                                          "UPDATE VTQTBL_FEEDORDERS_ANYMARKET SET TOKEN = %s WHERE NUMPEDRCA = %s")),
       qryReservarPedido(componenteRotina("qryReservarPedido",
                                          "SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = %s AND "
                                          "(PROCESSADO = 'N' OR UPPER (NVL (STATUS, ' ')) = 'CANCELADO') "

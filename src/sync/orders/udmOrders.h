@@ -37,7 +37,10 @@ public:
     vtq::db::OraQuery qryFilaPedido, qryFilaPedidoItem, qryFilaPedidoPagto;   // insert targets
 
     // Order feed.
-    vtq::db::OraQuery qryConsultarPedido, qryConsultarPedidoExec;   // known and not pending
+    // Known and not pending: the number of such records (0 or 1), their TOKEN and STATUS.
+    vtq::db::OraQuery qryConsultarPedido, qryConsultarPedidoExec;
+    // The record's TOKEN: the notification its last update came from.
+    vtq::db::OraQuery qryTokenFeedOrders;
     // The claim of a pending (or cancelled) record: its row lock, taken without waiting; no row
     // when another runner holds it or the record is no longer to import.
     vtq::db::OraQuery qryReservarPedido;

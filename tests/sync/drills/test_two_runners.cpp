@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "sync/support/OrderScenario.h"
@@ -94,7 +95,18 @@ protected:
     }
 };
 
-class TwoFeedRunners : public Runners<vtq::test::OrderScenario> {};
+class TwoFeedRunners : public Runners<vtq::test::OrderScenario> {
+protected:
+    // `orderCount` new orders from `first` on, in the feed. Their buyer is a customer already: two
+    // first imports at once would both create it.
+    static void seedOrders(qint64 first, int orderCount) {
+        Json orders = Json::array();
+        for (int n = 0; n < orderCount; ++n) orders.push_back(order(first + n));
+        seedFeed(orders);
+        insert("PCCLIENT",
+               {{"CODCLI", 1}, {"CLIENTE", QString::fromUtf8("JOSÉ D'ÁVILA")}, {"CGCENT", "123.456.789-09"}});
+    }
+};
 
 class TwoPaymentRunners : public Runners<vtq::test::QueueScenario> {
 protected:
@@ -146,11 +158,7 @@ TEST_F(TwoRunners, EveryRowIsSentAndLoggedOnce) {
 TEST_F(TwoFeedRunners, EveryOrderIsImportedOnceAndAcknowledged) {
     constexpr int kPedidos = 60;
     constexpr qint64 kPrimeiro = 3000000001;   // past 32 bits
-    Json orders = Json::array();
-    for (int n = 0; n < kPedidos; ++n) orders.push_back(order(kPrimeiro + n));
-    seedFeed(orders);
-    // The buyer is a customer already: two first imports at once would both create it.
-    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", QString::fromUtf8("JOSÉ D'ÁVILA")}, {"CGCENT", "123.456.789-09"}});
+    seedOrders(kPrimeiro, kPedidos);
 
     vtq::db::OraSession holder(QStringLiteral("holder"));
     holdWith(holder);
@@ -173,11 +181,45 @@ TEST_F(TwoFeedRunners, EveryOrderIsImportedOnceAndAcknowledged) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = ?", {id}), 1);
         EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S");
     }
-    // An order the other runner had already acknowledged may be acknowledged again (and refused);
-    // nothing else fails.
     EXPECT_EQ(routineLog(vtq::test::queueProcess("orders", "sincronizar")), QStringList());
     EXPECT_EQ(routineLog("TGetOrderId"), QStringList());
     EXPECT_FALSE(QFile::exists(dir.path() + "/local.log"));
+}
+
+// Without a pause after the ERP import, a runner that read the feed a moment before the other
+// meets orders the other has imported and acknowledged since: it leaves them alone, with no call.
+// Each order costs one fetch and one acknowledgement, whichever runner imported it.
+TEST_F(TwoFeedRunners, NeitherRunnerCallsAboutAnOrderTheOtherImported) {
+    constexpr int kPedidos = 120;
+    constexpr qint64 kPrimeiro = 3200000001;
+    seedOrders(kPrimeiro, kPedidos);
+    writeSettings(0);
+
+    QProcess a, b;
+    start(a, {"orders"});
+    start(b, {"orders"});
+    finish(a, 0);
+    finish(b, 0);
+
+    EXPECT_TRUE(feedIds().empty()) << "every order acknowledged";
+    std::map<std::string, int> buscas, retiradas;
+    for (const auto& e : sim().journal("GetOrdersID")) ++buscas[e.path];
+    for (const auto& e : sim().journal("PutFeedOrders")) {
+        ++retiradas[e.path];
+        EXPECT_EQ(e.status, 200) << e.path;
+    }
+    EXPECT_EQ(buscas.size(), size_t(kPedidos));
+    EXPECT_EQ(retiradas.size(), size_t(kPedidos));
+    for (const auto& [caminho, n] : buscas) EXPECT_EQ(n, 1) << caminho << " fetched " << n << " times";
+    for (const auto& [caminho, n] : retiradas) EXPECT_EQ(n, 1) << caminho << " acknowledged " << n << " times";
+    for (int n = 0; n < kPedidos; ++n) {
+        const qint64 id = kPrimeiro + n;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = ?", {id}), 1);
+        EXPECT_EQ(record(id)["PROCESSADO"].toString(), "S");
+    }
+    EXPECT_EQ(routineLog(vtq::test::queueProcess("orders", "sincronizar")), QStringList());
+    EXPECT_EQ(routineLog("TGetOrderId"), QStringList());
 }
 
 // With the pause after the ERP import, two runners import two different orders at once: neither
@@ -185,10 +227,7 @@ TEST_F(TwoFeedRunners, EveryOrderIsImportedOnceAndAcknowledged) {
 TEST_F(TwoFeedRunners, TwoRunnersImportDifferentOrdersAtOnce) {
     constexpr int kPedidos = 8;
     constexpr qint64 kPrimeiro = 3100000001;
-    Json orders = Json::array();
-    for (int n = 0; n < kPedidos; ++n) orders.push_back(order(kPrimeiro + n));
-    seedFeed(orders);
-    insert("PCCLIENT", {{"CODCLI", 1}, {"CLIENTE", QString::fromUtf8("JOSÉ D'ÁVILA")}, {"CGCENT", "123.456.789-09"}});
+    seedOrders(kPrimeiro, kPedidos);
     writeSettings(300);
 
     // Sampled while both run: runners inside the pause at once (the ERP import run, not yet

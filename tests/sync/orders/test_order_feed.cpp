@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "sync/orders/uMemoriaFeed.h"
 #include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/orders/udmOrders.h"
 #include "sync/support/OrderScenario.h"
@@ -18,7 +19,16 @@ using vtq::test::scalar;
 
 const char* const kAccessKey = "35240512345678000190550010000001231000001234";
 
-class OrderFeed : public vtq::test::OrderScenario {};
+class OrderFeed : public vtq::test::OrderScenario {
+protected:
+    // The token the hub's feed holds for order `id`.
+    static std::string feedToken(qint64 id) {
+        const Json state = sim().state();
+        for (const auto& f : state["feed"])
+            if (f["id"] == id) return f["token"];
+        return {};
+    }
+};
 
 TEST_F(OrderFeed, AnEmptyFeedCallsNothingMore) {
     TQueueOrdersFeed feed;
@@ -322,6 +332,73 @@ TEST_F(OrderFeed, ThePaymentCheckRunsOnceAPass) {
     ASSERT_EQ(pass<TQueueOrdersFeed>(), "Ok");
     EXPECT_EQ(calls("GetOrdersID", 1501) - a, 1);
     EXPECT_EQ(calls("GetOrdersID", 1502) - b, 1);
+}
+
+// Each notification is worked once. A known order whose record was processed from the item's very
+// notification costs no call, and is acknowledged (only) if a later pass finds it still there:
+// nobody acknowledged it. So is one imported whose update did not happen (the program ended after
+// the import): its record is completed once its item has left the feed. A record the hub did not
+// know is acknowledged by the next pass, with no call either. A known order with a new
+// notification is updated from the hub, takes its token, and is acknowledged.
+TEST_F(OrderFeed, AKnownOrderCostsACallOnlyForANewNotification) {
+    seedFeed(Json::array({order(2001), order(2002), order(2003), order(2004)}));
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 2001},
+                                           {"TOKEN", QString::fromStdString(feedToken(2001))},
+                                           {"STATUS", "PAID_WAITING_SHIP"},
+                                           {"PROCESSADO", "S"}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 2002},
+                                           {"TOKEN", QString::fromStdString(feedToken(2002))},
+                                           {"STATUS", QString::fromUtf8(kStatusNaoEncontrado)}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET",
+           {{"NUMPEDRCA", 2003}, {"TOKEN", "anterior"}, {"STATUS", "PENDING"}, {"PROCESSADO", "S"}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 2004}, {"TOKEN", QString::fromStdString(feedToken(2004))}});
+    const std::string novo = feedToken(2003);
+
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "");
+    for (const qint64 id : {2001, 2004}) {
+        EXPECT_EQ(calls("GetOrdersID", id), 0) << id;
+        EXPECT_EQ(calls("PutFeedOrders", id), 0) << id;
+    }
+    EXPECT_EQ(calls("GetOrdersID", 2002), 0);
+    EXPECT_EQ(calls("PutFeedOrders", 2002), 1);
+    EXPECT_EQ(calls("GetOrdersID", 2003), 1);
+    EXPECT_EQ(calls("PutFeedOrders", 2003), 1);
+    const QVariantMap atualizado = record(2003);
+    EXPECT_EQ(atualizado["STATUS"].toString(), "PAID_WAITING_SHIP");
+    EXPECT_EQ(atualizado["TOKEN"].toString().toStdString(), novo);
+    EXPECT_EQ(feedIds(), (std::vector<qint64>{2001, 2004}));
+
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "");
+    for (const qint64 id : {2001, 2004}) {
+        EXPECT_EQ(calls("GetOrdersID", id), 0) << id;
+        EXPECT_EQ(calls("PutFeedOrders", id), 1) << id;
+    }
+    EXPECT_TRUE(feedIds().empty());
+    EXPECT_EQ(record(2004)["STATUS"].toString(), "");
+
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "");
+    EXPECT_EQ(calls("GetOrdersID", 2004), 1);
+    EXPECT_EQ(record(2004)["STATUS"].toString(), "PAID_WAITING_SHIP");
+    EXPECT_EQ(record(2004)["PROCESSADO"].toString(), "S");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 0);
+    EXPECT_EQ(routineLog(), QStringList());
+}
+
+// The feed's memory: an item left alone comes back to be acknowledged only in a later pass, and
+// not once the feed no longer held it in between or after another notification.
+TEST(MemoriaFeed, AnItemLeftAloneIsAcknowledgedByALaterPass) {
+    uMemoriaFeed::TMemoriaFeed m;
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+    m.novaPassagem({1, 2});
+    EXPECT_FALSE(m.deixado(1, a));
+    EXPECT_FALSE(m.deixado(1, a)) << "the same pass";
+    EXPECT_FALSE(m.deixado(2, a));
+    m.novaPassagem({1, 2});
+    EXPECT_TRUE(m.deixado(1, a));
+    EXPECT_FALSE(m.deixado(2, b)) << "another notification";
+    m.novaPassagem({});
+    m.novaPassagem({1});
+    EXPECT_FALSE(m.deixado(1, a)) << "gone from the feed in between";
 }
 
 }  // namespace
