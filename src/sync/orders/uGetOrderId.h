@@ -263,6 +263,14 @@ public:
     QString sincronizar(qint64 pOrderId);
     // The same with the hub's answer for the order already at hand.
     QString sincronizarCom(qint64 pOrderId, const TRetornoApi& pResposta);
+    // Whether the last sincronizar/sincronizarCom refused the order for what the hub's answer
+    // holds (lines or buyer missing, money unreadable, another order's answer, a line of quantity 0,
+    // a value the import tables refuse): the same answer is refused again. False after an import
+    // and after any other failure (no answer, the connection, a lock, ...).
+    bool recusadoPeloConteudo() const { return recusadoPeloConteudo_; }
+    // The caller writes the routine-log line of a refusal for content itself (with what it does
+    // about it); the import then writes none. Other failures are logged as ever.
+    void deixarRegistroDaRecusa() { registrarRecusa_ = false; }
     // Fetches the order again and copies it into its feed record (deleted when the hub answers
     // 404). "Ok", or why the record could not be updated (a failed fetch is such a failure).
     // Never throws.
@@ -278,6 +286,10 @@ public:
     QString gerarLog(const QString& pJson)
         requires(V == OrderVariant::Pagto);
     VTQ_JSON_DTO
+
+private:
+    bool recusadoPeloConteudo_ = false;
+    bool registrarRecusa_ = true;
 };
 
 // The pause after the ERP's import block, before the import is committed (milliseconds, 3000

@@ -46,9 +46,20 @@ QString mensagem(const std::exception& e) {
 // A part of the import that failed; its text is the import's result.
 class FalhaParte : public std::runtime_error {
 public:
-    explicit FalhaParte(QString pTexto) : std::runtime_error(pTexto.toStdString()), texto(std::move(pTexto)) {}
+    FalhaParte(QString pTexto, bool pValorRecusado)
+        : std::runtime_error(pTexto.toStdString()), texto(std::move(pTexto)), valorRecusado(pValorRecusado) {}
     QString texto;
+    bool valorRecusado;   // the tables refused a value of the answer
 };
+
+// A value the import tables refuse (too large for its column or its precision, no number, none
+// where one is required): what the answer holds, not the state of the database.
+bool valorRecusado(const std::exception& e) {
+    const auto* o = dynamic_cast<const vtq::db::OraError*>(&e);
+    if (!o || o->connectionLost()) return false;
+    const int c = o->code();
+    return c == 12899 || c == 1438 || c == 1722 || c == 1400;
+}
 
 template <class F>
 void parte(const QString& pPrefixo, F&& pCorpo) {
@@ -57,7 +68,7 @@ void parte(const QString& pPrefixo, F&& pCorpo) {
     } catch (const FalhaParte&) {
         throw;
     } catch (const std::exception& e) {
-        throw FalhaParte(pPrefixo + mensagem(e));
+        throw FalhaParte(pPrefixo + mensagem(e), valorRecusado(e));
     }
 }
 
@@ -145,14 +156,15 @@ vtq::db::OraSession& sessao() {
     return *dmOrders->qryFilaPedido.session();
 }
 
-// A failed import logs why only after undoing what the session holds for it: a log row commits
-// the session, and the caller's work for the same order (its feed record) goes with the import.
-void registrarFalha(const TMotorFila& pMotor, const QString& pTexto) {
+// A failed import logs why (unless pRegistrar is false) only after undoing what the session holds
+// for it: a log row commits the session, and the caller's work for the same order (its feed
+// record) goes with the import.
+void registrarFalha(const TMotorFila& pMotor, const QString& pTexto, bool pRegistrar = true) {
     try {
         sessao().rollback();
     } catch (const std::exception&) {
     }
-    pMotor.registrar(QStringLiteral("sincronizar"), pTexto);
+    if (pRegistrar) pMotor.registrar(QStringLiteral("sincronizar"), pTexto);
 }
 
 // "Ok", or why the hub's answer is no order to work on.
@@ -292,9 +304,10 @@ QString conferirPedido(TGetOrderIdT<V>& pDoc, const QString& pNumero, const QStr
 }
 
 // Everything of sincronizar after the decision to import: the rows, then one transaction for
-// payments, items, header, flag and the ERP's import block.
+// payments, items, header, flag and the ERP's import block. pRecusado tells a refusal for the
+// answer's content, logged only with pRegistrarRecusa.
 template <OrderVariant V>
-QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
+QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor, bool& pRecusado, bool pRegistrarRecusa) {
     using Doc = TGetOrderIdT<V>;
     const QString numero = TMotorFila::digitos(pOrderId);
 
@@ -306,6 +319,7 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
     Json itens = Json::array();
     Json tipoFrete;   // the header's TIPOFRETE from the lines (the last line with a shipping entry)
     QStringList semEntrega;
+    bool semPreco = false;
     try {
         auto& linhas = d.Items();
         for (qsizetype i = 0; i < linhas.Count(); ++i) {
@@ -314,7 +328,8 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
             l.FDocumentNumberNormalized = d.FBuyer.FDocumentNumberNormalized;
             l.FId = d.FId;
             // A line of quantity 0 has no unit price: the order cannot be imported as it is.
-            if (l.FAmount == 0 || !std::isfinite(l.FGross / l.FAmount))
+            semPreco = l.FAmount == 0 || !std::isfinite(l.FGross / l.FAmount);
+            if (semPreco)
                 throw std::invalid_argument(QStringLiteral("o item %1 (%2) tem quantidade %3; o preço de tabela não "
                                                            "pode ser calculado")
                                                 .arg(i + 1)
@@ -332,7 +347,8 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
         }
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Json Itens do pedido: ") + mensagem(e);
-        registrarFalha(motor, QStringLiteral("Pedido %1: %2").arg(numero, texto));
+        pRecusado = semPreco;
+        registrarFalha(motor, QStringLiteral("Pedido %1: %2").arg(numero, texto), !pRecusado || pRegistrarRecusa);
         return texto;
     }
 
@@ -387,7 +403,9 @@ QString importar(TGetOrderIdT<V>& d, qint64 pOrderId, const TMotorFila& motor) {
             s->rollback();
         } catch (const std::exception&) {
         }
-        motor.registrar(QStringLiteral("sincronizar"), QStringLiteral("Pedido %1: %2").arg(numero, f.texto));
+        pRecusado = f.valorRecusado;
+        if (!pRecusado || pRegistrarRecusa)
+            motor.registrar(QStringLiteral("sincronizar"), QStringLiteral("Pedido %1: %2").arg(numero, f.texto));
         return f.texto;
     }
     // Logged once the import is committed: a log row commits the session, which may hold the
@@ -407,6 +425,7 @@ int esperaIntegracao() { return esperaIntegracaoMs.load(); }
 template <OrderVariant V>
 QString TGetOrderIdT<V>::sincronizar(qint64 pOrderId) {
     const TMotorFila motor(nomeClasse<V>());
+    recusadoPeloConteudo_ = false;
     TRetornoApi r;
     try {
         r = motor.chamar(QStringLiteral("GetOrdersID"), {TMotorFila::digitos(pOrderId)}, QString());
@@ -423,6 +442,13 @@ template <OrderVariant V>
 QString TGetOrderIdT<V>::sincronizarCom(qint64 pOrderId, const TRetornoApi& r) {
     const TMotorFila motor(nomeClasse<V>());
     const QString numero = TMotorFila::digitos(pOrderId);
+    recusadoPeloConteudo_ = false;
+    // Refused for what the answer holds: undone, and logged unless the caller logs it.
+    const auto recusar = [&](const QString& pFalha) {
+        recusadoPeloConteudo_ = true;
+        registrarFalha(motor, pFalha, registrarRecusa_);
+        return pFalha;
+    };
     try {
         if (r.codretorno == 404) return QStringLiteral("Erro 404");
         if (const QString falha = conferirResposta(r, numero); falha != QLatin1String("Ok")) {
@@ -430,11 +456,7 @@ QString TGetOrderIdT<V>::sincronizarCom(qint64 pOrderId, const TRetornoApi& r) {
             return falha;
         }
         const QStringList ilegiveis = lerPedido(*this, r);
-        if (FId != pOrderId) {
-            const QString falha = outroPedido(numero, FId);
-            registrarFalha(motor, falha);
-            return falha;
-        }
+        if (FId != pOrderId) return recusar(outroPedido(numero, FId));
         if constexpr (V == OrderVariant::Pagto) {
             if (FStatus == QLatin1String("CANCELED")) return QStringLiteral("Cancelar");
         } else {
@@ -450,11 +472,8 @@ QString TGetOrderIdT<V>::sincronizarCom(qint64 pOrderId, const TRetornoApi& r) {
             if (FStatus == QLatin1String("INVOICED")) return QStringLiteral("Faturado");
             if (FStatus == QLatin1String("CONCLUDED")) return QStringLiteral("Concluido");
         }
-        if (const QString falha = conferirPedido(*this, numero, ilegiveis); !falha.isEmpty()) {
-            registrarFalha(motor, falha);
-            return falha;
-        }
-        return importar(*this, pOrderId, motor);
+        if (const QString falha = conferirPedido(*this, numero, ilegiveis); !falha.isEmpty()) return recusar(falha);
+        return importar(*this, pOrderId, motor, recusadoPeloConteudo_, registrarRecusa_);
     } catch (const std::exception& e) {
         const QString falha = QStringLiteral("Pedido %1 não importado: %2").arg(numero, mensagem(e));
         registrarFalha(motor, falha);

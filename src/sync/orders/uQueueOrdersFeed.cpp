@@ -1,11 +1,13 @@
 #include "sync/orders/uQueueOrdersFeed.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/dataset/DataSetSerialize.h"
+#include "platform/vcl/WallClock.h"
 #include "sync/orders/uAtualizacaoPedido.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/uMemoriaFeed.h"
@@ -14,6 +16,7 @@
 
 namespace uQueueOrdersFeed {
 
+using uMemoriaFeed::Relogio;
 using uMemoriaFeed::TMemoriaFeed;
 using vtq::sync::TMotorFila;
 
@@ -177,9 +180,12 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
     }
     if (r.codretorno == 200) {
         QString atualizacao;
+        bool recusado = false;
         // One answer for the import and the record: a second fetch a moment later is the same order.
         pResultado = comDocumento(r, [&](auto& doc) {
+            doc.deixarRegistroDaRecusa();
             const QString resultado = doc.sincronizarCom(id, r);
+            recusado = doc.recusadoPeloConteudo();
             if (tratado(resultado)) {
                 sessao().commit();   // the record's mark, when the import had nothing to commit
                 std::remove_reference_t<decltype(doc)> registro;   // the import reworked doc's lines
@@ -188,8 +194,14 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
             return resultado;
         });
         if (tratado(pResultado)) {
+            TMemoriaFeed::processo().esquecer(id);
             if (atualizacao != QLatin1String("Ok")) motor_.registrar(QStringLiteral("atualizar"), atualizacao);
             return true;
+        }
+        if (recusado) {
+            desfazer();
+            registrarRecusa(pIndex, pResultado);
+            return false;
         }
         falha = pedido(id) + QStringLiteral(" não importado: ") + pResultado;
     } else {
@@ -244,6 +256,22 @@ bool TQueueOrdersFeed::atualizarConhecido(qint32 pIndex) {
     return true;
 }
 
+void TQueueOrdersFeed::registrarRecusa(qint32 pIndex, const QString& pMotivo) {
+    const TItems& item = Items()[pIndex];
+    const uMemoriaFeed::TProximaTentativa p = TMemoriaFeed::processo().recusado(item.FId, item.FToken, Relogio::now());
+    QString texto = pMotivo.startsWith(pedido(item.FId) + QLatin1Char(' '))
+                        ? pMotivo
+                        : pedido(item.FId) + QStringLiteral(" recusado: ") + pMotivo;
+    if (texto.endsWith(QLatin1Char('.'))) texto.chop(1);
+    const qint64 espera = std::chrono::duration_cast<std::chrono::seconds>(TMemoriaFeed::kEsperaMaxima).count();
+    const QString quando = p.peloRelogio ? QStringLiteral("a partir de ") +
+                                               vtq::vcl::wallClockText(vtq::vcl::wallClockNow().addSecs(espera),
+                                                                       QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                         : QStringLiteral("daqui a %1 passagens do feed").arg(p.passagens);
+    motor_.registrar(QStringLiteral("sincronizar"),
+                     texto + QStringLiteral("; nova tentativa ") + quando + QLatin1Char('.'));
+}
+
 void TQueueOrdersFeed::completarRegistros(const std::unordered_set<qint64>& pNoFeed) {
     try {
         const QVariantList ids = consultarNaTransacao(dmOrders->qryFeedOrdersIncompletos, {});
@@ -279,11 +307,12 @@ QString TQueueOrdersFeed::sincronizar() {
         TMemoriaFeed& memoria = TMemoriaFeed::processo();
         std::vector<qint64> ids;
         for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) ids.push_back(Items()[i].FId);
-        if (filaLida_) memoria.novaPassagem(ids);
+        if (filaLida_) memoria.novaPassagem(ids, Relogio::now());
         completarRegistros(std::unordered_set<qint64>(ids.begin(), ids.end()));
         for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) {
             const qint64 id = Items()[i].FId;
             const QString& token = Items()[i].FToken;
+            if (memoria.aguarda(id, token, Relogio::now())) continue;   // refused for its content: not yet
             const std::optional<QVariantList> registro = motor_.consultar(dmOrders->qryConsultarPedido, {QVariant(id)});
             if (!registro || registro->isEmpty())
                 throw std::runtime_error((pedido(id) + QStringLiteral(": o registro do feed não pôde ser consultado.")).toStdString());

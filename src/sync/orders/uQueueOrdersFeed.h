@@ -9,8 +9,11 @@
 //
 // No order is lost on the way: an item is acknowledged only once its order was imported (or the
 // hub reported it cancelled, invoiced or concluded). When the import or its fetch fails, the item
-// stays in the feed and its record stays pending, so a later pass imports the order. A 404 (the
-// hub does not know the order) marks the record so and the next pass just acknowledges the item.
+// stays in the feed and its record stays pending, so a later pass imports the order. An order
+// refused for what the hub's answer holds is fetched again only after passes left out (one, then
+// two, four ...; an hour at most) or at once for a new notification, and its routine-log line says
+// when. A 404 (the hub does not know the order) marks the record so and the next pass just
+// acknowledges the item.
 //
 // Each notification is worked once: an item whose record was processed from it (the record's
 // TOKEN is the item's) costs no call; if a later pass still finds it, nobody acknowledged it, and
@@ -78,6 +81,9 @@ private:
     // The record of a known order brought up to date from the hub, and given the item's token;
     // false when the hub could not be asked (the item stays for the next pass).
     bool atualizarConhecido(qint32 pIndex);
+    // The routine-log line of item pIndex's order refused for its content (pMotivo), with when it
+    // is fetched again.
+    void registrarRecusa(qint32 pIndex, const QString& pMotivo);
     // Updates from the hub the records whose update did not happen, but those of the orders
     // pNoFeed (the feed's items): each is its item's, or its importer's a moment ago.
     void completarRegistros(const std::unordered_set<qint64>& pNoFeed);

@@ -155,10 +155,13 @@ TEST_F(OrderFeed, AnOrderThatDoesNotFitLeavesTheRestOfThePassWhole) {
 
         EXPECT_EQ(feedIds(), (std::vector<qint64>{1301}));
         EXPECT_EQ(record(1301)["PROCESSADO"].toString(), "N");
-        // The invoiced document's or the plain one's, as the answer calls for.
-        const QStringList log = routineLog("TGetOrderId").filter(".sincronizar: ");
-        ASSERT_EQ(log.size(), 1);
-        EXPECT_TRUE(log[0].contains(QString::fromUtf8(c.part))) << log[0].toStdString();
+        // A value the tables refuse is the answer's content: one line, with the next try.
+        const QStringList log = routineLog();
+        ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+        EXPECT_TRUE(log[0].startsWith(QStringLiteral("TQueueOrdersFeed.sincronizar: Pedido 1301 recusado: ") +
+                                      QString::fromUtf8(c.part)))
+            << log[0].toStdString();
+        EXPECT_TRUE(log[0].endsWith("; nova tentativa daqui a 2 passagens do feed.")) << log[0].toStdString();
         for (const qint64 id : {1300, 1302}) {
             EXPECT_EQ(imported(id), 1) << id;
             for (const char* tabela :
@@ -334,6 +337,48 @@ TEST_F(OrderFeed, ThePaymentCheckRunsOnceAPass) {
     EXPECT_EQ(calls("GetOrdersID", 1502) - b, 1);
 }
 
+// An order refused for what the hub sent is fetched again after 1, 2, 4 ... passes left out,
+// while the new orders of those passes are imported; each refusal is one line that says when the
+// next try comes. A new notification of it is fetched at once, and imported once whole.
+TEST_F(OrderFeed, ARefusedOrderWaitsItsTurnWhileNewOrdersAreImported) {
+    constexpr qint64 kRecusado = 1801;
+    seedFeed(Json::array({order(kRecusado, "PAID_WAITING_SHIP", 0)}));
+    std::vector<int> buscas;
+    for (int n = 0; n < 11; ++n) {
+        const qint64 novo = 1900 + n;
+        seedFeed(Json::array({order(novo)}));
+        const int antes = calls("GetOrdersID", kRecusado);
+        pass<TQueueOrdersFeed>();
+        buscas.push_back(calls("GetOrdersID", kRecusado) - antes);
+        EXPECT_EQ(imported(novo), 1) << novo;
+        EXPECT_EQ(calls("GetOrdersID", novo), 1) << novo;
+    }
+    EXPECT_EQ(buscas, (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(feedIds(), (std::vector<qint64>{kRecusado}));
+    EXPECT_EQ(calls("PutFeedOrders", kRecusado), 0);
+    EXPECT_EQ(record(kRecusado)["PROCESSADO"].toString(), "N");
+    QStringList esperado;
+    for (const int proxima : {2, 3, 5, 9})
+        esperado << QStringLiteral(
+                        "TQueueOrdersFeed.sincronizar: Pedido 1801 recusado: Json Itens do pedido: o item 1 "
+                        "(1001) tem quantidade 0; o preço de tabela não pode ser calculado; nova tentativa "
+                        "daqui a %1 passagens do feed.")
+                        .arg(proxima);
+    esperado.sort();
+    EXPECT_EQ(routineLog().join('\n').toStdString(), esperado.join('\n').toStdString());
+
+    // A new notification, still refused: fetched at once, and the spacing starts over.
+    seedFeed(Json::array({order(kRecusado, "PAID_WAITING_SHIP", 0)}));
+    pass<TQueueOrdersFeed>();
+    EXPECT_EQ(calls("GetOrdersID", kRecusado), 5);
+    EXPECT_EQ(routineLog().count(esperado.first()), 2) << "daqui a 2 passagens";
+    seedFeed(Json::array({order(kRecusado)}));
+    EXPECT_EQ(pass<TQueueOrdersFeed>(), "Ok");
+    EXPECT_EQ(calls("GetOrdersID", kRecusado), 6);
+    EXPECT_EQ(imported(kRecusado), 1);
+    EXPECT_TRUE(feedIds().empty());
+}
+
 // Each notification is worked once. A known order whose record was processed from the item's very
 // notification costs no call, and is acknowledged (only) if a later pass finds it still there:
 // nobody acknowledged it. So is one imported whose update did not happen (the program ended after
@@ -384,21 +429,81 @@ TEST_F(OrderFeed, AKnownOrderCostsACallOnlyForANewNotification) {
     EXPECT_EQ(routineLog(), QStringList());
 }
 
+// The feed's memory on its own clock: the hour caps a refusal's wait, and once the passes left
+// out would take the hour (at the pace of the last two), the hour alone counts.
+TEST(MemoriaFeed, ARefusedOrderWaitsAnHourAtMost) {
+    using namespace std::chrono_literals;
+    uMemoriaFeed::TMemoriaFeed m;
+    const QString token = QStringLiteral("t");
+    const auto t0 = uMemoriaFeed::Relogio::time_point{} + 1000h;
+    m.novaPassagem({7}, t0);
+    EXPECT_FALSE(m.aguarda(7, token, t0));
+    m.novaPassagem({7}, t0 + 20min);   // passes 20 minutes apart
+    const uMemoriaFeed::TProximaTentativa primeira = m.recusado(7, token, t0 + 20min);
+    EXPECT_EQ(primeira.passagens, 2);
+    EXPECT_FALSE(primeira.peloRelogio) << "two passes: 40 minutes";
+    m.novaPassagem({7}, t0 + 40min);
+    EXPECT_TRUE(m.aguarda(7, token, t0 + 40min));
+    m.novaPassagem({7}, t0 + 60min);
+    EXPECT_FALSE(m.aguarda(7, token, t0 + 60min));
+    const uMemoriaFeed::TProximaTentativa segunda = m.recusado(7, token, t0 + 60min);
+    EXPECT_EQ(segunda.passagens, 3);
+    EXPECT_TRUE(segunda.peloRelogio) << "three passes: an hour";
+    // Faster passes do not bring it forward, and the hour ends the wait.
+    for (const auto t : {61min, 62min, 63min, 119min}) {
+        m.novaPassagem({7}, t0 + t);
+        EXPECT_TRUE(m.aguarda(7, token, t0 + t)) << t.count();
+    }
+    m.novaPassagem({7}, t0 + 120min);
+    EXPECT_FALSE(m.aguarda(7, token, t0 + 120min));
+
+    // A wait of many passes ends with the hour too.
+    for (int n = 0; n < 6; ++n) m.recusado(8, token, t0 + 121min);
+    m.novaPassagem({8}, t0 + 122min);
+    EXPECT_TRUE(m.aguarda(8, token, t0 + 122min));
+    m.novaPassagem({8}, t0 + 182min);
+    EXPECT_FALSE(m.aguarda(8, token, t0 + 182min));
+}
+
 // The feed's memory: an item left alone comes back to be acknowledged only in a later pass, and
 // not once the feed no longer held it in between or after another notification.
 TEST(MemoriaFeed, AnItemLeftAloneIsAcknowledgedByALaterPass) {
     uMemoriaFeed::TMemoriaFeed m;
+    const auto t = uMemoriaFeed::Relogio::now();
     const QString a = QStringLiteral("a"), b = QStringLiteral("b");
-    m.novaPassagem({1, 2});
+    m.novaPassagem({1, 2}, t);
     EXPECT_FALSE(m.deixado(1, a));
     EXPECT_FALSE(m.deixado(1, a)) << "the same pass";
     EXPECT_FALSE(m.deixado(2, a));
-    m.novaPassagem({1, 2});
+    m.novaPassagem({1, 2}, t);
     EXPECT_TRUE(m.deixado(1, a));
     EXPECT_FALSE(m.deixado(2, b)) << "another notification";
-    m.novaPassagem({});
-    m.novaPassagem({1});
+    m.novaPassagem({}, t);
+    m.novaPassagem({1}, t);
     EXPECT_FALSE(m.deixado(1, a)) << "gone from the feed in between";
+}
+
+// A refusal is forgotten with a new notification, an import, or the order gone from the feed:
+// the next refusal waits as a first one.
+TEST(MemoriaFeed, ARefusalIsForgottenWithANewNotificationOrTheOrderGone) {
+    uMemoriaFeed::TMemoriaFeed m;
+    const auto t = uMemoriaFeed::Relogio::now();
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+    m.novaPassagem({2, 3, 4}, t);
+    for (const qint64 id : {2, 3, 4}) {
+        m.recusado(id, a, t);
+        ASSERT_EQ(m.recusado(id, a, t).passagens, 3) << "a second refusal";
+    }
+    m.novaPassagem({2, 3, 4}, t);
+    EXPECT_FALSE(m.aguarda(2, b, t)) << "another notification";
+    EXPECT_EQ(m.recusado(2, b, t).passagens, 2);
+    m.esquecer(3);
+    EXPECT_FALSE(m.aguarda(3, a, t));
+    EXPECT_EQ(m.recusado(3, a, t).passagens, 2);
+    m.novaPassagem({2, 3}, t);
+    m.novaPassagem({2, 3, 4}, t);
+    EXPECT_FALSE(m.aguarda(4, a, t)) << "gone from the feed in between";
+    EXPECT_EQ(m.recusado(4, a, t).passagens, 2);
 }
 
 }  // namespace
