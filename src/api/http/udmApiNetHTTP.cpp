@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <vector>
 
 #include "api/http/HttpTransport.h"
 #include "api/http/TokenPacer.h"
@@ -74,16 +75,112 @@ bool preencher(const QString& padrao, const QStringList& textos, bool url, QStri
     return true;
 }
 
+int valorHex(QChar h) {
+    const char16_t u = h.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// The JSON escape at t[i] (a backslash): its length, with the UTF-16 unit it stands for in `c`;
+// 0 when it is none (a reader refuses it, so it stays as written).
+qsizetype escapeJson(QStringView t, qsizetype i, QChar& c) {
+    if (i + 1 >= t.size()) return 0;
+    static constexpr char16_t kEscrito[] = u"\"\\/bfnrt";
+    static constexpr char16_t kLido[] = u"\"\\/\b\f\n\r\t";
+    const char16_t e = t[i + 1].unicode();
+    for (std::size_t k = 0; k + 1 < std::size(kEscrito); ++k) {
+        if (kEscrito[k] != e) continue;
+        c = QChar(kLido[k]);
+        return 2;
+    }
+    if (e != u'u') return 0;
+    if (i + 6 > t.size()) return 0;
+    char16_t u = 0;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const int h = valorHex(t[k]);
+        if (h < 0) return 0;
+        u = char16_t(u * 16 + h);
+    }
+    c = QChar(u);
+    return 6;
+}
+
+// `segredos` masked in `texto` as a JSON reader sees it: each run between unescaped quotes (a
+// string's content, or what lies between strings) is read with its escapes undone, and where a
+// secret shows there, what it was written with ("\u0074oken", "a\/b") becomes "***". The rest of
+// the text stays as it came.
+QString semSegredoEscapado(const QString& texto, const QStringList& segredos) {
+    const QStringView bruto(texto);
+    qsizetype barra = bruto.indexOf(QLatin1Char('\\'));
+    if (barra < 0) return texto;
+    QString saida;
+    saida.reserve(texto.size());
+    QString lido;                    // a run with its escapes undone
+    std::vector<qsizetype> origem;   // where each unit of it starts in the text, and where the run ends
+    std::vector<std::pair<qsizetype, qsizetype>> achados;   // where a secret shows in the run, and its length
+    std::vector<bool> oculto;
+    qsizetype i = 0;
+    while (i < bruto.size()) {
+        if (barra >= 0 && barra < i) barra = bruto.indexOf(QLatin1Char('\\'), i);
+        // The run up to the next quote; one that holds no escape reads as it is written, and the
+        // plain replacement sees it so.
+        const qsizetype aspas = bruto.indexOf(QLatin1Char('"'), i);
+        const qsizetype fim = aspas < 0 ? bruto.size() : aspas;
+        if (barra < 0 || barra > fim) {
+            saida += bruto.mid(i, fim - i);
+            i = fim;
+        } else {
+            const qsizetype inicio = i;
+            lido.clear();
+            origem.clear();
+            while (i < bruto.size() && bruto[i] != QLatin1Char('"')) {
+                QChar c = bruto[i];
+                const qsizetype n = c == QLatin1Char('\\') ? escapeJson(bruto, i, c) : 0;
+                origem.push_back(i);
+                lido += c;
+                i += n > 0 ? n : 1;
+            }
+            origem.push_back(i);
+            achados.clear();
+            for (const QString& s : segredos) {
+                for (qsizetype p = lido.indexOf(s); p >= 0; p = lido.indexOf(s, p + s.size()))
+                    achados.emplace_back(p, s.size());
+            }
+            if (achados.empty()) {
+                saida += bruto.mid(inicio, i - inicio);
+            } else {
+                oculto.assign(lido.size(), false);
+                for (const auto& [p, n] : achados) std::fill(oculto.begin() + p, oculto.begin() + p + n, true);
+                for (qsizetype k = 0; k < lido.size(); ++k) {
+                    if (!oculto[k])
+                        saida += bruto.mid(origem[k], origem[k + 1] - origem[k]);
+                    else if (k == 0 || !oculto[k - 1])
+                        saida += QStringLiteral("***");
+                }
+            }
+        }
+        if (i >= bruto.size()) break;
+        saida += QLatin1Char('"');
+        ++i;
+    }
+    return saida;
+}
+
 // Keeps the authentication value out of every text the call produces: no message is built from
-// it, and a library text or an answer that quotes it has it masked. Very short values are left alone,
-// as replacing them would garble the message.
+// it, and a library text or an answer that quotes it has it masked, written as it is or with JSON
+// escapes (whatever reads the answer as JSON, a refusal's message or a document stored again,
+// would undo them). Very short values are left alone, as replacing them would garble the message.
 QString semSegredo(QString texto, const QString& token)
 {
     constexpr qsizetype kMinimo = 6;
     if (token.size() < kMinimo) return texto;
-    texto.replace(token, QStringLiteral("***"));
+    QStringList segredos{token};
     const QString ultima = token.mid(token.lastIndexOf(QLatin1Char(' ')) + 1);   // "Bearer <token>"
-    if (ultima.size() >= kMinimo) texto.replace(ultima, QStringLiteral("***"));
+    if (ultima.size() >= kMinimo && ultima != token) segredos << ultima;
+    texto = semSegredoEscapado(texto, segredos);
+    for (const QString& s : segredos) texto.replace(s, QStringLiteral("***"));
     return texto;
 }
 

@@ -6,16 +6,18 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "api/http/ParLoopback.h"
+#include "api/http/uMotivoRecusa.h"
 #include "api/http/udmApiNetHTTP.h"
 #include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
@@ -113,6 +115,11 @@ public:
         vtq::test::exec(sqlPar, {207, "ParJanelaSemServidor", "http://127.0.0.1:1/v2/x", "GET", "token-janela-1"});
         vtq::test::exec(sqlPar, {208, "ParJanelaLivre", par + "/v2/x", "GET", "token-janela-1"});
         vtq::test::exec(sqlPar, {209, "ParJanelaCortada", par + "/v2/x", "GET", "token-janela-2"});
+        // A bearer token with the characters of base64 that JSON writers escape.
+        vtq::test::exec(
+            "INSERT INTO VTQTBL_APIURL_ANYMARKET (CODAPIURL, URI, URL, METODO, TIPOAUTH, TIPOTOKEN, TOKEN, ATIVO) "
+            "VALUES (210, 'ParBarra', ?, 'GET', 'Authorization', 'Bearer ', 'tok/par+barra=', 'S')",
+            {par + "/v2/x"});
         gModulos = std::make_unique<vtq::test::RoutineModules>();
     }
 
@@ -305,6 +312,45 @@ TEST_F(Requesitar, AnAnswerQuotingTheTokenHasItMasked) {
     EXPECT_EQ(r.jsonretorno, QString(R"({"message":"token *** recusado"})"));
     EXPECT_EQ(r.msgretorno, QString("*** recusado"));
     EXPECT_FALSE(r.erroretorno.contains("token-par"));
+}
+
+// A JSON writer may escape any character of a string, and many write "/" as "\/": the token is
+// masked as a reader of the answer sees it, so no text decoded from the answer (the refusal's
+// message, a document stored again) holds it. The rest of the body stays as it came.
+TEST_F(Requesitar, AnAnswerQuotingTheTokenEscapedHasItMasked) {
+    struct Caso {
+        const char* nome;
+        QString key;
+        std::string corpo;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"every character as \\uXXXX", "ParGet",
+         R"({"message":"token \u0074\u006F\u006b\u0065\u006E\u002d\u0070\u0061\u0072 recusado"})",
+         R"({"message":"token *** recusado"})"},
+        {"only the first character escaped", "ParGet", R"({"message":"\u0074oken-par recusado"})",
+         R"({"message":"*** recusado"})"},
+        {"\"/\" as \"\\/\", the value without \"Bearer \"", "ParBarra",
+         R"({"message":"tok\/par+barra= inv\u00e1lido","path":"\/v2\/x"})",
+         R"({"message":"*** inv\u00e1lido","path":"\/v2\/x"})"},
+        {"in a member's name, beside an escaped quote", "ParGet", R"({"\u0074oken-par":"a\"b","message":"m"})",
+         R"({"***":"a\"b","message":"m"})"},
+        {"in a body that is no JSON", "ParGet", R"(erro: \u0074oken-par)", "erro: ***"},
+        {"escapes that do not make it", "ParGet", R"({"message":"token\u002Dpa \u0074oken-\u0050ar"})",
+         R"({"message":"token\u002Dpa \u0074oken-\u0050ar"})"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gPar->responder([&](int fd, const PedidoRecebido&) {
+            return ParLoopback::enviar(fd, ParLoopback::resposta(401, "Unauthorized", c.corpo));
+        });
+        const TRetornoApi r = chamar(c.key);
+        EXPECT_EQ(r.codretorno, 401);
+        EXPECT_EQ(r.jsonretorno.toStdString(), c.esperado);
+        const QString motivo = motivoRecusa(r);
+        EXPECT_FALSE(motivo.contains("token-par") || motivo.contains("tok/par")) << motivo.toStdString();
+    }
+    gPar->responder(respostaOk);
 }
 
 TEST_F(Requesitar, EveryFaultComesBackAsAStatusOrAReason)
