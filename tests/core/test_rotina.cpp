@@ -3,8 +3,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -17,9 +18,11 @@
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
 #include "platform/os/MonitorNotifier.h"
+#include "support/DatabaseRelay.h"
+#include "support/OdbcStack.h"
 #include "support/RoutineModules.h"
-#include "ui/DialogMessageService.h"
 #include "support/TestDatabase.h"
+#include "ui/DialogMessageService.h"
 
 namespace {
 
@@ -191,6 +194,51 @@ TEST_F(RotinaTest, LostConnectionShowsMessageKillsAndEndsWithZero) {
     EXPECT_EXIT(killSessionAndUseIt(), ::testing::ExitedWithCode(0),
                 "monitor: ORA-0(0028|3113)\n\\[erro\\] Erro: A comunicação com o servidor foi perdida ou finalizada "
                 "manualmente pelo administrador!\nA rotina será fechada.\ntaskkill\n$");
+}
+
+// Runs in a child process: the routine's session meets `pSettings` at start, in the configuration
+// load of TdmPlataforma (its first use).
+void startWithSession(const vtq::db::ConnectionSettings& pSettings) {
+    vtq::erp::StderrMessageService messages;
+    vtq::erp::setMessageService(&messages);
+    TdmRotina::notificarMonitor = [](const QString& t) {
+        fprintf(stderr, "monitor: %s\n", qPrintable(t.section(QLatin1Char('\n'), 0, 0)));
+    };
+    TdmRotina::finalizarProcessos = [] { fprintf(stderr, "taskkill\n"); };
+    dmRotina->dbLogin.setSettings(pSettings);
+    TdmPlataforma p;
+    fprintf(stderr, "still running\n");
+    std::fflush(nullptr);
+    std::_Exit(3);   // the parent's connections, shared since the fork, stay untouched
+}
+
+// A connection that times out at start ends the routine on the stand-in's driver (nothing answers)
+// as on the Oracle drivers' path (QODBC, the driver reporting ORA-12170): the message, the task
+// kill, exit code 0, before any window or worker starts.
+TEST_F(RotinaTest, ATimeOutAtStartEndsTheRoutineOnEveryDriver) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "QODBC" : "stand-in");
+        QString missing;
+        if (odbc && !vtq::test::odbcAvailable(missing)) {
+            if (qEnvironmentVariableIsSet("CI")) FAIL() << "missing: " << missing.toStdString();
+            GTEST_SKIP() << "missing: " << missing.toStdString();
+        }
+        vtq::test::Relay server(vtq::test::databaseSettings().port);
+        auto cfg = vtq::test::databaseSettings();
+        if (odbc) {
+            server.refuseStartUp("08001", "ORA-12170: TNS:Connect timeout occurred");
+            cfg = vtq::test::odbcSettings(server.port());
+        } else {
+            server.setSilent(true);
+            cfg.port = server.port();
+            cfg.connectTimeoutSeconds = 2;   // libpq's least
+        }
+        EXPECT_EXIT(startWithSession(cfg), ::testing::ExitedWithCode(0),
+                    "monitor: [^\n]*ORA-12170: TNS:Connect timeout occurred\n\\[erro\\] Erro: A comunicação com o "
+                    "servidor foi perdida ou finalizada manualmente pelo administrador!\nA rotina será fechada.\n"
+                    "taskkill\n$");
+    }
 }
 
 // Runs in a child process. A worker's log insert and the user-interface thread meet the lost

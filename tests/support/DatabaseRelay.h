@@ -1,10 +1,11 @@
 #pragma once
 // A loopback relay to the database server for tests: cut, the server seems to go away mid-session;
-// refusing, it seems to be down. Given a statement and its replacement, it reads the PostgreSQL
-// protocol the client sends and puts the replacement in place of exactly that statement text, in
-// simple queries and in parsed statements alike (the Oracle session set-up, for PostgreSQL).
-// Recording, it keeps the client's round trips: per simple query or sync, the statement texts
-// the server was asked to run.
+// refusing, it seems to be down; silent, it takes a connection and never answers; refusing the
+// start-up, it answers a connection attempt with an error of its own. Given a statement and its
+// replacement, it reads the PostgreSQL protocol the client sends and puts the replacement in place
+// of exactly that statement text, in simple queries and in parsed statements alike (the Oracle
+// session set-up, for PostgreSQL). Recording, it keeps the client's round trips: per simple query
+// or sync, the statement texts the server was asked to run.
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vtq::test {
@@ -46,6 +48,14 @@ public:
     }
     // While refusing, a new connection is closed as soon as it is made: the server is down.
     void setRefusing(bool pRefusing) { refusing_ = pRefusing; }
+    // While silent, a new connection is taken and never answered: the attempt waits for its time-out.
+    void setSilent(bool pSilent) { silent_ = pSilent; }
+    // While set, a new connection's start-up is answered with this FATAL error (SQLSTATE and
+    // message) and closed, the server never asked: what a driver reports is then this text.
+    void refuseStartUp(std::string pSqlState, std::string pMessage) {
+        std::lock_guard l(m_);
+        startUpError_ = {std::move(pSqlState), std::move(pMessage)};
+    }
     // How many times the statement was replaced.
     int replaced() const { return replaced_; }
     // How many connections have ended on the server's side, their end passed on to the client.
@@ -81,6 +91,19 @@ private:
                 ::close(c);
                 continue;
             }
+            if (silent_) {
+                std::lock_guard l(m_);
+                fds_.push_back(c);
+                continue;
+            }
+            {
+                std::lock_guard l(m_);
+                if (!startUpError_.second.empty()) {
+                    fds_.push_back(c);
+                    pumps_.emplace_back([c, e = startUpError_] { answerStartUp(c, e.first, e.second); });
+                    continue;
+                }
+            }
             const int s = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a{};
             a.sin_family = AF_INET;
@@ -114,6 +137,43 @@ private:
             if (n <= 0 || ::send(to, buf, size_t(n), MSG_NOSIGNAL) != n) break;
         }
         ::shutdown(to, SHUT_RDWR);
+    }
+    // Declines encryption (SSL, GSS) and answers the start-up message with the error.
+    static void answerStartUp(int c, const std::string& sqlState, const std::string& message) {
+        for (;;) {
+            char head[8];
+            if (!readFully(c, head, sizeof head)) break;
+            const std::uint32_t len = be32(head);
+            if (len < 8 || len > 10000) break;
+            std::string rest(len - 8, '\0');
+            if (!readFully(c, rest.data(), rest.size())) break;
+            const std::uint32_t code = be32(head + 4);
+            if (code == 80877103 || code == 80877104) {   // SSL or GSS encryption request
+                if (::send(c, "N", 1, MSG_NOSIGNAL) != 1) break;
+                continue;
+            }
+            std::string fields = "SFATAL";
+            fields += '\0';
+            fields += "VFATAL";
+            fields += '\0';
+            fields += 'C' + sqlState + '\0' + 'M' + message + '\0' + '\0';
+            const std::uint32_t n = htonl(std::uint32_t(fields.size() + 4));
+            std::string out = "E";
+            out.append(reinterpret_cast<const char*>(&n), 4);
+            out += fields;
+            ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+            break;
+        }
+        ::shutdown(c, SHUT_RDWR);
+    }
+    static bool readFully(int fd, char* p, size_t n) {
+        while (n > 0) {
+            const ssize_t r = ::read(fd, p, n);
+            if (r <= 0) return false;
+            p += r;
+            n -= size_t(r);
+        }
+        return true;
     }
     static std::uint32_t be32(const char* p) {
         std::uint32_t v;
@@ -202,6 +262,8 @@ private:
     std::atomic<int> replaced_{0};
     std::atomic<int> serverEnded_{0};
     std::atomic<bool> refusing_{false};
+    std::atomic<bool> silent_{false};
+    std::pair<std::string, std::string> startUpError_;   // SQLSTATE and message
     const bool recording_ = false;
     std::thread thread_;
     mutable std::mutex m_;

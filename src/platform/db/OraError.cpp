@@ -96,6 +96,15 @@ Mapped mapState(const QString& st, const QString& server) {
 
 namespace {
 
+// Whether libpq gave up waiting for the server: its own line "timeout expired", alone or after
+// the server it names. A server's message that quotes the words (a role or database name) ends
+// with the quote and what follows it, so never counts.
+bool timedOut(const QString& libpqText) {
+    static const QRegularExpression re(QStringLiteral("(^|failed: )timeout expired$"),
+                                       QRegularExpression::MultilineOption);
+    return re.match(libpqText).hasMatch();
+}
+
 // A bound-value count the statement does not take: the server refuses it in the protocol (08P01)
 // on a connection that stays usable.
 std::optional<Mapped> bindMismatch(const QString& sqlState, const QString& server) {
@@ -122,7 +131,7 @@ OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& 
         else
             m = mapState(sqlState, server);
     } else if (sqlState.isEmpty()) {
-        if (server.contains(QLatin1String("timeout expired")))
+        if (timedOut(server))
             m = {12170, QStringLiteral("TNS:Connect timeout occurred")};
         else if (server.contains(QLatin1String("password authentication failed")) ||
                  server.contains(QLatin1String("no password supplied")))
@@ -137,7 +146,9 @@ OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& 
         m = mapState(sqlState, server);
     QString text = oraText(m.code, m.text);
     if (!server.isEmpty()) text += QLatin1Char('\n') + server;
-    return OraError(m.code, text, phase == ErrorPhase::Statement && lost);
+    // A connection attempt is lost by its code, as on the Oracle drivers: a time-out at start ends
+    // the routine there too.
+    return OraError(m.code, text, phase == ErrorPhase::Statement ? lost : isLostConnectionCode(m.code));
 }
 
 OraError fromDriverError(const QSqlError& e, ErrorPhase) {

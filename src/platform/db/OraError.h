@@ -32,10 +32,13 @@ enum class ErrorPhase { Connect, Statement };
 
 // Oracle text for a PostgreSQL failure. `sqlState` is the server's SQLSTATE (may be empty),
 // `lost` tells that the connection itself is gone (its state, not the SQLSTATE): only then does a
-// statement failure get a lost-connection code. The server's own message follows on a new line.
+// statement failure get a lost-connection code. A failed connection attempt counts as lost by its
+// code alone (a time-out, ORA-12170), as on every driver. The server's own message follows on a
+// new line.
 OraError fromPostgres(ErrorPhase phase, const QString& sqlState, const QString& serverText, bool lost);
 
-// Texts of the Oracle drivers already carry the ORA code; other drivers' texts are kept.
+// Texts of the Oracle drivers already carry the ORA code; other drivers' texts are kept. Lost when
+// that code is one of the four, in a statement and in a connection attempt alike.
 OraError fromDriverError(const QSqlError& e, ErrorPhase phase);
 
 // The four codes that mean the session is gone for good (ORA-00028, 12170, 12571, 03113): what the

@@ -7,10 +7,12 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/db/OraQuery.h"
 #include "platform/db/OraStoredProc.h"
 #include "support/DatabaseRelay.h"
+#include "support/PsqlAsAnotherDriver.h"
 #include "support/TestDatabase.h"
 
 using namespace vtq::db;
@@ -512,6 +514,55 @@ TEST_F(SessionTest, UnreachableServerIsAnOrdinaryConnectError) {
     EXPECT_THROW(q.open(), OraError);
     ASSERT_EQ(seen.size(), 3);
     EXPECT_TRUE(seen[2].startsWith("ORA-01017")) << seen[2].toStdString();
+}
+
+// A failed connection attempt counts as lost by its code alone, on the stand-in's driver as on the
+// Oracle drivers' path: a server that never answers is a time-out there (ORA-12170), lost. What
+// the server's refusal says decides nothing on the stand-in, where libpq's own report is the
+// driver's; the Oracle drivers' text is their own report, its first code the error's.
+TEST_F(SessionTest, AConnectionAttemptIsLostByItsCodeOnEveryDriver) {
+    struct Case {
+        const char* name;
+        bool oracleDriversPath;
+        const char* sqlState;   // the server's refusal of the start-up; none: it never answers
+        const char* message;
+        int code;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"nothing answers", false, nullptr, nullptr, 12170, true},
+        {"a refusal quoting a lost code", false, "08006", "ORA-03113: end-of-file on communication channel", 12541,
+         false},
+        {"a database named after the time-out", false, "3D000", "database \"timeout expired\" does not exist", 12514,
+         false},
+        {"a role named after libpq's line", false, "28P01",
+         "password authentication failed for user \"x failed: timeout expired\"", 1017, false},
+        {"ORA-12170 on the Oracle drivers' path", true, "08001", "ORA-12170: TNS:Connect timeout occurred", 12170,
+         true},
+        {"ORA-01017 on the Oracle drivers' path", true, "28000", "ORA-01017: invalid username/password; logon denied",
+         1017, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtq::test::Relay relay(vtq::test::databaseSettings().port);
+        if (c.sqlState)
+            relay.refuseStartUp(c.sqlState, c.message);
+        else
+            relay.setSilent(true);
+        auto cfg = vtq::test::databaseSettings();
+        cfg.port = relay.port();
+        cfg.connectTimeoutSeconds = 2;   // libpq's least
+        if (c.oracleDriversPath) cfg.driver = vtq::test::psqlAsAnotherDriver();
+        OraSession s;
+        s.setSettings(cfg);
+        std::vector<OraError> seen;
+        s.setErrorHook([&](const OraError& e) { seen.push_back(e); });
+        OraQuery q(&s, "q", "SELECT 1 FROM DUAL");
+        EXPECT_THROW(q.open(), OraError);
+        ASSERT_EQ(seen.size(), 1u) << "the hook, which decides the ending, sees the attempt once";
+        EXPECT_EQ(seen[0].code(), c.code) << seen[0].what();
+        EXPECT_EQ(seen[0].connectionLost(), c.lost) << seen[0].what();
+    }
 }
 
 TEST_F(SessionTest, NineThreadsOnTheirOwnConnections) {

@@ -7,17 +7,17 @@
 // What this cannot prove: the texts and codes of Oracle's errors (the ODBC PostgreSQL driver gives
 // its own, without ORA codes), how an Oracle server reports a lost connection through its ODBC
 // driver, and Oracle's NUMBER as its driver describes it (here PostgreSQL's numeric).
-#include <QProcess>
-#include <QSqlDatabase>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 #include "platform/db/OraBinding.h"
 #include "platform/db/OraQuery.h"
 #include "platform/vcl/WallClock.h"
 #include "support/DatabaseRelay.h"
+#include "support/OdbcStack.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestDatabase.h"
 
@@ -25,19 +25,6 @@ using namespace vtq::db;
 using vtq::vcl::wallClock;
 
 namespace {
-
-const char* const kDriverOdbc = "PostgreSQL Unicode";
-
-// Whether the driver stack is installed; CI installs it, so there its absence is a failure.
-bool odbcDisponivel(QString& pFalta) {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) pFalta = "Qt's QODBC plugin (libqt6sql6-odbc)";
-    QProcess p;
-    p.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
-    if (!p.waitForFinished(10000) || !p.readAllStandardOutput().contains(kDriverOdbc))
-        pFalta += (pFalta.isEmpty() ? "" : ", ") +
-                  QStringLiteral("the \"%1\" ODBC driver (unixodbc, odbc-postgresql)").arg(QLatin1String(kDriverOdbc));
-    return pFalta.isEmpty();
-}
 
 class Odbc : public ::testing::Test {
 protected:
@@ -48,19 +35,12 @@ protected:
     }
     void SetUp() override {
         QString falta;
-        if (!odbcDisponivel(falta)) {
+        if (!vtq::test::odbcAvailable(falta)) {
             if (qEnvironmentVariableIsSet("CI")) FAIL() << "missing: " << falta.toStdString();
             GTEST_SKIP() << "missing: " << falta.toStdString();
         }
         vtq::test::exec("DELETE FROM T_ODBC");
-        ConnectionSettings cfg = vtq::test::databaseSettings();
-        cfg.driver = QStringLiteral("QODBC");
-        // Statement-level rollback on error, as Oracle does; no TLS, so the relay reads the protocol.
-        cfg.database = QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;DATABASE=%3;SSLmode=disable;Protocol=7.4-2")
-                           .arg(QLatin1String(kDriverOdbc))
-                           .arg(relay.port())
-                           .arg(vtq::test::databaseName());
-        s.setSettings(cfg);
+        s.setSettings(vtq::test::odbcSettings(relay.port()));
     }
     void TearDown() override {
         try {
@@ -236,6 +216,39 @@ TEST_F(Odbc, ACommitOnADeadConnectionFails) {
     }
     EXPECT_TRUE(falhou) << "work on a dead connection reported as committed";
     EXPECT_EQ(vtq::test::scalar("SELECT COUNT(*) FROM T_ODBC").toInt(), 0);
+}
+
+// A connection attempt the driver reports with a lost-connection code counts as lost by that
+// code, as on the stand-in's driver; another code is an ordinary connect error. (The server's
+// answer stands in for the Oracle driver's own report, which only an Oracle client gives.)
+TEST_F(Odbc, AConnectionAttemptIsLostByItsCode) {
+    struct Case {
+        const char* sqlState;
+        const char* message;
+        int code;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"08001", "ORA-12170: TNS:Connect timeout occurred", 12170, true},
+        {"28000", "ORA-01017: invalid username/password; logon denied", 1017, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        relay.refuseStartUp(c.sqlState, c.message);
+        std::vector<OraError> seen;
+        s.setErrorHook([&](const OraError& e) { seen.push_back(e); });
+        OraQuery q(&s, "q", "SELECT 1 FROM DUAL");
+        try {
+            q.open();
+            ADD_FAILURE() << "connected";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.code(), c.code) << e.what();
+            EXPECT_EQ(e.connectionLost(), c.lost) << e.what();
+        }
+        ASSERT_EQ(seen.size(), 1) << "the session's hook, which decides the ending, sees it once";
+        EXPECT_EQ(seen[0].connectionLost(), c.lost);
+        EXPECT_FALSE(s.connectedOnThisThread());
+    }
 }
 
 }   // namespace
