@@ -88,8 +88,13 @@ PrivateFile readPrivateFile(const QString& path) {
                                                                            : PrivateFile::Status::Unreadable;
         return r;
     };
+    const auto recusado = [&](const QString& why) {
+        r.status = PrivateFile::Status::Untrusted;
+        r.reason = why;
+        return r;
+    };
     // A FIFO or a device under the name is never opened: the one would wait for a writer, the
-    // other may act on being opened.
+    // other may act on being opened. Nor is a file in a folder where another user could swap it.
     {
         struct stat st {};
         if (::stat(native.constData(), &st) != 0) return semArquivo(errno);
@@ -97,9 +102,12 @@ PrivateFile readPrivateFile(const QString& path) {
             r.status = PrivateFile::Status::NotRegular;
             return r;
         }
+        if (const QString why = otherWriter(st, false); !why.isEmpty())
+            return recusado(QStringLiteral("o arquivo %1").arg(why));
+        if (const QString why = untrustedFolder(native); !why.isEmpty()) return recusado(why);
     }
-    // Something swapped in since that look is opened without waiting and refused by fstat below;
-    // nothing is read before that.
+    // What was swapped in since by this user or root is opened without waiting and looked at
+    // again; nothing is read before that.
     int fd;
     do fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
@@ -117,14 +125,8 @@ PrivateFile readPrivateFile(const QString& path) {
         r.status = PrivateFile::Status::NotRegular;
         return r;
     }
-    QString why = otherWriter(st, false);
-    if (!why.isEmpty()) why = QStringLiteral("o arquivo %1").arg(why);
-    else why = untrustedFolder(native);
-    if (!why.isEmpty()) {
-        r.status = PrivateFile::Status::Untrusted;
-        r.reason = why;
-        return r;
-    }
+    if (const QString why = otherWriter(st, false); !why.isEmpty())
+        return recusado(QStringLiteral("o arquivo %1").arg(why));
     QByteArray content;
     char buffer[8192];
     for (;;) {
