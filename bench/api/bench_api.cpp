@@ -145,7 +145,8 @@ int main(int argc, char** argv)
 
         vtq::api::HttpSettings cfg;
         cfg.requestsPerSecond = 0;   // throughput runs: no pacing, no limit on the simulator
-        cfg.caBundle = QString::fromStdString(cert.certFile);
+        QFile ca(QString::fromStdString(cert.certFile));
+        if (ca.open(QIODevice::ReadOnly)) cfg.caBundle = ca.readAll();
         vtq::api::setHttpSettings(cfg);
 
         std::printf("PutSkus, %d calls each, one thread, loopback\n", kChamadas);

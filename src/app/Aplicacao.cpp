@@ -37,15 +37,35 @@ QString aplicarConfiguracaoHttp(const InstallSettings& cfg) {
     vtq::api::HttpSettings http = vtq::api::httpSettings();
     http.connectTimeoutMs = cfg.httpConnectTimeoutMs;
     http.transferTimeoutMs = cfg.httpTransferTimeoutMs;
-    http.caBundle = cfg.httpCaBundle;
+    http.caBundle.reset();
     http.caRecusado.clear();
     if (!cfg.httpCaBundle.isEmpty()) {
-        // Trusted only as the settings file is: a CA another user can change lets that user stand
-        // between the program and the hub.
+        // Trusted only as the settings file is: a CA another user can change, or put under the
+        // name later, lets that user stand between the program and the hub. Read here once; the
+        // calls take these bytes and never the name.
+        using Status = vtq::os::PrivateFile::Status;
         const vtq::os::PrivateFile ca = vtq::os::readPrivateFile(cfg.httpCaBundle);
-        if (ca.status == vtq::os::PrivateFile::Status::Untrusted)
+        QString motivo;
+        switch (ca.status) {
+            case Status::Ok:
+                http.caBundle = ca.content;
+                break;
+            case Status::Missing:
+                motivo = QStringLiteral("%1 não existe").arg(cfg.httpCaBundle);
+                break;
+            case Status::Unreadable:
+                motivo = QStringLiteral("%1 não pôde ser lido").arg(cfg.httpCaBundle);
+                break;
+            case Status::NotRegular:
+                motivo = QStringLiteral("%1 não é um arquivo comum").arg(cfg.httpCaBundle);
+                break;
+            case Status::Untrusted:
+                motivo = QStringLiteral("%1 (%2)").arg(cfg.httpCaBundle, ca.reason);
+                break;
+        }
+        if (!motivo.isEmpty())
             http.caRecusado =
-                QStringLiteral("arquivo de autoridades certificadoras [http] ca_bundle recusado: %1").arg(ca.reason);
+                QStringLiteral("arquivo de autoridades certificadoras [http] ca_bundle recusado: %1").arg(motivo);
     }
     http.requestsPerSecond = cfg.httpRequestsPerSecond;
     http.maxBodyBytes = qint64(cfg.httpMaxBodyMb) << 20;

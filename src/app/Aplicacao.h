@@ -53,6 +53,8 @@ private:
 // application object filters out its own options, such as -reverse, from what it keeps).
 QStringList argumentosDoProcesso(int argc, char** argv);
 
-// The HTTP client's transport settings from the installation's settings, for the calls to come.
-// Returns why the configured CA file is refused (every call then fails), empty when it is not.
+// The HTTP client's transport settings from the installation's settings, for the calls to come;
+// the CA file is read here, once, and the calls trust what was read. Returns why the configured CA
+// file is refused (missing, unreadable, not a regular file, or another user could change it; every
+// call then fails), empty when it is not.
 QString aplicarConfiguracaoHttp(const InstallSettings& cfg);

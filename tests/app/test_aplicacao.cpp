@@ -6,8 +6,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "api/http/HttpSettings.h"
@@ -18,6 +23,7 @@
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
+#include "sim/Simulator.h"
 #include "support/TestDatabase.h"
 #include "sync/orders/uGetOrderId.h"
 #include "ui/udmDados.h"
@@ -238,6 +244,206 @@ TEST(Aplicacao, ACaFileOthersCanChangeIsRefused) {
     cfg.httpCaBundle.clear();
     EXPECT_TRUE(aplicarConfiguracaoHttp(cfg).isEmpty());
     EXPECT_TRUE(vtq::api::httpSettings().caRecusado.isEmpty());
+}
+
+// The CA file from start-up to the calls: only a trusted readable regular file is taken, it is read
+// once, and whatever lies under its name afterwards is never read. The hub is an HTTPS simulator
+// with an authority of its own; `outra` is an authority that signed nothing of it.
+class ArquivoCa : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        pasta = new QTemporaryDir;
+        const auto hub = vtq::sim::generateCertificate((pasta->path() + "/hub").toStdString());
+        const auto outro = vtq::sim::generateCertificate((pasta->path() + "/outra").toStdString());
+        caHub = conteudo(QString::fromStdString(hub.certFile));
+        caOutra = conteudo(QString::fromStdString(outro.certFile));
+        vtq::sim::Options o;
+        o.https = true;
+        o.certFile = hub.certFile;
+        o.keyFile = hub.keyFile;
+        sim = new vtq::sim::Simulator(o);
+    }
+    static void TearDownTestSuite() {
+        delete sim;
+        delete pasta;
+    }
+
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+        sim->reset();
+    }
+    void TearDown() override { aplicarConfiguracaoHttp(InstallSettings{}); }
+
+    static QByteArray conteudo(const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void gravar(const QString& p, const QByteArray& texto, mode_t modo = 0644) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(texto), texto.size());
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), modo), 0);
+    }
+    // One call to the hub, on a new connection (so that the authorities are looked at again).
+    static vtq::api::detail::HttpResponse chamarHub() {
+        vtq::api::detail::liberarHandle();
+        vtq::api::detail::HttpRequest pedido;
+        pedido.method = "GET";
+        pedido.url = sim->httpsBaseUrl() + "/brands?offset=0&limit=1";
+        pedido.headers = {"gumgaToken: " + sim->token()};
+        return vtq::api::detail::executar(pedido, vtq::api::httpSettings());
+    }
+
+    static inline QTemporaryDir* pasta = nullptr;
+    static inline vtq::sim::Simulator* sim = nullptr;
+    static inline QByteArray caHub, caOutra;
+    QTemporaryDir dir;
+    const QString ca = dir.path() + "/ca.pem";
+    const QByteArray nativo = QFile::encodeName(ca);
+};
+
+// Root reads whatever the modes say on this thread while it lives, as any other user would not.
+struct ComoUsuarioComum {
+    __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct antes[2]{};
+    bool baixou = false;
+    ComoUsuarioComum() {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &cabecalho, antes) != 0) return;
+        __user_cap_data_struct sem[2] = {antes[0], antes[1]};
+        sem[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        baixou = ::syscall(SYS_capset, &cabecalho, sem) == 0;
+    }
+    ~ComoUsuarioComum() {
+        if (baixou) ::syscall(SYS_capset, &cabecalho, antes);
+    }
+};
+
+// Missing at start, unreadable, a FIFO, a device, a folder, a link to nothing: refused at start,
+// nothing under the name opened, and the hub's own authority put there later is still not used.
+TEST_F(ArquivoCa, AnythingButAReadableRegularFileIsRefusedForGood) {
+    enum Inicio { Nada, SemLeitura, Fifo, Dispositivo, Pasta, LinkParaNada };
+    struct C {
+        const char* nome;
+        Inicio inicio;
+    };
+    const C casos[] = {
+        {"missing, planted later", Nada},
+        {"mode 000, made readable later", SemLeitura},
+        {"a FIFO, replaced by a file later", Fifo},
+        {"a device, replaced by a file later", Dispositivo},
+        {"a folder, replaced by a file later", Pasta},
+        {"a link to nothing, whose target appears later", LinkParaNada},
+    };
+    const QString alvo = dir.path() + "/alvo.pem";
+    for (const C& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.inicio == Dispositivo && ::geteuid() != 0) continue;   // mknod needs root
+        QFile::remove(ca);
+        QFile::remove(alvo);
+        QDir(ca).removeRecursively();
+        switch (c.inicio) {
+            case Nada:
+                break;
+            case SemLeitura:
+                gravar(ca, caHub, 0);
+                break;
+            case Fifo:
+                ASSERT_EQ(::mkfifo(nativo.constData(), 0600), 0);
+                break;
+            case Dispositivo:   // the null device's numbers, under the name
+                ASSERT_EQ(::mknod(nativo.constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+                break;
+            case Pasta:
+                ASSERT_TRUE(QDir().mkdir(ca));
+                break;
+            case LinkParaNada:
+                ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), nativo.constData()), 0);
+                break;
+        }
+        // Every opening of the FIFO or the device is seen.
+        const int aberturas = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(aberturas, 0);
+        if (c.inicio == Fifo || c.inicio == Dispositivo) {
+            ASSERT_GE(::inotify_add_watch(aberturas, nativo.constData(), IN_OPEN | IN_ACCESS), 0);
+        }
+
+        InstallSettings cfg;
+        cfg.httpCaBundle = ca;
+        QString why;
+        {
+            ComoUsuarioComum comum;
+            if (c.inicio == SemLeitura) {
+                const int fd = ::open(nativo.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+                ASSERT_LT(fd, 0) << "the file must be unreadable to this process";
+            }
+            why = aplicarConfiguracaoHttp(cfg);
+        }
+        EXPECT_TRUE(why.contains(QStringLiteral("ca_bundle recusado")) && why.contains(ca)) << why.toStdString();
+        char evento[sizeof(inotify_event) + NAME_MAX + 1];
+        EXPECT_LT(::read(aberturas, evento, sizeof evento), 0) << "something opened the name";
+        ::close(aberturas);
+
+        // The hub's authority, readable, under the name (or at the link's target) from now on.
+        if (c.inicio == SemLeitura) {
+            ASSERT_EQ(::chmod(nativo.constData(), 0644), 0);
+        } else if (c.inicio == LinkParaNada) {
+            gravar(alvo, caHub);
+        } else {
+            if (c.inicio == Pasta) {
+                ASSERT_TRUE(QDir().rmdir(ca));
+            } else if (c.inicio != Nada) {
+                ASSERT_EQ(::unlink(nativo.constData()), 0);
+            }
+            gravar(ca, caHub);
+        }
+        const auto r = chamarHub();
+        EXPECT_EQ(r.failure, vtq::api::detail::Falha::Tls) << "status " << r.status << ", " << r.detail;
+        EXPECT_EQ(QString::fromStdString(r.detail), why);
+        EXPECT_TRUE(sim->journal().empty());
+    }
+}
+
+// A file taken at start is read then and only then: changed afterwards, the calls still trust what
+// was read. One past the size libcurl takes fails every call rather than trust the system's store.
+TEST_F(ArquivoCa, TheCallsTrustWhatWasReadAtStart) {
+    const QByteArray grande = QByteArray(9'000'000, '\n') + caHub;
+    struct C {
+        const char* nome;
+        const QByteArray& inicio;
+        const QByteArray& depois;
+        bool hubAceito;
+        const char* falha;   // in what a refused call says
+    };
+    const C casos[] = {
+        {"the hub's authority, then another", caHub, caOutra, true, ""},
+        {"another authority, then the hub's", caOutra, caHub, false, "libcurl 60"},
+        {"the hub's authority past libcurl's size limit", grande, caHub, false, "bytes of the CA file"},
+    };
+    InstallSettings cfg;
+    cfg.httpCaBundle = ca;
+    for (const C& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravar(ca, c.inicio);
+        const QString why = aplicarConfiguracaoHttp(cfg);
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        const auto conferir = [&](const char* quando) {
+            SCOPED_TRACE(quando);
+            const auto r = chamarHub();
+            EXPECT_EQ(r.status, c.hubAceito ? 200 : 0) << r.detail;
+            if (!c.hubAceito) {
+                EXPECT_EQ(r.failure, vtq::api::detail::Falha::Tls) << r.detail;
+                EXPECT_NE(r.detail.find(c.falha), std::string::npos) << r.detail;
+            }
+        };
+        conferir("at start");
+        gravar(ca, c.depois);
+        conferir("after the change");
+        EXPECT_EQ(sim->journal().size(), c.hubAceito ? 2u : 0u);
+        sim->reset();
+    }
 }
 
 TEST(Aplicacao, ArgumentsAsTheProcessGotThem) {

@@ -2,16 +2,22 @@
 // Transport settings of the marketplace client. Defaults suit the hub; the installation's settings
 // file may override them at start-up through setHttpSettings.
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace vtq::api {
 
 struct HttpSettings {
     int connectTimeoutMs = 10000;    // establishing the connection (TCP and TLS)
     int transferTimeoutMs = 60000;   // whole call, from connect to the last byte of the answer
-    QString caBundle;                // PEM file of trusted authorities; empty: the system's store
-    // Why caBundle is not trusted (another user could change it); when set, every call fails with
-    // it instead of trusting the file or falling back to the system's store.
+    // The trusted authorities (PEM), as read once from the installation's CA file; none: the
+    // system's store. Calls never read the file again.
+    std::optional<QByteArray> caBundle;
+    // Why the CA file is not trusted (missing, unreadable, not a regular file, or another user
+    // could change it); when set, every call fails with it instead of falling back to the system's
+    // store.
     QString caRecusado;
     // Longest answer body kept; a longer one fails the call. Far above the largest real answer
     // (the category tree). 0 or less: this default.

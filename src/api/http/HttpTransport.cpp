@@ -194,6 +194,17 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     }
     // Options back to their defaults; live connections, TLS sessions and the DNS cache stay.
     curl_easy_reset(h);
+    if (cfg.caBundle) {
+        // The bytes, never the file's name: nothing put under the name later is read.
+        curl_blob ca{const_cast<char*>(cfg.caBundle->constData()), static_cast<size_t>(cfg.caBundle->size()),
+                     CURL_BLOB_COPY};
+        // Refused past libcurl's size limit: the call fails rather than trust the system's store.
+        if (curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &ca) != CURLE_OK) {
+            resp.failure = Falha::Tls;
+            resp.detail = "libcurl took none of the " + std::to_string(ca.len) + " bytes of the CA file";
+            return resp;
+        }
+    }
 
     char erro[CURL_ERROR_SIZE] = {0};
     Coleta coleta{&resp, h, limiteCorpo(cfg)};
@@ -208,10 +219,6 @@ HttpResponse executar(const HttpRequest& req, const HttpSettings& cfg)
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!cfg.caBundle.isEmpty()) {
-        const std::string ca = cfg.caBundle.toStdString();
-        curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());   // libcurl copies the text
-    }
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(cfg.connectTimeoutMs > 0 ? cfg.connectTimeoutMs : 0));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(cfg.transferTimeoutMs > 0 ? cfg.transferTimeoutMs : 0));
     // HTTP/1.1 keeps the reason phrase that callers read as the status text.

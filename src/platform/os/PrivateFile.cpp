@@ -60,33 +60,58 @@ QString untrustedFolder(const QByteArray& path) {
 PrivateFile readPrivateFile(const QString& path) {
     PrivateFile r;
 #ifdef _WIN32
-    QFile f(path);
-    if (!f.exists()) return r;
-    if (!QFileInfo(path).isFile()) {
-        r.status = PrivateFile::Status::NotRegular;
-        return r;
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    std::string content;
+    unsigned long error = 0;
+    switch (win::readRegularFile(native, &content, &error)) {
+        case win::RegularFileStatus::Missing:
+            return r;
+        case win::RegularFileStatus::Unreadable:
+            r.status = PrivateFile::Status::Unreadable;
+            return r;
+        case win::RegularFileStatus::NotRegular:
+            r.status = PrivateFile::Status::NotRegular;
+            return r;
+        case win::RegularFileStatus::Ok:
+            break;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.status = PrivateFile::Status::Unreadable;
-        return r;
-    }
-    r.content = f.readAll();
+    r.content = QByteArray::fromStdString(content);
     // %PROGRAMDATA% lets every user read by default: the file's own access list decides.
-    r.readableByOthers = win::readableByBroadGroups(QDir::toNativeSeparators(path).toStdWString());
+    r.readableByOthers = win::readableByBroadGroups(native);
     r.status = PrivateFile::Status::Ok;
     return r;
 #else
     const QByteArray native = QFile::encodeName(path);
-    // Non-blocking, so that a FIFO does not wait for a writer; nothing is read before fstat.
+    const auto semArquivo = [&](int erro) {
+        struct stat st {};
+        r.status = erro == ENOENT && ::lstat(native.constData(), &st) != 0 ? PrivateFile::Status::Missing
+                                                                           : PrivateFile::Status::Unreadable;
+        return r;
+    };
+    const auto recusado = [&](const QString& why) {
+        r.status = PrivateFile::Status::Untrusted;
+        r.reason = why;
+        return r;
+    };
+    // A FIFO or a device under the name is never opened: the one would wait for a writer, the
+    // other may act on being opened. Nor is a file in a folder where another user could swap it.
+    {
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0) return semArquivo(errno);
+        if (!S_ISREG(st.st_mode)) {
+            r.status = PrivateFile::Status::NotRegular;
+            return r;
+        }
+        if (const QString why = otherWriter(st, false); !why.isEmpty())
+            return recusado(QStringLiteral("o arquivo %1").arg(why));
+        if (const QString why = untrustedFolder(native); !why.isEmpty()) return recusado(why);
+    }
+    // What was swapped in since by this user or root is opened without waiting and looked at
+    // again; nothing is read before that.
     int fd;
     do fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        struct stat st {};
-        r.status = errno == ENOENT && ::lstat(native.constData(), &st) != 0 ? PrivateFile::Status::Missing
-                                                                             : PrivateFile::Status::Unreadable;
-        return r;
-    }
+    if (fd < 0) return semArquivo(errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -100,14 +125,8 @@ PrivateFile readPrivateFile(const QString& path) {
         r.status = PrivateFile::Status::NotRegular;
         return r;
     }
-    QString why = otherWriter(st, false);
-    if (!why.isEmpty()) why = QStringLiteral("o arquivo %1").arg(why);
-    else why = untrustedFolder(native);
-    if (!why.isEmpty()) {
-        r.status = PrivateFile::Status::Untrusted;
-        r.reason = why;
-        return r;
-    }
+    if (const QString why = otherWriter(st, false); !why.isEmpty())
+        return recusado(QStringLiteral("o arquivo %1").arg(why));
     QByteArray content;
     char buffer[8192];
     for (;;) {

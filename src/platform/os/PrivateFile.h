@@ -1,9 +1,10 @@
 #pragma once
-// Reading a file that may hold a secret (the installation's settings), with the checks that keep
-// it one, as ssh does for its own files. Only a regular file is opened (a FIFO or a device at the
-// path neither blocks nor streams). Elsewhere than Windows the file is not trusted when another
-// user could change it: it, or the folder that holds it, is writable by group or others (a folder
-// with the sticky bit excepted), or either belongs to someone else than this user or root.
+// Reading a file that may hold a secret (the installation's settings) or decide whom to trust (its
+// CA file), with the checks that keep it one, as ssh does for its own files. A name that is not a
+// regular file (a folder, FIFO, device, socket; on Windows a named pipe) is never opened.
+// Elsewhere than Windows the file is not trusted when another user could change it: it, or the
+// folder that holds it, is writable by group or others (a folder with the sticky bit excepted), or
+// either belongs to someone else than this user or root.
 
 #include <QByteArray>
 #include <QString>

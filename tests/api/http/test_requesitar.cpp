@@ -584,7 +584,9 @@ TEST_F(Requesitar, CertificatesAreVerified)
     EXPECT_TRUE(gSimTls->journal().empty());
 
     auto s = rapido();
-    s.caBundle = QString::fromStdString(gCaFile);
+    QFile ca(QString::fromStdString(gCaFile));
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    s.caBundle = ca.readAll();
     vtq::api::setHttpSettings(s);
     const TRetornoApi aceito = chamar("TesteTls");
     EXPECT_EQ(aceito.codretorno, 200) << aceito.erroretorno.toStdString();

@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <aclapi.h>
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 namespace vtq::os::win {
@@ -115,6 +116,80 @@ bool readableByBroadGroups(const std::wstring& path) {
     }
     LocalFree(descriptor);
     return readable;
+}
+
+namespace {
+
+bool startsWith(const std::wstring& text, const wchar_t* prefix, bool anyCase = false) {
+    const std::size_t n = std::wcslen(prefix);
+    if (text.size() < n) return false;
+    return anyCase ? _wcsnicmp(text.c_str(), prefix, n) == 0 : text.compare(0, n, prefix) == 0;
+}
+
+// The names the system takes for a device in any folder: CON, PRN, AUX, NUL, COM0-9, LPT0-9
+// (and superscript 1-3), CONIN$, CONOUT$, with any extension and trailing blanks or colon.
+bool deviceName(std::wstring name) {
+    name = name.substr(0, name.find_first_of(L".:"));
+    while (!name.empty() && name.back() == L' ') name.pop_back();
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (_wcsicmp(name.c_str(), device) == 0) return true;
+    if (name.size() != 4 || !(startsWith(name, L"COM", true) || startsWith(name, L"LPT", true))) return false;
+    const wchar_t digit = name[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' || digit == L'\u00b3';
+}
+
+// Whether a full path names a file on a drive or a server's share: not the device namespace
+// (\\.\..., \\?\GLOBALROOT...), a device name, nor a server's named pipes (\\server\pipe\...).
+bool diskPath(std::wstring path) {
+    if (startsWith(path, L"\\\\.\\")) return false;
+    if (startsWith(path, L"\\\\?\\")) {
+        path.erase(0, 4);
+        if (startsWith(path, L"UNC\\", true)) path.replace(0, 4, L"\\\\");
+    } else if (deviceName(path.substr(path.find_last_of(L"\\/") + 1))) {
+        return false;
+    }
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return true;
+    if (!startsWith(path, L"\\\\")) return false;
+    const std::size_t share = path.find(L'\\', 2);
+    if (share == std::wstring::npos) return false;
+    const std::size_t end = path.find(L'\\', share + 1);
+    if (end == std::wstring::npos || end == share + 1) return false;
+    return _wcsicmp(path.substr(share + 1, end - share - 1).c_str(), L"pipe") != 0;
+}
+
+RegularFileStatus failed(DWORD code, unsigned long* error) {
+    if (error) *error = code;
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? RegularFileStatus::Missing
+                                                                        : RegularFileStatus::Unreadable;
+}
+
+}   // namespace
+
+RegularFileStatus readRegularFile(const std::wstring& path, std::string* content, unsigned long* error) {
+    content->clear();
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return failed(GetLastError(), error);
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return failed(GetLastError(), error);
+    full.resize(written);
+    if (!diskPath(full)) return RegularFileStatus::NotRegular;
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failed(GetLastError(), error);
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return RegularFileStatus::NotRegular;
+    HANDLE file = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failed(GetLastError(), error);
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    RegularFileStatus status = RegularFileStatus::NotRegular;
+    if (GetFileType(file) == FILE_TYPE_DISK &&
+        GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
+        !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        status = readWhole(file, content, content->max_size(), error) ? RegularFileStatus::Ok
+                                                                      : RegularFileStatus::Unreadable;
+    CloseHandle(file);
+    if (status != RegularFileStatus::Ok) content->clear();
+    return status;
 }
 
 }  // namespace vtq::os::win

@@ -40,6 +40,13 @@ bool debuggerPresent();
 // be read: a secret is kept in the file only when it is known to be private.
 bool readableByBroadGroups(const std::wstring& path);
 
+// The content of the regular file at `path` (readPrivateFile's file). A name that is no file on a
+// disk is never opened: a folder, a device (NUL, COM1, \\.\...), a named pipe (\\.\pipe\...,
+// \\server\pipe\...). The file is opened for this process to be identified only, never
+// impersonated, should a pipe take the name's place after the look.
+enum class RegularFileStatus { Ok, Missing, Unreadable, NotRegular };
+RegularFileStatus readRegularFile(const std::wstring& path, std::string* content, unsigned long* error);
+
 // Files kept in a folder other users may share. A reparse point under the name (a symbolic link,
 // a junction) is never followed, and a name that is not a regular file owned by this user (or by
 // the owner its token gives new files, Administrators when elevated) is refused; what is created

@@ -411,6 +411,59 @@ void registroCompartilhado() {
     DeleteFileW(caminho.c_str());
 }
 
+// The reading behind the settings file and the CA file: a regular file's content; a folder, a
+// device name or a named pipe is refused without being opened.
+void arquivoComum() {
+    using win::RegularFileStatus;
+    const std::wstring id = std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount64());
+    const std::wstring pasta = arquivoTemp(L"vtq_comum_") + id;
+    CreateDirectoryW(pasta.c_str(), nullptr);
+    const std::wstring arquivo = pasta + L"\\ca.pem";
+    escrever(arquivo, "-----BEGIN CERTIFICATE-----\n");
+    std::string lido;
+    unsigned long erro = 0;
+    passou("regular file: read whole", win::readRegularFile(arquivo, &lido, &erro) == RegularFileStatus::Ok &&
+                                           lido == "-----BEGIN CERTIFICATE-----\n");
+    passou("regular file: a missing one",
+           win::readRegularFile(pasta + L"\\nada.pem", &lido, &erro) == RegularFileStatus::Missing && lido.empty());
+    struct Caso {
+        const char* nome;
+        std::wstring caminho;
+    };
+    const Caso recusados[] = {
+        {"regular file: a folder is refused", pasta},
+        {"regular file: NUL is refused", L"NUL"},
+        {"regular file: NUL in a folder is refused", pasta + L"\\NUL"},
+        {"regular file: COM1 with an extension is refused", pasta + L"\\COM1.pem"},
+        {"regular file: a device path is refused", L"\\\\.\\NUL"},
+    };
+    for (const Caso& c : recusados)
+        passou(c.nome, win::readRegularFile(c.caminho, &lido, &erro) == RegularFileStatus::NotRegular);
+
+    // A named pipe, here or through a server's name: refused, and the pipe never gets a client.
+    const std::wstring cano = L"\\\\.\\pipe\\vtq_comum_" + id;
+    HANDLE servidor =
+        CreateNamedPipeW(cano.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0, nullptr);
+    if (servidor == INVALID_HANDLE_VALUE) {
+        pulou("regular file: a named pipe", "no named pipe could be made");
+    } else {
+        const auto semCliente = [&] {
+            ConnectNamedPipe(servidor, nullptr);   // without waiting: PIPE_NOWAIT
+            return GetLastError() == ERROR_PIPE_LISTENING;
+        };
+        for (const std::wstring& nome : {cano, L"\\\\127.0.0.1\\pipe\\vtq_comum_" + id})
+            passou("regular file: a named pipe is refused",
+                   win::readRegularFile(nome, &lido, &erro) == RegularFileStatus::NotRegular);
+        passou("regular file: ... and never connected to", semCliente());
+        // What the check sees when something does connect.
+        HANDLE cliente = CreateFileW(cano.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        passou("regular file: (a client is seen)", cliente != INVALID_HANDLE_VALUE && !semCliente());
+        if (cliente != INVALID_HANDLE_VALUE) CloseHandle(cliente);
+        CloseHandle(servidor);
+    }
+    DeleteFileW(arquivo.c_str());
+    RemoveDirectoryW(pasta.c_str());
+}
 }   // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -433,6 +486,7 @@ int wmain(int argc, wchar_t** argv) {
     demais();
     arquivosProprios();
     registroCompartilhado();
+    arquivoComum();
     std::printf("%d failure(s)\n", falhas);
     return falhas;
 }
