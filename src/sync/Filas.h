@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "sync/orders/uDesfechoFeed.h"
 #include "sync/workers/uSyncWorker.h"
 
 namespace vtq::sync {
@@ -22,6 +23,7 @@ struct TPassagem {
     qint32 aguardando = 0;   // rows waiting when it began (validar)
     QString resultado;       // sincronizar's result; empty when no row waited (TFilaRegistrada::semResultado)
     qint32 semResposta = 0;   // rows whose call got no answer (a catalogue-style queue's)
+    uQueueOrdersFeed::TDesfechosFeed pedidos;   // the order feed's: what it did with each order of its feed
     bool executada() const { return aguardando > 0; }
 };
 
@@ -48,6 +50,7 @@ TPassagem passar() {
     if (p.executada()) {
         p.resultado = doc.sincronizar();
         if constexpr (requires { doc.semResposta(); }) p.semResposta = doc.semResposta();
+        if constexpr (requires { doc.desfechos(); }) p.pedidos = doc.desfechos();
     }
     return p;
 }

@@ -52,6 +52,22 @@ bool tratado(const QString& pResultado) {
            pResultado == QLatin1String("Faturado") || pResultado == QLatin1String("Concluido");
 }
 
+// Why an order the hub has as pResultado ("Cancelado", ...) was not imported.
+QString semImportacao(const QString& pResultado) {
+    if (pResultado == QLatin1String("Cancelado")) return QStringLiteral("cancelado no marketplace");
+    if (pResultado == QLatin1String("Faturado")) return QStringLiteral("faturado no marketplace");
+    return QStringLiteral("concluído no marketplace");
+}
+
+// A text about order pId without its leading "Pedido <number>".
+QString semNumero(qint64 pId, const QString& pTexto) {
+    const QString inicio = pedido(pId);
+    if (!pTexto.startsWith(inicio)) return pTexto;
+    QString resto = pTexto.mid(inicio.size());
+    if (resto.startsWith(QLatin1Char(':'))) resto.remove(0, 1);
+    return resto.trimmed();
+}
+
 }  // namespace
 
 TQueueOrdersFeed::TQueueOrdersFeed() : motor_(QStringLiteral("TQueueOrdersFeed")) {}
@@ -127,16 +143,20 @@ QString TQueueOrdersFeed::gerarLog(qint32 pIndex) {
     return QString();
 }
 
-bool TQueueOrdersFeed::reservar(qint32 pIndex) {
+bool TQueueOrdersFeed::reservar(qint32 pIndex, QString& pMotivo) {
     const qint64 id = Items()[pIndex].FId;
     try {
         // Looked for without a lock first: the insert of a record that exists would wait for the
         // runner whose claim holds it until its import commits, where the claim below skips it.
         const bool existe = consultarNaTransacao(dmOrders->qryExisteRegistro, {QVariant(id)}).value(0).toLongLong() > 0;
-        if (!existe && registrar(pIndex, false) == Registro::Falhou) return false;
+        if (!existe && registrar(pIndex, false) == Registro::Falhou) {
+            pMotivo = QStringLiteral("o registro do feed não pôde ser gravado");
+            return false;
+        }
         // Without waiting: a record another runner holds is its order, not this one's.
         if (consultarNaTransacao(dmOrders->qryReservarPedido, {QVariant(id)}).isEmpty()) {
             desfazer();
+            pMotivo = QStringLiteral("em importação por outra execução da rotina");
             return false;
         }
         // Commits with the import: the order is known once it is imported, and not before.
@@ -144,8 +164,8 @@ bool TQueueOrdersFeed::reservar(qint32 pIndex) {
         return true;
     } catch (const std::exception& e) {
         desfazer();
-        motor_.registrar(QStringLiteral("sincronizar"),
-                         pedido(id) + QStringLiteral(" não reservado: ") + QString::fromUtf8(e.what()));
+        pMotivo = QStringLiteral("não reservado: ") + QString::fromUtf8(e.what());
+        motor_.registrar(QStringLiteral("sincronizar"), pedido(id) + QLatin1Char(' ') + pMotivo);
     }
     return false;
 }
@@ -176,6 +196,7 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
         executarNaTransacao(dmOrders->qryUpStatusFeedOrders, {QVariant(naoEncontrado()), QVariant(id)});
         sessao().commit();
         motor_.registrar(QStringLiteral("sincronizar"), pedido(id) + QStringLiteral(" não encontrado no marketplace (404)."));
+        anotar(id, TDestinoPedido::NaoImportado, QStringLiteral("não encontrado no marketplace (404)"));
         return false;
     }
     if (r.codretorno == 200) {
@@ -196,22 +217,61 @@ bool TQueueOrdersFeed::importar(qint32 pIndex, QString& pResultado) {
         if (tratado(pResultado)) {
             TMemoriaFeed::processo().esquecer(id);
             if (atualizacao != QLatin1String("Ok")) motor_.registrar(QStringLiteral("atualizar"), atualizacao);
+            if (pResultado == QLatin1String("Ok"))
+                anotarImportado(id);
+            else
+                anotar(id, TDestinoPedido::Registrado, semImportacao(pResultado));
             return true;
         }
         if (recusado) {
             desfazer();
-            registrarRecusa(pIndex, pResultado);
+            anotar(id, TDestinoPedido::NaoImportado, registrarRecusa(pIndex, pResultado));
             return false;
         }
         falha = pedido(id) + QStringLiteral(" não importado: ") + pResultado;
+        anotar(id, TDestinoPedido::NaoImportado, semNumero(id, pResultado));
     } else {
-        falha = pedido(id) + QStringLiteral(" não obtido: ") + TMotorFila::textoRecusa(r, QString());
+        const QString motivo = QStringLiteral("não obtido do marketplace: ") + TMotorFila::textoRecusa(r, QString());
+        falha = pedido(id) + QLatin1Char(' ') + motivo;
+        anotar(id, TDestinoPedido::NaoImportado, motivo);
     }
     // The claim goes before anything is logged (a log row commits the session): the record is
     // pending again, for a later pass or another runner.
     desfazer();
     motor_.registrar(QStringLiteral("sincronizar"), falha);
     return false;
+}
+
+// Read once the import committed: the ERP's import ran inside it.
+void TQueueOrdersFeed::anotarImportado(qint64 pId) {
+    const std::optional<QVariantList> erp = motor_.consultar(dmOrders->qrySituacaoErp, {QVariant(pId)});
+    if (!erp) {
+        anotar(pId, TDestinoPedido::NaoImportado,
+               QStringLiteral("enviado ao ERP, mas a situação do pedido no ERP não pôde ser lida"));
+        return;
+    }
+    switch (erp->value(0).toInt()) {
+        case 2:
+            anotar(pId, TDestinoPedido::Importado);
+            break;
+        case 3: {
+            // The ERP gives one line per refused item.
+            QStringList linhas =
+                erp->value(1).toString().replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+            for (QString& l : linhas) l = l.trimmed();
+            linhas.removeAll(QString());
+            anotar(pId, TDestinoPedido::Rejeitado,
+                   linhas.isEmpty() ? QStringLiteral("rejeitado pelo ERP sem motivo informado")
+                                    : linhas.join(QStringLiteral("; ")));
+            break;
+        }
+        default:
+            anotar(pId, TDestinoPedido::NaoImportado, QStringLiteral("enviado ao ERP, que ainda não o processou"));
+    }
+}
+
+void TQueueOrdersFeed::anotar(qint64 pId, TDestinoPedido pDestino, const QString& pMotivo) {
+    desfechos_.push_back({pId, pDestino, pMotivo});
 }
 
 bool TQueueOrdersFeed::atualizarConhecido(qint32 pIndex) {
@@ -256,7 +316,7 @@ bool TQueueOrdersFeed::atualizarConhecido(qint32 pIndex) {
     return true;
 }
 
-void TQueueOrdersFeed::registrarRecusa(qint32 pIndex, const QString& pMotivo) {
+QString TQueueOrdersFeed::registrarRecusa(qint32 pIndex, const QString& pMotivo) {
     const TItems& item = Items()[pIndex];
     const uMemoriaFeed::TProximaTentativa p = TMemoriaFeed::processo().recusado(item.FId, item.FToken, Relogio::now());
     QString texto = pMotivo.startsWith(pedido(item.FId) + QLatin1Char(' '))
@@ -268,8 +328,9 @@ void TQueueOrdersFeed::registrarRecusa(qint32 pIndex, const QString& pMotivo) {
                                                vtq::vcl::wallClockText(vtq::vcl::wallClockNow().addSecs(espera),
                                                                        QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                                          : QStringLiteral("daqui a %1 passagens do feed").arg(p.passagens);
-    motor_.registrar(QStringLiteral("sincronizar"),
-                     texto + QStringLiteral("; nova tentativa ") + quando + QLatin1Char('.'));
+    texto += QStringLiteral("; nova tentativa ") + quando;
+    motor_.registrar(QStringLiteral("sincronizar"), texto + QLatin1Char('.'));
+    return semNumero(item.FId, texto);
 }
 
 void TQueueOrdersFeed::completarRegistros(const std::unordered_set<qint64>& pNoFeed) {
@@ -302,6 +363,8 @@ void TQueueOrdersFeed::completarRegistros(const std::unordered_set<qint64>& pNoF
 
 QString TQueueOrdersFeed::sincronizar() {
     QString resultado;
+    desfechos_.clear();
+    QString interrupcao = QStringLiteral("a rotina está sendo encerrada");   // why the items left were not reached
     const TAlvosInsercao alvos;   // the shapes of the records' and the imports' tables, read once a pass
     try {
         TMemoriaFeed& memoria = TMemoriaFeed::processo();
@@ -312,30 +375,53 @@ QString TQueueOrdersFeed::sincronizar() {
         for (qint32 i = 0; i < static_cast<qint32>(Items().Count()); ++i) {
             const qint64 id = Items()[i].FId;
             const QString& token = Items()[i].FToken;
-            if (memoria.aguarda(id, token, Relogio::now())) continue;   // refused for its content: not yet
+            if (memoria.aguarda(id, token, Relogio::now())) {   // refused for its content: not yet
+                anotar(id, TDestinoPedido::NaoImportado,
+                       QStringLiteral("recusado numa passagem anterior; nova tentativa numa próxima passagem do feed"));
+                continue;
+            }
             const std::optional<QVariantList> registro = motor_.consultar(dmOrders->qryConsultarPedido, {QVariant(id)});
             if (!registro || registro->isEmpty())
                 throw std::runtime_error((pedido(id) + QStringLiteral(": o registro do feed não pôde ser consultado.")).toStdString());
+            const QString conhecido = QStringLiteral("já recebido antes");
             if (registro->value(0).toLongLong() == 0) {
                 // The item goes only once the order is imported; a claimed order is another
                 // runner's, and so is its item.
-                if (reservar(i) && importar(i, resultado)) retirarDaFila(i);
+                QString motivo;
+                if (!reservar(i, motivo))
+                    anotar(id, TDestinoPedido::NaoImportado, motivo);
+                else if (importar(i, resultado))
+                    retirarDaFila(i);
             } else if (registro->value(1).isNull() || registro->value(1).toString() != token) {
-                if (atualizarConhecido(i)) retirarDaFila(i);
-            } else if (registro->value(2).toString() == naoEncontrado() || memoria.deixado(id, token)) {
-                // Processed from this notification: the hub did not know the order, or the item
-                // came back after a pass that left it to the runner that processed it.
+                const bool atualizado = atualizarConhecido(i);
+                anotar(id, TDestinoPedido::Registrado,
+                       conhecido + (atualizado ? QStringLiteral("; registro atualizado")
+                                               : QStringLiteral("; registro não atualizado, fica no feed")));
+                if (atualizado) retirarDaFila(i);
+            } else if (registro->value(2).toString() == naoEncontrado()) {
+                // Processed from this notification: the hub did not know the order.
+                anotar(id, TDestinoPedido::NaoImportado, QStringLiteral("não encontrado no marketplace (404)"));
                 retirarDaFila(i);
+            } else {
+                // Processed from this notification; the item goes when it came back after a pass
+                // that left it to the runner that processed it.
+                anotar(id, TDestinoPedido::Registrado, conhecido);
+                if (memoria.deixado(id, token)) retirarDaFila(i);
             }
-            if (vtq::sync::encerramentoSolicitado()) return resultado;   // the items left stay in the feed
+            if (vtq::sync::encerramentoSolicitado()) break;   // the items left stay in the feed
         }
         // Once a pass, after its items: each order awaiting payment costs a call.
-        TQueueStatusOrderPayment pagamentos;
-        if (pagamentos.validar() > 0) pagamentos.sincronizar();
+        if (!vtq::sync::encerramentoSolicitado()) {
+            TQueueStatusOrderPayment pagamentos;
+            if (pagamentos.validar() > 0) pagamentos.sincronizar();
+        }
     } catch (const std::exception& e) {
         desfazer();   // an order claimed when the failure came is pending again
+        interrupcao = QStringLiteral("a passagem terminou numa falha: ") + QString::fromUtf8(e.what());
         motor_.registrar(QStringLiteral("sincronizar"), QString::fromUtf8(e.what()));
     }
+    for (qsizetype i = qsizetype(desfechos_.size()); i < Items().Count(); ++i)
+        anotar(Items()[i].FId, TDestinoPedido::NaoImportado, QStringLiteral("não tratado: ") + interrupcao);
     return resultado;
 }
 

@@ -24,7 +24,9 @@
 // a pending record with a row lock taken without waiting, held until the import commits, and the
 // import marks the record imported in the same transaction. A runner that finds the order claimed
 // leaves the item alone. A runner that dies releases its lock, and the order is pending again.
-// Failures go to the routine log as "TQueueOrdersFeed.<step>".
+// Failures go to the routine log as "TQueueOrdersFeed.<step>". The pass tells what it did with
+// each order of its feed (desfechos): whether the ERP accepted or refused the order imported, and
+// why an order was recorded without an import or not imported.
 
 #include <QString>
 
@@ -32,6 +34,7 @@
 
 #include "api/json/Pkg.Json.DTO.h"
 #include "sync/engine/TMotorFila.h"
+#include "sync/orders/uDesfechoFeed.h"
 
 namespace uQueueOrdersFeed {
 
@@ -59,6 +62,9 @@ public:
     // ("Ok", "Cancelado", "Faturado", "Concluido", "Erro 404" or a failure's text); empty when no
     // order was imported. A failure outside an import ends the pass; the items left wait.
     QString sincronizar();
+    // What the last sincronizar did with each item validar read, in the feed's order; an item it
+    // did not reach (the pass ended first) is not imported, and says why.
+    const TDesfechosFeed& desfechos() const { return desfechos_; }
     // The feed as JSON text; "" for an empty feed or when it could not be read.
     QString obterFila();
     // Inserts the feed record of item pIndex; when it exists already, acknowledges the item.
@@ -72,24 +78,28 @@ private:
     // is logged only with pRegistrarExistente; any other failure is logged.
     Registro registrar(qint32 pIndex, bool pRegistrarExistente);
     // Claims the order of item pIndex for this runner (its record inserted only when there is
-    // none, then pending, locked, and marked imported in the open transaction); false when another
-    // runner has it or it cannot be had. Never waits for another runner's claim.
-    bool reservar(qint32 pIndex);
-    // The import of one claimed order and its record's update, from one fetch of the order; true
-    // when the order was handled and the item may go.
+    // none, then pending, locked, and marked imported in the open transaction); false, with why,
+    // when another runner has it or it cannot be had. Never waits for another runner's claim.
+    bool reservar(qint32 pIndex, QString& pMotivo);
+    // The import of one claimed order and its record's update, from one fetch of the order, and
+    // its outcome noted; true when the order was handled and the item may go.
     bool importar(qint32 pIndex, QString& pResultado);
+    // Where the ERP's import left the order imported a moment ago.
+    void anotarImportado(qint64 pId);
+    void anotar(qint64 pId, TDestinoPedido pDestino, const QString& pMotivo = {});
     // The record of a known order brought up to date from the hub, and given the item's token;
     // false when the hub could not be asked (the item stays for the next pass).
     bool atualizarConhecido(qint32 pIndex);
     // The routine-log line of item pIndex's order refused for its content (pMotivo), with when it
-    // is fetched again.
-    void registrarRecusa(qint32 pIndex, const QString& pMotivo);
+    // is fetched again; the line without the order's number.
+    QString registrarRecusa(qint32 pIndex, const QString& pMotivo);
     // Updates from the hub the records whose update did not happen, but those of the orders
     // pNoFeed (the feed's items): each is its item's, or its importer's a moment ago.
     void completarRegistros(const std::unordered_set<qint64>& pNoFeed);
 
     vtq::sync::TMotorFila motor_;
     bool filaLida_ = false;   // validar read the whole feed
+    TDesfechosFeed desfechos_;
 };
 
 }  // namespace uQueueOrdersFeed

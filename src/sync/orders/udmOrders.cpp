@@ -96,6 +96,9 @@ TdmOrders::TdmOrders()
                                           "SELECT NUMPED, POSICAO FROM PCPEDC WHERE NUMPEDRCA = %s AND OBS2 = "
                                           "'INTEGRACAO ANYMARKET' AND NVL (POSICAO, ' ') NOT IN ('C', 'F') AND "
                                           "UPPER (NVL (OBS1, ' ')) <> 'AGUARDANDO PAGAMENTO'")),
+      qrySituacaoErp(componenteRotina("qrySituacaoErp",
+                                      "SELECT NVL (MAX (IMPORTADO), 0), MAX (OBSERVACAO_PC) FROM PCPEDCFV "
+                                      "WHERE NUMPEDRCA = %s")),
       qryPedidoErp(componenteRotina("qryPedidoErp",
                                     "SELECT NUMPED FROM PCPEDC WHERE NUMPEDRCA = %s AND OBS2 = "
                                     "'INTEGRACAO ANYMARKET'")),

@@ -55,6 +55,9 @@ public:
     // The ERP order of this integration the hub has cancelled while the ERP keeps it open (not
     // cancelled, not invoiced, not waiting for payment): its number and position.
     vtq::db::OraQuery qryPedidoErpAberto;
+    // Where the ERP's import left the web order of an order (0 none, 1 waiting, 2 accepted, 3
+    // refused) and the ERP's reason; one row, whether the web order exists or not.
+    vtq::db::OraQuery qrySituacaoErp;
     // The operator's import: the ERP order of this integration made from the order; the feed
     // record locked without waiting (no row when another runner holds it or there is none); its
     // number of records.

@@ -122,24 +122,77 @@ TRespostaSincronismo pagamentos() {
                 .arg(plural(p.aguardando, "pedido consultado", "pedidos consultados"))};
 }
 
-// The order feed: the orders it read, those it took in (a new feed record each) and the failures
-// the routine log received meanwhile.
+// The number of the orders of a feed's pass that ended as pDestino and, unless pOnde is nullptr,
+// one line per reason (the first ten reasons) with its orders' numbers (the first five); pOnde
+// says where the orders of the other reasons are told.
+void listarMotivos(QString& pTexto, const uQueueOrdersFeed::TDesfechosFeed& pPedidos,
+                   uQueueOrdersFeed::TDestinoPedido pDestino, const char* pRotulo, const char* pOnde) {
+    constexpr qsizetype kMotivos = 10, kNumeros = 5;
+    QStringList motivos;
+    QList<QList<qint64>> numeros;
+    for (const uQueueOrdersFeed::TDesfechoPedido& d : pPedidos) {
+        if (d.destino != pDestino) continue;
+        QString motivo = d.motivo.trimmed();
+        while (motivo.endsWith(QLatin1Char('.'))) motivo.chop(1);
+        if (!motivo.isEmpty()) motivo[0] = motivo[0].toUpper();
+        const qsizetype i = motivos.indexOf(motivo);
+        if (i >= 0) {
+            numeros[i] << d.pedido;
+        } else {
+            motivos << motivo;
+            numeros << QList<qint64>{d.pedido};
+        }
+    }
+    qint64 total = 0;
+    for (const QList<qint64>& n : numeros) total += n.size();
+    pTexto += QStringLiteral("\r%1: %2.").arg(QString::fromUtf8(pRotulo)).arg(total);
+    if (pOnde == nullptr) return;   // no reasons to tell
+    qint64 fora = 0;                // orders of the reasons left out
+    for (qsizetype i = 0; i < motivos.size(); ++i) {
+        if (i >= kMotivos) {
+            fora += numeros[i].size();
+            continue;
+        }
+        QStringList n;
+        for (qsizetype j = 0; j < std::min(numeros[i].size(), kNumeros); ++j) n << QString::number(numeros[i][j]);
+        QString lista = n.join(QStringLiteral(", "));
+        if (numeros[i].size() > kNumeros) {
+            lista += QStringLiteral(" e mais %1").arg(numeros[i].size() - kNumeros);
+        } else if (n.size() > 1) {
+            const qsizetype ultima = lista.lastIndexOf(QStringLiteral(", "));
+            lista.replace(ultima, 2, QStringLiteral(" e "));
+        }
+        pTexto += QStringLiteral("\r   - %1 (%2 %3).")
+                      .arg(motivos[i], QLatin1String(numeros[i].size() == 1 ? "pedido" : "pedidos"), lista);
+    }
+    if (fora > 0)
+        pTexto += QStringLiteral("\r   - %1 por outros motivos (%2).")
+                      .arg(plural(fora, "pedido", "pedidos"), QString::fromUtf8(pOnde));
+}
+
+}   // namespace
+
+TRespostaSincronismo resumoPedidos(const uQueueOrdersFeed::TDesfechosFeed& pPedidos) {
+    using uQueueOrdersFeed::TDestinoPedido;
+    QString texto =
+        QStringLiteral("Fila de pedidos: %1 no feed.").arg(plural(qint64(pPedidos.size()), "pedido", "pedidos"));
+    listarMotivos(texto, pPedidos, TDestinoPedido::Importado, "Importados no ERP", nullptr);
+    listarMotivos(texto, pPedidos, TDestinoPedido::Rejeitado, "Rejeitados pelo ERP", "veja \"Pedidos Rejeitados\"");
+    listarMotivos(texto, pPedidos, TDestinoPedido::Registrado, "Registrados sem importação",
+                  "veja o relatório \"Pedidos\" de \"Log Processamentos\"");
+    listarMotivos(texto, pPedidos, TDestinoPedido::NaoImportado, "Não importados", "veja o log da rotina");
+    const bool aviso = std::any_of(pPedidos.begin(), pPedidos.end(), [](const auto& d) {
+        return d.destino == TDestinoPedido::Rejeitado || d.destino == TDestinoPedido::NaoImportado;
+    });
+    return {texto, aviso};
+}
+
+namespace {
+
 TRespostaSincronismo pedidos() {
-    const QString registros = QStringLiteral("SELECT COUNT(*) FROM VTQTBL_FEEDORDERS_ANYMARKET");
-    const QString ultimoLog = QStringLiteral("SELECT NVL (MAX (CODLOG), 0) FROM VTQTBL_LOGROTINA_ANYMARKET");
-    const qint64 antes = contar(registros, {});
-    const qint64 log = contar(ultimoLog, {});
     const vtq::sync::TPassagem p = registrada("orders").passar();
-    if (!p.executada()) return {QStringLiteral("Nenhum pedido novo no feed da plataforma.")};
-    const qint64 novos = contar(registros, {}) - antes;
-    const qint64 falhas =
-        contar(QStringLiteral("SELECT COUNT(*) FROM VTQTBL_LOGROTINA_ANYMARKET WHERE CODLOG > %s"), {QVariant(log)});
-    QString texto = QStringLiteral("Fila de pedidos: %1 no feed, %2 para a integração.")
-                        .arg(plural(p.aguardando, "pedido", "pedidos"), plural(novos, "importado", "importados"));
-    if (falhas > 0)
-        texto += QStringLiteral("\r%1 (\"Log Processamentos\").")
-                     .arg(plural(falhas, "falha registrada no log da rotina", "falhas registradas no log da rotina"));
-    return {texto, falhas > 0};
+    if (p.pedidos.empty()) return {QStringLiteral("Nenhum pedido novo no feed da plataforma.")};
+    return resumoPedidos(p.pedidos);
 }
 
 // A bulk delete: its answer, a warning unless every record of the hub's list went.
@@ -195,7 +248,7 @@ std::set<const TBotaoSincronismo*>& emExecucao() {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 std::span<const TBotaoSincronismo> botoesSincronismo() { return kBotoes; }
 

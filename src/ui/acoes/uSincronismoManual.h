@@ -7,10 +7,12 @@
 //
 // A queue row's answer says what its pass did: that the queue was empty, or how many rows went,
 // how many the hub refused (read from the queue's log: the rows logged from the pass's start on)
-// and how many got no answer, whose outcome is unknown (counted by the pass); the order feed says
-// how many orders it read and took in, and how many failures the routine log received; a bulk
-// delete how many records went, were refused or got no answer. An answer that tells of refusals,
-// unanswered calls or failures is shown as a warning, any other as information.
+// and how many got no answer, whose outcome is unknown (counted by the pass); the order feed, from
+// what its pass did with each order of the feed, how many the ERP accepted, how many it refused,
+// how many were recorded without an import and how many were not imported, each but the first
+// with why; a bulk delete how many records went, were refused or got no answer. An answer that
+// tells of refusals, unanswered calls, orders not imported or failures is shown as a warning, any
+// other as information.
 //
 // The engine refuses to run a row while that row is running (an event processed by the
 // processing window cannot start it a second time). The two delete-all rows run only for an
@@ -22,8 +24,11 @@
 // once is never sent by both.
 
 #include <QString>
+
 #include <functional>
 #include <span>
+
+#include "sync/orders/uDesfechoFeed.h"
 
 class QWidget;
 
@@ -57,6 +62,12 @@ struct TBotaoSincronismo {
 std::span<const TBotaoSincronismo> botoesSincronismo();
 // The row of a caption (as botoesSincronismo spells it); nullptr when there is none.
 const TBotaoSincronismo* botaoSincronismo(const QString& pTexto);
+
+// The answer of a pass of the order feed that held orders: how many of them the ERP accepted, how
+// many it refused, how many were recorded without an import and how many were not imported, each
+// but the first with why (one line per reason, with its orders' numbers); a warning when the ERP
+// refused one or one was not imported.
+TRespostaSincronismo resumoPedidos(const uQueueOrdersFeed::TDesfechosFeed& pPedidos);
 
 // Runs one row. pListasPedidos reloads the page's two web-order lists (rows that ask for it).
 // True when the row ran; false when it was already running, the operator lacks its control code

@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "sync/engine/Encerramento.h"
 #include "sync/orders/uMemoriaFeed.h"
 #include "sync/orders/uQueueOrdersFeed.h"
 #include "sync/orders/udmOrders.h"
@@ -427,6 +428,91 @@ TEST_F(OrderFeed, AKnownOrderCostsACallOnlyForANewNotification) {
     EXPECT_EQ(record(2004)["PROCESSADO"].toString(), "S");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), 0);
     EXPECT_EQ(routineLog(), QStringList());
+}
+
+// The pass tells what it did with each order of its feed, in the feed's order: whether the ERP
+// accepted or refused an order imported (with the ERP's reason), and why an order was recorded
+// without an import or not imported. Its second pass imports what failed, and tells of an order
+// still waiting its turn; a pass told to close tells of the orders it did not reach.
+TEST_F(OrderFeed, ThePassTellsWhatItDidWithEachOrder) {
+    using uQueueOrdersFeed::TDestinoPedido;
+    struct Esperado {
+        qint64 pedido;
+        TDestinoPedido destino;
+        const char* motivo;   // the start of the reason
+    };
+    const auto conferir = [](const TQueueOrdersFeed& pFeed, const std::vector<Esperado>& pEsperados) {
+        const uQueueOrdersFeed::TDesfechosFeed& d = pFeed.desfechos();
+        ASSERT_EQ(d.size(), pEsperados.size());
+        for (size_t i = 0; i < d.size(); ++i) {
+            SCOPED_TRACE(pEsperados[i].pedido);
+            EXPECT_EQ(d[i].pedido, pEsperados[i].pedido);
+            EXPECT_EQ(d[i].destino, pEsperados[i].destino);
+            const QString motivo = QString::fromUtf8(pEsperados[i].motivo);
+            if (motivo.isEmpty()) {
+                EXPECT_TRUE(d[i].motivo.isEmpty()) << d[i].motivo.toStdString();
+            } else {
+                EXPECT_TRUE(d[i].motivo.startsWith(motivo)) << d[i].motivo.toStdString();
+            }
+        }
+    };
+    Json invoiced = order(3004, "INVOICED");
+    invoiced["invoice"] = {{"accessKey", kAccessKey}, {"number", "123"}, {"series", "1"}};
+    Json semCadastro = order(3002);
+    semCadastro["items"][0]["sku"]["partnerId"] = "2001";   // no product of the ERP
+    seedFeed(Json::array({order(3001), semCadastro, order(3003, "CANCELED"), invoiced, order(3005, "CONCLUDED"),
+                          order(3006), order(3007), order(3008), order(3009, "PAID_WAITING_SHIP", 0), order(3010)}));
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 3006}, {"TOKEN", "antigo"}, {"PROCESSADO", "S"}});
+    insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", 3010},
+                                           {"TOKEN", QString::fromStdString(feedToken(3010))},
+                                           {"STATUS", "PAID_WAITING_SHIP"},
+                                           {"PROCESSADO", "S"}});
+    sim().armFault("GetOrdersID", Fault::withStatus(500).forId(3007).times(1));
+    sim().armFault("GetOrdersID", Fault::withStatus(404).forId(3008).times(3));
+
+    TQueueOrdersFeed primeira;
+    ASSERT_EQ(primeira.validar(), 10);
+    primeira.sincronizar();
+    conferir(primeira, {
+                           {3001, TDestinoPedido::Importado, ""},
+                           {3002, TDestinoPedido::Rejeitado, "Item 1: Produto 2001 nao cadastrado"},
+                           {3003, TDestinoPedido::Registrado, "cancelado no marketplace"},
+                           {3004, TDestinoPedido::Registrado, "faturado no marketplace"},
+                           {3005, TDestinoPedido::Registrado, "concluído no marketplace"},
+                           {3006, TDestinoPedido::Registrado, "já recebido antes; registro atualizado"},
+                           {3007, TDestinoPedido::NaoImportado, "não obtido do marketplace: "},
+                           {3008, TDestinoPedido::NaoImportado, "não encontrado no marketplace (404)"},
+                           {3009, TDestinoPedido::NaoImportado,
+                            "recusado: Json Itens do pedido: o item 1 (1001) tem quantidade 0; o preço de tabela "
+                            "não pode ser calculado; nova tentativa daqui a 2 passagens do feed"},
+                           {3010, TDestinoPedido::Registrado, "já recebido antes"},
+                       });
+    EXPECT_EQ(imported(3002), 0) << "refused by the ERP";
+    EXPECT_EQ(scalar("SELECT IMPORTADO FROM PCPEDCFV WHERE NUMPEDRCA = 3002").toInt(), 3);
+
+    TQueueOrdersFeed segunda;
+    ASSERT_EQ(segunda.validar(), 4);
+    segunda.sincronizar();
+    conferir(segunda, {
+                          {3007, TDestinoPedido::Importado, ""},
+                          {3008, TDestinoPedido::NaoImportado, "não encontrado no marketplace (404)"},
+                          {3009, TDestinoPedido::NaoImportado, "recusado numa passagem anterior"},
+                          {3010, TDestinoPedido::Registrado, "já recebido antes"},
+                      });
+
+    seedFeed(Json::array({order(3011), order(3012)}));
+    TQueueOrdersFeed terceira;
+    ASSERT_GT(terceira.validar(), 0);
+    const std::atomic<bool> fechando{true};
+    vtq::sync::instalarEncerramento(&fechando);
+    terceira.sincronizar();
+    vtq::sync::instalarEncerramento(nullptr);
+    conferir(terceira, {
+                           {3009, TDestinoPedido::NaoImportado, "recusado: Json Itens do pedido: "},
+                           {3011, TDestinoPedido::NaoImportado, "não tratado: a rotina está sendo encerrada"},
+                           {3012, TDestinoPedido::NaoImportado, "não tratado: a rotina está sendo encerrada"},
+                       });
+    EXPECT_EQ(feedIds(), (std::vector<qint64>{3009, 3011, 3012}));
 }
 
 // The feed's memory on its own clock: the hour caps a refusal's wait, and once the passes left

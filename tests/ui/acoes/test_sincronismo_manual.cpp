@@ -1,7 +1,8 @@
 // The manual synchronisation buttons on the database and the simulator: a queue button sends its
-// rows and informs the answer, an empty queue sends nothing, the delete-all buttons ask first and
-// only for operators who may, failures close the processing window with the row's message or
-// none, and a running button cannot be started again; the page's buttons run their rows.
+// rows and informs the answer, an empty queue sends nothing, the order feed's answer tells what
+// its pass did with each order, the delete-all buttons ask first and only for operators who may,
+// failures close the processing window with the row's message or none, and a running button
+// cannot be started again; the page's buttons run their rows.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 #include "sync/support/CategoryTree.h"
+#include "sync/support/OrderScenario.h"
 #include "ui/DialogMessageService.h"
 #include "ui/acoes/AcaoScenario.h"
 #include "ui/acoes/uAcoesPedido.h"
@@ -25,45 +27,52 @@ namespace {
 using vtq::sim::Json;
 using vtq::ui::TBotaoSincronismo;
 
+const TBotaoSincronismo& botao(const char* texto) {
+    const TBotaoSincronismo* b = vtq::ui::botaoSincronismo(QString::fromUtf8(texto));
+    if (!b) throw std::logic_error(texto);
+    return *b;
+}
+
+// Runs pAcao with the message boxes on screen, answering Yes to a question: the icon and text of
+// the last other box, grabbed to pArquivo in the screenshot folder; then pVolta takes the
+// messages again.
+std::pair<QMessageBox::Icon, QString> naTela(const std::function<void()>& pAcao, const char* pArquivo,
+                                             vtq::erp::MessageService& pVolta) {
+    vtq::ui::DialogMessageService caixas;
+    vtq::erp::setMessageService(&caixas);
+    std::pair<QMessageBox::Icon, QString> vista{QMessageBox::NoIcon, QString()};
+    QTimer espia;
+    QObject::connect(&espia, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible()) return;
+        if (caixa->icon() == QMessageBox::Question) {
+            for (QAbstractButton* b : caixa->buttons())
+                if (b->text() == QStringLiteral("Sim")) b->click();
+            return;
+        }
+        vista = {caixa->icon(), caixa->text()};
+        const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+        if (!pasta.isEmpty()) {
+            QDir().mkpath(pasta);
+            caixa->grab().save(pasta + QLatin1Char('/') + QLatin1String(pArquivo));
+        }
+        caixa->accept();
+    });
+    espia.start(10);
+    pAcao();
+    espia.stop();
+    vtq::erp::setMessageService(&pVolta);
+    return vista;
+}
+
 class Sincronismo : public vtq::test::AcaoScenario<vtq::test::CategoryTree> {
 protected:
     static void SetUpTestSuite() {
         tablesToClear = treeTables();
         QueueScenario::SetUpTestSuite();
     }
-    static const TBotaoSincronismo& botao(const char* texto) {
-        const TBotaoSincronismo* b = vtq::ui::botaoSincronismo(QString::fromUtf8(texto));
-        if (!b) throw std::logic_error(texto);
-        return *b;
-    }
-    // Runs pAcao with the message boxes on screen, answering Yes to a question: the icon and text
-    // of the last other box, grabbed to pArquivo in the screenshot folder.
     std::pair<QMessageBox::Icon, QString> naTela(const std::function<void()>& pAcao, const char* pArquivo) {
-        vtq::ui::DialogMessageService caixas;
-        vtq::erp::setMessageService(&caixas);
-        std::pair<QMessageBox::Icon, QString> vista{QMessageBox::NoIcon, QString()};
-        QTimer espia;
-        QObject::connect(&espia, &QTimer::timeout, [&] {
-            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!caixa || !caixa->isVisible()) return;
-            if (caixa->icon() == QMessageBox::Question) {
-                for (QAbstractButton* b : caixa->buttons())
-                    if (b->text() == QStringLiteral("Sim")) b->click();
-                return;
-            }
-            vista = {caixa->icon(), caixa->text()};
-            const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
-            if (!pasta.isEmpty()) {
-                QDir().mkpath(pasta);
-                caixa->grab().save(pasta + QLatin1Char('/') + QLatin1String(pArquivo));
-            }
-            caixa->accept();
-        });
-        espia.start(10);
-        pAcao();
-        espia.stop();
-        vtq::erp::setMessageService(&mensagens);
-        return vista;
+        return ::naTela(pAcao, pArquivo, mensagens);
     }
     static void filaCategoria(int codfila, const char* metodo = "POST", qint64 id = 0) {
         insert("VTQTBL_FILACATEGORIA_ANYMARKET", {{"CODFILA", codfila},
@@ -379,6 +388,110 @@ TEST_F(Sincronismo, BotaoDaPaginaRodaALinha) {
     if (!pasta.isEmpty()) {
         QDir().mkpath(pasta);
         pagina.grab().save(pasta + "/pagina_sincronismo_manual.png");
+    }
+}
+
+// The order feed's button over the ERP's import.
+class SincronismoPedidos : public vtq::test::AcaoScenario<vtq::test::OrderScenario> {};
+
+// Five orders in the feed: one the ERP accepts, one it refuses for a product it does not have,
+// three the hub has cancelled, invoiced and concluded (recorded, not imported). The answer counts
+// what the pass did with each, not the feed records it made, and warns of the refusal.
+TEST_F(SincronismoPedidos, ContaOQueAPassagemFezComCadaPedido) {
+    Json semCadastro = order(4102);
+    semCadastro["items"][0]["sku"]["partnerId"] = "2001";
+    Json faturado = order(4104, "INVOICED");
+    faturado["invoice"] = {{"accessKey", "35240512345678000190550010000001231000001234"}, {"number", "123"}};
+    seedFeed(Json::array({order(4101), semCadastro, order(4103, "CANCELED"), faturado, order(4105, "CONCLUDED")}));
+
+    const auto [icone, texto] = naTela([] { vtq::ui::executarSincronismo(botao("Sincronizar Pedidos"), nullptr); },
+                                       "sincronismo_pedidos.png", mensagens);
+    EXPECT_EQ(icone, QMessageBox::Warning);
+    EXPECT_EQ(texto.toStdString(), QStringLiteral("Fila de pedidos: 5 pedidos no feed.\r"
+                                                  "Importados no ERP: 1.\r"
+                                                  "Rejeitados pelo ERP: 1.\r"
+                                                  "   - Item 1: Produto 2001 nao cadastrado (pedido 4102).\r"
+                                                  "Registrados sem importação: 3.\r"
+                                                  "   - Cancelado no marketplace (pedido 4103).\r"
+                                                  "   - Faturado no marketplace (pedido 4104).\r"
+                                                  "   - Concluído no marketplace (pedido 4105).\r"
+                                                  "Não importados: 0.")
+                                       .toStdString());
+    EXPECT_EQ(imported(4101), 1);
+    EXPECT_EQ(imported(4102), 0);
+    EXPECT_TRUE(feedIds().empty());
+    EXPECT_TRUE(semJanela());
+}
+
+// The answer as the pass's outcomes make it: the orders of one reason on one line, the first five
+// numbers of a reason and the first ten reasons of a kind told; a warning only when the ERP
+// refused an order or one was not imported.
+TEST(SincronismoResumoPedidos, AgrupaPorMotivoEAvisaSoDoQueNaoEntrou) {
+    using uQueueOrdersFeed::TDestinoPedido;
+    const auto pedidos = [](TDestinoPedido pDestino, qint64 pPrimeiro, int pQuantos, const char* pMotivo) {
+        uQueueOrdersFeed::TDesfechosFeed d;
+        for (int i = 0; i < pQuantos; ++i) d.push_back({pPrimeiro + i, pDestino, QString::fromUtf8(pMotivo)});
+        return d;
+    };
+    const auto juntos = [](std::initializer_list<uQueueOrdersFeed::TDesfechosFeed> pPartes) {
+        uQueueOrdersFeed::TDesfechosFeed d;
+        for (const auto& p : pPartes) d.insert(d.end(), p.begin(), p.end());
+        return d;
+    };
+    uQueueOrdersFeed::TDesfechosFeed onzeMotivos;
+    for (int i = 0; i < 11; ++i)
+        onzeMotivos.push_back({100 + i, TDestinoPedido::NaoImportado, QStringLiteral("falha %1.").arg(i)});
+    onzeMotivos.push_back({200, TDestinoPedido::NaoImportado, QStringLiteral("falha 10")});
+    const QString zeros =
+        QStringLiteral("Importados no ERP: 0.\rRejeitados pelo ERP: 0.\rRegistrados sem importação: 0.");
+    struct Caso {
+        const char* nome;
+        uQueueOrdersFeed::TDesfechosFeed pedidos;
+        QString texto;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"every order accepted", pedidos(TDestinoPedido::Importado, 1, 2, ""),
+         "Fila de pedidos: 2 pedidos no feed.\rImportados no ERP: 2.\rRejeitados pelo ERP: 0.\r"
+         "Registrados sem importação: 0.\rNão importados: 0.",
+         false},
+        {"only recorded: one line a reason, in the order they came",
+         juntos({pedidos(TDestinoPedido::Registrado, 1, 1, "já recebido antes"),
+                 pedidos(TDestinoPedido::Registrado, 2, 2, "cancelado no marketplace"),
+                 pedidos(TDestinoPedido::Registrado, 4, 1, "já recebido antes")}),
+         "Fila de pedidos: 4 pedidos no feed.\rImportados no ERP: 0.\rRejeitados pelo ERP: 0.\r"
+         "Registrados sem importação: 4.\r   - Já recebido antes (pedidos 1 e 4).\r"
+         "   - Cancelado no marketplace (pedidos 2 e 3).\rNão importados: 0.",
+         false},
+        {"one not imported", pedidos(TDestinoPedido::NaoImportado, 9, 1, "não encontrado no marketplace (404)"),
+         "Fila de pedidos: 1 pedido no feed.\r" + zeros +
+             "\rNão importados: 1.\r   - Não encontrado no marketplace (404) (pedido 9).",
+         true},
+        {"seven of one reason: five numbers told",
+         pedidos(TDestinoPedido::NaoImportado, 11, 7, "não obtido do marketplace: sem conexão."),
+         "Fila de pedidos: 7 pedidos no feed.\r" + zeros +
+             "\rNão importados: 7.\r   - Não obtido do marketplace: sem conexão (pedidos 11, 12, 13, 14, 15 e "
+             "mais 2).",
+         true},
+        {"eleven reasons: ten told", onzeMotivos,
+         [] {
+             QString t = QStringLiteral(
+                 "Fila de pedidos: 12 pedidos no feed.\rImportados no ERP: 0.\r"
+                 "Rejeitados pelo ERP: 0.\rRegistrados sem importação: 0.\rNão importados: 12.");
+             for (int i = 0; i < 10; ++i) t += QStringLiteral("\r   - Falha %1 (pedido %2).").arg(i).arg(100 + i);
+             return t + QStringLiteral("\r   - 2 pedidos por outros motivos (veja o log da rotina).");
+         }(),
+         true},
+        {"one refused by the ERP", pedidos(TDestinoPedido::Rejeitado, 5, 1, "Item 1: Produto 2001 nao cadastrado"),
+         "Fila de pedidos: 1 pedido no feed.\rImportados no ERP: 0.\rRejeitados pelo ERP: 1.\r"
+         "   - Item 1: Produto 2001 nao cadastrado (pedido 5).\rRegistrados sem importação: 0.\rNão importados: 0.",
+         true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const vtq::ui::TRespostaSincronismo r = vtq::ui::resumoPedidos(k.pedidos);
+        EXPECT_EQ(r.texto.toStdString(), k.texto.toStdString());
+        EXPECT_EQ(r.aviso, k.aviso);
     }
 }
 
