@@ -157,7 +157,9 @@ bool TokenPacer::Vez::aguardar(Clock::time_point prazo, const Encerrando& encerr
             lock.unlock();
             return aguardarOutrosProcessos(prazo, encerrando);
         }
-        if ((vez ? *vez : agora + janela_.duracao) > prazo || encerrado(encerrando)) {
+        // Closing: a turn within a window still comes; a longer wait, or one for a call under way, ends.
+        const bool logo = vez && *vez - agora <= janela_.duracao;
+        if ((vez ? *vez : agora + janela_.duracao) > prazo || (!logo && encerrado(encerrando))) {
             lock.unlock();
             liberar();
             return false;
@@ -204,7 +206,7 @@ bool TokenPacer::Vez::aguardarOutrosProcessos(Clock::time_point prazo, const Enc
             return false;
         }
     }
-    if (esperarAte(vez, encerrando)) return true;
+    if (esperarAte(vez, encerrando, janela_.duracao)) return true;
     liberar();
     return false;
 }
@@ -253,11 +255,11 @@ bool naThreadDaTela()
     return app && QThread::currentThread() == app->thread();
 }
 
-bool esperarAte(TokenPacer::Clock::time_point quando, const Encerrando& encerrando) {
+bool esperarAte(TokenPacer::Clock::time_point quando, const Encerrando& encerrando, TokenPacer::Clock::duration folga) {
     using namespace std::chrono;
     bool comEventos = naThreadDaTela();
     for (auto agora = TokenPacer::Clock::now(); agora < quando; agora = TokenPacer::Clock::now()) {
-        if (encerrado(encerrando)) return false;
+        if (quando - agora > folga && encerrado(encerrando)) return false;
         const auto ate = encerrando ? std::min(quando, agora + kPassoEncerramento) : quando;
         if (!comEventos) {
             std::this_thread::sleep_until(ate);

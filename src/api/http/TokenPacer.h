@@ -28,8 +28,9 @@ namespace vtq::api::detail {
 
 class JanelaCompartilhada;
 
-// Whether the calling thread's work is closing (the program ends, its worker was stopped): its
-// waits end there, and a call that has not left is not sent. Empty: never.
+// Whether the calling thread's work is closing (the program ends, its worker was stopped): a wait
+// then ends at once, and its call is not sent, unless its turn comes within one window (the row it
+// belongs to is being finished, and the call goes). Empty: never.
 using Encerrando = std::function<bool()>;
 
 class TokenPacer {
@@ -95,7 +96,7 @@ public:
     ~Vez();
 
     // Returns at the place's turn, true; false, with the place freed, when the turn would come
-    // after `prazo` or the wait ended because `encerrando` said so.
+    // after `prazo` or the wait ended because `encerrando` said so (see Encerrando).
     bool aguardar(Clock::time_point prazo = Clock::time_point::max(), const Encerrando& encerrando = {});
     // The call was answered or failed after it was sent: the window counts from now.
     void terminar();
@@ -125,9 +126,10 @@ std::optional<HttpResponse> enviarNaVez(const std::string& chave, const HttpRequ
 // True on the thread of QCoreApplication's instance, the user-interface thread.
 bool naThreadDaTela();
 
-// Returns at `quando`, true, or earlier, false, once `encerrando` says so. The user-interface
-// thread processes its events meanwhile, user input excepted (it waits for the end of the call);
-// other threads sleep.
-bool esperarAte(TokenPacer::Clock::time_point quando, const Encerrando& encerrando = {});
+// Returns at `quando`, true, or earlier, false, once `encerrando` says so while more than `folga`
+// is left. The user-interface thread processes its events meanwhile, user input excepted (it
+// waits for the end of the call); other threads sleep.
+bool esperarAte(TokenPacer::Clock::time_point quando, const Encerrando& encerrando = {},
+                TokenPacer::Clock::duration folga = {});
 
 }  // namespace vtq::api::detail

@@ -135,31 +135,36 @@ TEST(TokenPacer, AWaitThatWouldPassTheDeadlineGivesItsPlaceUp) {
 
 // A wait ends once its thread's work is closing, and the call is not sent: a wait for a call under
 // way to end, for a 429's wait, for one another process recorded; on a worker and on the screen's
-// thread.
+// thread. A turn within the window still comes: the row it belongs to is being finished.
 TEST(TokenPacer, AWaitEndsUnsentOnceItsWorkIsClosing) {
-    enum Espera { ChamadaEmCurso, Apos429, Apos429DeOutroProcesso };
+    enum Espera { ChamadaEmCurso, ChamadaTerminada, Apos429, Apos429DeOutroProcesso };
     struct Caso {
         const char* nome;
         Espera espera;
         bool tela;
+        bool vai;   // the turn still comes
     };
     const Caso casos[] = {
-        {"behind a call under way, on a worker", ChamadaEmCurso, false},
-        {"behind a call under way, on the screen's thread", ChamadaEmCurso, true},
-        {"after a 429, on a worker", Apos429, false},
-        {"after a 429, on the screen's thread", Apos429, true},
-        {"after another process's 429, on a worker", Apos429DeOutroProcesso, false},
-        {"after another process's 429, on the screen's thread", Apos429DeOutroProcesso, true},
+        {"behind a call under way, on a worker", ChamadaEmCurso, false, false},
+        {"behind a call under way, on the screen's thread", ChamadaEmCurso, true, false},
+        {"after a 429, on a worker", Apos429, false, false},
+        {"after a 429, on the screen's thread", Apos429, true, false},
+        {"after another process's 429, on a worker", Apos429DeOutroProcesso, false, false},
+        {"after another process's 429, on the screen's thread", Apos429DeOutroProcesso, true, false},
+        {"a window after a call that ended, on a worker", ChamadaTerminada, false, true},
+        {"a window after a call that ended, on the screen's thread", ChamadaTerminada, true, true},
     };
     auto& pacer = TokenPacer::instancia();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const std::string chave = novaChave();
-        std::optional<TokenPacer::Vez> emCurso =
-            c.espera == ChamadaEmCurso ? pacer.reservarVez(chave, 1) : std::optional<TokenPacer::Vez>();
+        std::optional<TokenPacer::Vez> emCurso = c.espera == ChamadaEmCurso || c.espera == ChamadaTerminada
+                                                     ? pacer.reservarVez(chave, 1)
+                                                     : std::optional<TokenPacer::Vez>();
         std::unique_ptr<JanelaCompartilhada> outroProcesso;
-        if (c.espera == ChamadaEmCurso) {
-            ASSERT_TRUE(emCurso && emCurso->aguardar());
+        if (emCurso) {
+            ASSERT_TRUE(emCurso->aguardar());
+            if (c.espera == ChamadaTerminada) emCurso->terminar();
         } else if (c.espera == Apos429) {
             pacer.adiar(chave, seconds(10));
         } else {
@@ -189,7 +194,7 @@ TEST(TokenPacer, AWaitEndsUnsentOnceItsWorkIsClosing) {
         else
             std::thread(aguardar).join();
         fechar.join();
-        EXPECT_FALSE(naVez) << "the wait ended with the closing, its call unsent";
+        EXPECT_EQ(naVez, c.vai);
     }
 }
 
