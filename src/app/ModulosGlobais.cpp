@@ -5,6 +5,7 @@
 #include "core/udmRotina.h"
 #include "sync/brands/udmBrands.h"
 #include "sync/categories/udmCategories.h"
+#include "sync/engine/Encerramento.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/udmOrders.h"
 #include "sync/orders/udmOrdersPay.h"
@@ -44,7 +45,7 @@ void TModulosGlobais::criarModulos(const TOpcoesModulos& pOpcoes) {
     criar(dmPlataforma);   // first use of the routine's session: loads the configuration
     if (pOpcoes.modulosDeTela) pOpcoes.modulosDeTela(*this);
     if (pOpcoes.alcance < TAlcanceModulos::Http) return;
-    criar(dmApiNetHTTP, obterURLDaPlataforma, registrarNoLogDaRotina);
+    criar(dmApiNetHTTP, obterURLDaPlataforma, registrarNoLogDaRotina, vtq::sync::encerramentoSolicitado);
     if (filas) criar(dmCategories);
 }
 

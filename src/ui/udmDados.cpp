@@ -3,15 +3,13 @@
 #include <stdexcept>
 
 #include "core/udmRotina.h"
+#include "sync/orders/uOperacoesPedido.h"
 #include "sync/orders/udmOrders.h"
 
 namespace {
 
 using vtq::db::OraQuery;
 using vtq::db::OraSession;
-
-// The digits of a document number (CNPJ / CPF as the ERP or the hub formats it).
-#define VTQ_DIGITOS(x) "REGEXP_REPLACE (" x ", '[^0-9]')"
 
 // A catalogue log template: SELECIONADO, the table's own columns, then the dates and the answers.
 QString logCatalogo(const char* pColunas, const char* pTabela, const char* pOrdem = "2 DESC",
@@ -133,7 +131,6 @@ const char* const kEmbalagem =
 #define VTQ_PROD_EMB "SELECT DISTINCT PCPRODUT.CODPRODPRINC" VTQ_EMB_TABELAS VTQ_EMB_CODIGO
 #define VTQ_DESC_EMB "SELECT NVL(DESCRICAOECF, DESCRICAO) AS DESCRICAO" VTQ_EMB_TABELAS VTQ_EMB_CODIGO
 
-#define VTQ_PEDIDO_WEB "ORIGEMPED = 'W' AND OBS2 = 'INTEGRACAO ANYMARKET'"
 #define VTQ_IMPORTADO(c)                                                                                  \
     "DECODE (" c ", 1, '1 - Não Processado', 2, '2 - Processado e aceito pelo Vodavuz', 3, '3 - Rejeitado', " \
     "TO_CHAR (" c "))"
@@ -186,8 +183,6 @@ const char* const kIntegracaoPedido =
     "  DUDEZUDIVAR.IMPORTARPEDIDO(1, TRUNC (SYSDATE), TRUNC (SYSDATE), %s, NULL, %s, %s);\n"
     "END;";
 
-#define VTQ_CGC_CLIENTE "(SELECT " VTQ_DIGITOS("PCCLIENT.CGCENT") " FROM PCCLIENT WHERE PCCLIENT.CODCLI = %s)"
-
 OraQuery componente(OraSession* pSessao, const char* pNome, const QString& pSql = {}) {
     return OraQuery(pSessao, QString::fromLatin1(pNome), pSql);
 }
@@ -204,19 +199,20 @@ TdmDados::TdmDados(OraSession* pErp)
                                 "SUBSTR (SYS_CONTEXT ('USERENV', 'OS_USER'), 1, 30) AS USUARIOSO, "
                                 "SUBSTR (SYS_CONTEXT ('USERENV', 'MODULE'), 1, 48) AS PROGRAMA FROM DUAL")),
       qryLogView(componente(pErp, "qryLogView")),
-      qryQueueCatLogView(componente(pErp, "qryQueueCatLogView",
-                                    logCatalogo(kLogCategoria, "VTQTBL_LOGFILACATEGORIA_ANYMARKET"))),
-      qryQueueBrandLogView(componente(pErp, "qryQueueBrandLogView", logCatalogo(kLogMarca, "VTQTBL_LOGFILAMARCA_ANYMARKET"))),
-      qryQueueVariationsLogView(componente(pErp, "qryQueueVariationsLogView",
-                                           logCatalogo(kLogVariacao, "VTQTBL_LOGFILAVARIACAO_ANYMARKET"))),
-      qryQueueProductLogView(componente(pErp, "qryQueueProductLogView",
-                                        logCatalogo(kLogProduto, "VTQTBL_LOGFILAPRODUTO_ANYMARKET",
-                                                    "DTPROCESSAMENTO, CODPRODPRINC, CODPROD DESC",
-                                                    "CODFUNCINCLUSAO AS \"Cód. Func. Inclusão\", "))),
-      qryQueuePricesListLogView(componente(pErp, "qryQueuePricesListLogView",
-                                           logCatalogo(kLogPreco, "VTQTBL_LOGFILAPRECO_ANYMARKET"))),
-      qryQueueStockLogView(componente(pErp, "qryQueueStockLogView",
-                                      logCatalogo(kLogEstoque, "VTQTBL_LOGFILAESTOQUE_ANYMARKET"))),
+      qryQueueCatLogView(
+          componente(pErp, "qryQueueCatLogView", logCatalogo(kLogCategoria, "VTQTBL_LOGFILACATEGORIA_ANYMARKET"))),
+      qryQueueBrandLogView(
+          componente(pErp, "qryQueueBrandLogView", logCatalogo(kLogMarca, "VTQTBL_LOGFILAMARCA_ANYMARKET"))),
+      qryQueueVariationsLogView(
+          componente(pErp, "qryQueueVariationsLogView", logCatalogo(kLogVariacao, "VTQTBL_LOGFILAVARIACAO_ANYMARKET"))),
+      qryQueueProductLogView(componente(
+          pErp, "qryQueueProductLogView",
+          logCatalogo(kLogProduto, "VTQTBL_LOGFILAPRODUTO_ANYMARKET", "DTPROCESSAMENTO, CODPRODPRINC, CODPROD DESC",
+                      "CODFUNCINCLUSAO AS \"Cód. Func. Inclusão\", "))),
+      qryQueuePricesListLogView(
+          componente(pErp, "qryQueuePricesListLogView", logCatalogo(kLogPreco, "VTQTBL_LOGFILAPRECO_ANYMARKET"))),
+      qryQueueStockLogView(
+          componente(pErp, "qryQueueStockLogView", logCatalogo(kLogEstoque, "VTQTBL_LOGFILAESTOQUE_ANYMARKET"))),
       qryQueueOrderLogView(componente(pErp, "qryQueueOrderLogView", kPedidos)),
       qryQueueStatusOrderLogView(componente(pErp, "qryQueueStatusOrderLogView", kStatusPedidos)),
       qryEmbalagem(componente(pErp, "qryEmbalagem", kEmbalagem)),
@@ -237,37 +233,27 @@ TdmDados::TdmDados(OraSession* pErp)
                                            "SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE 0 = 1")),
       qryIntegracao(componente(&dmRotina->dbLogin, "qryIntegracao", kIntegracaoPedido)),
       qryIntegrarPedidoExec(componente(&dmRotina->dbLogin, "qryIntegrarPedidoExec")),
-      qryDeleteVTQTBL_FILAPEDIDOC(componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOC",
-                                             "DELETE FROM VTQTBL_FILAPEDIDOC_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryDeleteVTQTBL_FILAPEDIDOI(componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOI",
-                                             "DELETE FROM VTQTBL_FILAPEDIDOI_ANYMARKET WHERE NUMPEDRCA = %s")),
-      qryDeleteVTQTBL_FILAPEDIDOP(componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOP",
-                                             "DELETE FROM VTQTBL_FILAPEDIDOP_ANYMARKET WHERE NUMPEDRCA = %s")),
+      qryDeleteVTQTBL_FILAPEDIDOC(
+          componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOC", vtq::sync::kPurgaImportacao[2].sql)),
+      qryDeleteVTQTBL_FILAPEDIDOI(
+          componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOI", vtq::sync::kPurgaImportacao[3].sql)),
+      qryDeleteVTQTBL_FILAPEDIDOP(
+          componente(&dmRotina->dbLogin, "qryDeleteVTQTBL_FILAPEDIDOP", vtq::sync::kPurgaImportacao[4].sql)),
       qryDeleteFilaExec(componente(&dmRotina->dbLogin, "qryDeleteFilaExec")),
-      // The purge removes this integration's web order only: another origin's rows with the same
-      // number stay (items go with a header of this integration).
-      qryDeletePCPEDIFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDIFV",
-                                   "DELETE FROM PCPEDIFV WHERE NUMPEDRCA = %s AND EXISTS (SELECT 1 FROM PCPEDCFV F "
-                                   "WHERE F.NUMPEDRCA = PCPEDIFV.NUMPEDRCA AND F." VTQ_PEDIDO_WEB ")")),
+      qryDeletePCPEDIFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDIFV", vtq::sync::kPurgaImportacao[0].sql)),
       qryDeletePCPEDIFVExec(componente(&dmRotina->dbLogin, "qryDeletePCPEDIFVExec")),
-      qryDeletePCPEDCFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDCFV",
-                                   "DELETE FROM PCPEDCFV WHERE NUMPEDRCA = %s AND " VTQ_PEDIDO_WEB)),
+      qryDeletePCPEDCFV(componente(&dmRotina->dbLogin, "qryDeletePCPEDCFV", vtq::sync::kPurgaImportacao[1].sql)),
       qryDeletePCPEDCFVExec(componente(&dmRotina->dbLogin, "qryDeletePCPEDCFVExec")),
-      qryUpdatePCPEDCFV(componente(&dmRotina->dbLogin, "qryUpdatePCPEDCFV",
-                                   "UPDATE PCPEDCFV SET IMPORTADO = 1, RETORNO = NULL, POSICAO_ATUAL = NULL "
-                                   "WHERE NUMPEDRCA = %s AND CODFILIAL = %s")),
+      qryUpdatePCPEDCFV(componente(&dmRotina->dbLogin, "qryUpdatePCPEDCFV", vtq::sync::kReabrirPedidoWeb)),
       qryUpdatePCPEDCFVExec(componente(&dmRotina->dbLogin, "qryUpdatePCPEDCFVExec")),
       // A header without a position is not cancelled either.
       qryConsultarPedido(componente(&dmRotina->dbLogin, "qryConsultarPedido",
                                     "SELECT COUNT (*) FROM PCPEDCFV WHERE NUMPEDRCA = %s "
                                     "AND NVL (POSICAO_ATUAL, ' ') <> 'C'")),
-      qryConsultarPedidoExec(componente(&dmRotina->dbLogin, "qryConsultarPedidoExec",
-                                        "SELECT COUNT (*) FROM PCPEDCFV WHERE 0 = 1")),
-      qryUpdateCadCliPedCab(componente(pErp, "qryUpdateCadCliPedCab",
-                                       "UPDATE PCPEDCFV SET CODCLI = %s, CGCCLI = " VTQ_CGC_CLIENTE
-                                       " WHERE NUMPEDRCA = %s")),
-      qryUpdateCadCliPedItem(componente(pErp, "qryUpdateCadCliPedItem",
-                                        "UPDATE PCPEDIFV SET CGCCLI = " VTQ_CGC_CLIENTE " WHERE NUMPEDRCA = %s")),
+      qryConsultarPedidoExec(
+          componente(&dmRotina->dbLogin, "qryConsultarPedidoExec", "SELECT COUNT (*) FROM PCPEDCFV WHERE 0 = 1")),
+      qryUpdateCadCliPedCab(componente(pErp, "qryUpdateCadCliPedCab", vtq::sync::kClientePedidoWeb)),
+      qryUpdateCadCliPedItem(componente(pErp, "qryUpdateCadCliPedItem", vtq::sync::kClienteItensWeb)),
       qryUpdateCadCliExec(componente(pErp, "qryUpdateCadCliExec")) {}
 
 // The components on the operator's session, in declaration order.

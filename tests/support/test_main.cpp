@@ -21,6 +21,13 @@ int main(int argc, char** argv) {
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
+    // A home of its own too: what every process of the user shares there (the token's window)
+    // stays apart from other test binaries and from the user's own.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vtq-test-home-XXXXXX"));
+    if (home.isValid()) {
+        QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("HOME", home.path().toUtf8());
+    }
 #ifdef VTQ_TEST_WIDGETS
     QApplication app(argc, argv);
 #else

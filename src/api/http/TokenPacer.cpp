@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "api/http/HttpSettings.h"
 #include "api/http/JanelaCompartilhada.h"
 #include "platform/os/RuntimeDir.h"
 #include "platform/vcl/Diagnostics.h"
@@ -19,6 +20,17 @@ namespace vtq::api::detail {
 namespace {
 // How often the user-interface thread looks again while its turn waits for another call's end.
 constexpr std::chrono::milliseconds kPassoTela{10};
+// How often a wait looks whether its thread's work is closing.
+constexpr std::chrono::milliseconds kPassoEncerramento{50};
+
+bool encerrado(const Encerrando& encerrando) {
+    return encerrando && encerrando();
+}
+
+// The longest wait a 429 may ask for: a record asking for more is not obeyed.
+TokenPacer::Clock::duration adiamentoMaximo() {
+    return std::chrono::milliseconds(std::max(0, httpSettings().maxRetryWaitMs));
+}
 }   // namespace
 
 TokenPacer::TokenPacer() = default;
@@ -69,7 +81,7 @@ void TokenPacer::adiar(const std::string& chave, std::chrono::milliseconds esper
     }
     if (auto* janela = compartilhada(chave)) {
         QString porque;
-        if (!janela->adiar(ate, &porque)) avisarSozinho(porque);
+        if (!janela->adiar(ate, adiamentoMaximo(), &porque)) avisarSozinho(porque);
     }
 }
 
@@ -78,7 +90,7 @@ JanelaCompartilhada* TokenPacer::compartilhada(const std::string& chave) {
     auto it = compartilhadas_.find(chave);
     if (it == compartilhadas_.end()) {
         QString porque;
-        auto janela = JanelaCompartilhada::abrir(os::runtimeDirectory(), chave, &porque);
+        auto janela = JanelaCompartilhada::abrir(os::homeRuntimeDirectory(), chave, &porque);
         it = compartilhadas_.emplace(chave, std::move(janela)).first;
         if (!it->second) {
             lock.unlock();
@@ -132,7 +144,7 @@ TokenPacer::Vez::~Vez() {
     liberar();
 }
 
-bool TokenPacer::Vez::aguardar(Clock::time_point prazo) {
+bool TokenPacer::Vez::aguardar(Clock::time_point prazo, const Encerrando& encerrando) {
     const bool tela = naThreadDaTela();
     std::unique_lock lock(pacer_->mutex_);
     for (;;) {
@@ -143,41 +155,60 @@ bool TokenPacer::Vez::aguardar(Clock::time_point prazo) {
         const auto agora = Clock::now();
         if (vez && *vez <= agora) {
             lock.unlock();
-            return aguardarOutrosProcessos(prazo);
+            return aguardarOutrosProcessos(prazo, encerrando);
         }
-        if ((vez ? *vez : agora + janela_.duracao) > prazo) {
+        // Closing: a turn within a window still comes; a longer wait, or one for a call under way, ends.
+        const bool logo = vez && *vez - agora <= janela_.duracao;
+        if ((vez ? *vez : agora + janela_.duracao) > prazo || (!logo && encerrado(encerrando))) {
             lock.unlock();
             liberar();
             return false;
         }
+        // With a closing to watch for, no wait is longer than a step.
+        const auto ate = encerrando ? std::min(vez.value_or(Clock::time_point::max()), agora + kPassoEncerramento)
+                                    : vez.value_or(Clock::time_point::max());
         if (tela) {
             lock.unlock();
-            esperarAte(vez ? *vez : std::min(agora + kPassoTela, prazo));
+            esperarAte(std::min(vez ? ate : agora + kPassoTela, prazo));
             lock.lock();
-        } else if (vez) {
-            pacer_->mudou_.wait_until(lock, *vez);
+        } else if (ate != Clock::time_point::max()) {
+            pacer_->mudou_.wait_until(lock, ate);
         } else {
             pacer_->mudou_.wait(lock);
         }
     }
 }
 
-bool TokenPacer::Vez::aguardarOutrosProcessos(Clock::time_point prazo) {
+bool TokenPacer::Vez::aguardarOutrosProcessos(Clock::time_point prazo, const Encerrando& encerrando) {
     JanelaCompartilhada* janela = pacer_->compartilhada(chave_);
     if (!janela) return true;
-    QString porque;
-    const auto r = janela->reservar(janela_.chamadas, janela_.duracao, prazo, &porque);
-    if (!r.certo) {
-        pacer_->avisarSozinho(porque);
-        return true;
+    Clock::time_point vez;
+    for (;;) {
+        QString porque;
+        const auto r = janela->reservar(janela_.chamadas, janela_.duracao, adiamentoMaximo(), prazo, &porque);
+        if (!r.certo) {
+            pacer_->avisarSozinho(porque);
+            return true;
+        }
+        if (r.passaDoPrazo) {
+            liberar();
+            return false;
+        }
+        if (!r.adiante) {
+            idCompartilhado_ = r.id;
+            vez = r.vez;
+            break;
+        }
+        // More than a window's calls are before this one (other processes'): asked again once
+        // only a window is left.
+        if (!esperarAte(r.vez - janela_.duracao, encerrando)) {
+            liberar();
+            return false;
+        }
     }
-    if (r.passaDoPrazo) {
-        liberar();
-        return false;
-    }
-    idCompartilhado_ = r.id;
-    esperarAte(r.vez);
-    return true;
+    if (esperarAte(vez, encerrando, janela_.duracao)) return true;
+    liberar();
+    return false;
 }
 
 void TokenPacer::Vez::terminar() {
@@ -198,12 +229,13 @@ void TokenPacer::Vez::liberar() {
 }
 
 std::optional<HttpResponse> enviarNaVez(const std::string& chave, const HttpRequest& request,
-                                        const HttpSettings& settings, TokenPacer::Clock::time_point prazo) {
+                                        const HttpSettings& settings, TokenPacer::Clock::time_point prazo,
+                                        const Encerrando& encerrando) {
     auto& pacer = TokenPacer::instancia();
     std::optional<HttpResponse> resp;
     for (int tentativa = 0;; ++tentativa) {
         auto vez = pacer.reservarVez(chave, settings.requestsPerSecond, prazo);
-        if (vez && !vez->aguardar(prazo)) vez.reset();
+        if (vez && !vez->aguardar(prazo, encerrando)) vez.reset();
         if (!vez) break;   // after a 429, the last 429 is the answer
         resp = executar(request, settings);
         // A request that never left is no call of the window.
@@ -223,27 +255,27 @@ bool naThreadDaTela()
     return app && QThread::currentThread() == app->thread();
 }
 
-void esperarAte(TokenPacer::Clock::time_point quando)
-{
+bool esperarAte(TokenPacer::Clock::time_point quando, const Encerrando& encerrando, TokenPacer::Clock::duration folga) {
     using namespace std::chrono;
-    if (!naThreadDaTela()) {
-        std::this_thread::sleep_until(quando);
-        return;
-    }
+    bool comEventos = naThreadDaTela();
     for (auto agora = TokenPacer::Clock::now(); agora < quando; agora = TokenPacer::Clock::now()) {
+        if (quando - agora > folga && encerrado(encerrando)) return false;
+        const auto ate = encerrando ? std::min(quando, agora + kPassoEncerramento) : quando;
+        if (!comEventos) {
+            std::this_thread::sleep_until(ate);
+            continue;
+        }
         QEventLoop loop;
         bool venceu = false;
-        QTimer::singleShot(ceil<milliseconds>(quando - agora), Qt::PreciseTimer, &loop, [&] {
+        QTimer::singleShot(ceil<milliseconds>(ate - agora), Qt::PreciseTimer, &loop, [&] {
             venceu = true;
             loop.quit();
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!venceu) {
-            // The loop was ended from outside (the application is quitting): no more events.
-            std::this_thread::sleep_until(quando);
-            return;
-        }
+        // A loop ended from outside (the application is quitting) takes no more events.
+        comEventos = venceu;
     }
+    return true;
 }
 
 }  // namespace vtq::api::detail

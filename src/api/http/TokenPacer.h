@@ -3,8 +3,10 @@
 // N calls a second: a call leaves no sooner than the window (and a small margin) after the end of
 // the call N places before it under that token, and after the wait a 429 asked for. Waits on the
 // user-interface thread process its events, so the screen stays painted; other threads sleep.
-// The window is kept with the other processes of this user too, through a record in the runtime
-// folder; a process that cannot reach it keeps the window alone, and says so once.
+// The window is kept with the other processes of this user too, through a record in the user's
+// runtime folder under the home, which every process of the user finds whatever its environment;
+// a process that cannot reach it keeps the window alone, and says so once. Every wait ends when
+// the waiting thread's work is closing.
 
 #include <QString>
 
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +27,11 @@
 namespace vtq::api::detail {
 
 class JanelaCompartilhada;
+
+// Whether the calling thread's work is closing (the program ends, its worker was stopped): a wait
+// then ends at once, and its call is not sent, unless its turn comes within one window (the row it
+// belongs to is being finished, and the call goes). Empty: never.
+using Encerrando = std::function<bool()>;
 
 class TokenPacer {
 public:
@@ -88,8 +96,8 @@ public:
     ~Vez();
 
     // Returns at the place's turn, true; false, with the place freed, when the turn would come
-    // after `prazo`.
-    bool aguardar(Clock::time_point prazo = Clock::time_point::max());
+    // after `prazo` or the wait ended because `encerrando` said so (see Encerrando).
+    bool aguardar(Clock::time_point prazo = Clock::time_point::max(), const Encerrando& encerrando = {});
     // The call was answered or failed after it was sent: the window counts from now.
     void terminar();
     // The call was not sent: the calls after it take its place.
@@ -99,7 +107,7 @@ private:
     friend class TokenPacer;
     Vez(TokenPacer& pacer, std::string chave, std::uint64_t id, Janela janela);
     // After this process's turn: the place in the window shared with the other processes.
-    bool aguardarOutrosProcessos(Clock::time_point prazo);
+    bool aguardarOutrosProcessos(Clock::time_point prazo, const Encerrando& encerrando);
 
     TokenPacer* pacer_;
     std::string chave_;
@@ -109,15 +117,19 @@ private:
 };
 
 // `request` sent at its turn under `chave`, and again after the wait a 429 asks for while the
-// settings allow; none, with nothing sent, when the first turn would come after `prazo`.
+// settings allow; none, with nothing sent, when the first turn would come after `prazo` or a wait
+// before it ended on `encerrando`.
 std::optional<HttpResponse> enviarNaVez(const std::string& chave, const HttpRequest& request,
-                                        const HttpSettings& settings, TokenPacer::Clock::time_point prazo);
+                                        const HttpSettings& settings, TokenPacer::Clock::time_point prazo,
+                                        const Encerrando& encerrando = {});
 
 // True on the thread of QCoreApplication's instance, the user-interface thread.
 bool naThreadDaTela();
 
-// Returns at `quando`. The user-interface thread processes its events meanwhile, user input
-// excepted (it waits for the end of the call); other threads sleep.
-void esperarAte(TokenPacer::Clock::time_point quando);
+// Returns at `quando`, true, or earlier, false, once `encerrando` says so while more than `folga`
+// is left. The user-interface thread processes its events meanwhile, user input excepted (it
+// waits for the end of the call); other threads sleep.
+bool esperarAte(TokenPacer::Clock::time_point quando, const Encerrando& encerrando = {},
+                TokenPacer::Clock::duration folga = {});
 
 }  // namespace vtq::api::detail

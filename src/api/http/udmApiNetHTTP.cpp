@@ -232,10 +232,11 @@ bool metodoValido(const QString& m)
 
 }  // namespace
 
-TdmApiNetHTTP::TdmApiNetHTTP(TResolvedorEndpoint pResolvedor, TRegistroDetalhe pRegistro)
+TdmApiNetHTTP::TdmApiNetHTTP(TResolvedorEndpoint pResolvedor, TRegistroDetalhe pRegistro, TEncerramento pEncerramento)
     : TDataModule(QStringLiteral("TdmApiNetHTTP")),
       resolvedor_(std::move(pResolvedor)),
-      registro_(std::move(pRegistro)) {
+      registro_(std::move(pRegistro)),
+      encerramento_(std::move(pEncerramento)) {
     FdirSaveArquivo = obterPathsWindows(0, 0);
 }
 
@@ -347,7 +348,14 @@ void TdmApiNetHTTP::chamar(EstadoChamada& e, QString& token, QString& detalhe, c
     const auto prazo = detail::naThreadDaTela()
         ? detail::TokenPacer::Clock::now() + std::chrono::milliseconds(std::max(0, cfg.maxUiWaitMs))
         : detail::TokenPacer::Clock::time_point::max();
-    auto enviada = detail::enviarNaVez(chave, req, cfg, prazo);
+    auto enviada = detail::enviarNaVez(chave, req, cfg, prazo, encerramento_);
+    if (!enviada && encerramento_ && encerramento_()) {
+        r.erroretorno = QStringLiteral(
+                            "Limite de requisições do token: a rotina foi encerrada enquanto \"%1\" "
+                            "aguardava a sua vez; nada foi enviado")
+                            .arg(pURI);
+        return;
+    }
     if (!enviada) {
         r.erroretorno =
             QStringLiteral(

@@ -33,9 +33,14 @@ using TRegistroDetalhe = std::function<void(const QString& pProcesso, const QStr
 // fewer when the key is unknown, none when the endpoint table is unavailable. Called from any thread.
 using TResolvedorEndpoint = std::function<QStringList(const QString& pURI)>;
 
+// Whether the calling thread's work is closing (the program ends, its worker was stopped): a call
+// still waiting for its turn under the token's limit then ends unsent. Called from any thread.
+using TEncerramento = std::function<bool()>;
+
 class TdmApiNetHTTP : public TDataModule {
 public:
-    explicit TdmApiNetHTTP(TResolvedorEndpoint pResolvedor, TRegistroDetalhe pRegistro = {});
+    explicit TdmApiNetHTTP(TResolvedorEndpoint pResolvedor, TRegistroDetalhe pRegistro = {},
+                           TEncerramento pEncerramento = {});
     ~TdmApiNetHTTP() override;
 
     // Never raises. Status 0 when no answer came, with the reason in erroretorno, in Portuguese;
@@ -96,6 +101,7 @@ private:
 
     TResolvedorEndpoint resolvedor_;
     TRegistroDetalhe registro_;
+    TEncerramento encerramento_;
     QString FdirSaveArquivo;
     mutable std::mutex estadoMutex_;
     std::map<std::thread::id, EstadoChamada> estados_;

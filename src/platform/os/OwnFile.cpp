@@ -44,13 +44,22 @@ QString motivo(const QString& pPath, const win::OwnFileResult& r) {
     }
 }
 #else
+QString link(const QString& pPath) {
+    return QStringLiteral("%1: é um link; não é seguido").arg(pPath);
+}
+
 QString erroDoSistema(const QString& pPath, int pErro) {
-    if (pErro == ELOOP) return QStringLiteral("%1: é um link; não é seguido").arg(pPath);
+    if (pErro == ELOOP) return link(pPath);
     return QStringLiteral("%1: %2").arg(pPath, QString::fromLocal8Bit(std::strerror(pErro)));
 }
 
-bool nossoRegular(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == getuid();
+// Why `st` is not a file of this user's own under one name only; empty when it is. A hard link
+// made to another file (the settings, say) would have that file written in its place.
+QString recusa(const QString& pPath, const struct stat& st) {
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) return link(pPath);
+    if (!S_ISREG(st.st_mode) || st.st_uid != getuid())
+        return QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath);
+    return {};
 }
 
 // pPath opened with pModo (and created 0600), refused when it is not this user's own regular file.
@@ -65,9 +74,10 @@ int abrirProprio(const QString& pPath, int pModo, QString* pWhy) {
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !nossoRegular(st)) {
+    const QString porque = ::fstat(fd, &st) != 0 ? erroDoSistema(pPath, errno) : recusa(pPath, st);
+    if (!porque.isEmpty()) {
         ::close(fd);
-        falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
+        falhou(pWhy, porque);
         return -1;
     }
     if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);   // one made before, with the umask's mode
@@ -116,8 +126,9 @@ bool replaceOwnFile(const QString& pPath, const QByteArray& pContent, QString* p
 #else
     const QByteArray nome = QFile::encodeName(pPath);
     struct stat st {};
-    if (::lstat(nome.constData(), &st) == 0 && !nossoRegular(st))
-        return falhou(pWhy, QStringLiteral("%1: não é um arquivo deste usuário").arg(pPath));
+    if (::lstat(nome.constData(), &st) == 0) {
+        if (const QString porque = recusa(pPath, st); !porque.isEmpty()) return falhou(pWhy, porque);
+    }
     const QFileInfo info(pPath);
     QByteArray modelo = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     const int fd = ::mkstemp(modelo.data());   // 0600, created anew, never a link

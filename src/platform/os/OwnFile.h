@@ -3,7 +3,7 @@
 // log, the failed-statement script). They are opened without following links (on Windows, reparse
 // points) and only when they are this user's own regular files, and created for this user alone
 // (mode 0600; on Windows, an access list naming only this user); a file another user planted under
-// the name, or a link, is refused.
+// the name, or a link (a symbolic one, or a hard link: a file with more than one name), is refused.
 
 #include <QByteArray>
 #include <QString>

@@ -30,10 +30,7 @@ QString fallbackRuntimeDirectory() {
 QString runtimeDirectory() {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
 #ifdef _WIN32
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir())
-        return QDir::cleanPath(xdg);
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir().mkpath(dir) ? dir : QString();
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir()) return QDir::cleanPath(xdg);
 #else
     // A shared folder would let another user hold our lock or answer as the monitor.
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) {
@@ -41,6 +38,15 @@ QString runtimeDirectory() {
         if (::stat(QFile::encodeName(xdg).constData(), &st) == 0 && ownFolder(st, S_IWGRP | S_IWOTH))
             return QDir::cleanPath(xdg);
     }
+#endif
+    return homeRuntimeDirectory();
+}
+
+QString homeRuntimeDirectory() {
+#ifdef _WIN32
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir().mkpath(dir) ? dir : QString();
+#else
     // Under this user's own home, which no one else may write to, so no one else can make the
     // folder first; it must be a real directory of ours that no one else can write to.
     const QString home = QDir::homePath();

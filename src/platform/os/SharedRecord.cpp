@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/os/OwnFile.h"
@@ -21,9 +22,16 @@ namespace vtq::os {
 
 namespace {
 
-bool falhou(QString* pWhy, const QString& pTexto) {
+using Outcome = SharedRecord::Outcome;
+using Clock = SharedRecord::Clock;
+
+Outcome falhou(QString* pWhy, const QString& pTexto, Outcome pOutcome = Outcome::Failed) {
     if (pWhy) *pWhy = pTexto;
-    return false;
+    return pOutcome;
+}
+
+QString ocupado(const QString& pPath) {
+    return QStringLiteral("%1: a trava do registro não foi obtida no tempo limite").arg(pPath);
 }
 
 #ifdef _WIN32
@@ -39,14 +47,33 @@ int descritor(void* pHandle) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(pHandle));
 }
 
-bool travar(int fd, short tipo) {
+// The whole file (l_start 0, l_len 0) locked by pPrazo, tried again at short, growing intervals:
+// a change holds it for well under a millisecond. False with errno (EAGAIN once pPrazo is past).
+bool travar(int fd, Clock::time_point pPrazo) {
     struct flock f {};
-    f.l_type = tipo;
-    f.l_whence = SEEK_SET;   // l_start 0, l_len 0: the whole file
-    int r;
-    do r = ::fcntl(fd, F_SETLKW, &f);
-    while (r != 0 && errno == EINTR);
-    return r == 0;
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    Clock::duration passo = std::chrono::microseconds(200);
+    for (;;) {
+        if (::fcntl(fd, F_SETLK, &f) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EACCES && errno != EAGAIN) return false;
+        const auto agora = Clock::now();
+        if (agora >= pPrazo) {
+            errno = EAGAIN;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(passo, pPrazo - agora));
+        passo = std::min<Clock::duration>(passo * 2, std::chrono::milliseconds(10));
+    }
+}
+
+void destravar(int fd) {
+    struct flock f {};
+    f.l_type = F_UNLCK;
+    f.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_SETLK, &f) != 0 && errno == EINTR) {
+    }
 }
 #endif
 
@@ -68,11 +95,16 @@ std::unique_ptr<SharedRecord> SharedRecord::open(const QString& pPath, QString* 
     return std::unique_ptr<SharedRecord>(new SharedRecord(reinterpret_cast<void*>(handle), pPath));
 }
 
-bool SharedRecord::update(const std::function<std::optional<QByteArray>(const QByteArray&)>& pChange, QString* pWhy) {
-    std::lock_guard lock(mutex_);
+SharedRecord::Outcome SharedRecord::update(const std::function<std::optional<QByteArray>(const QByteArray&)>& pChange,
+                                           Clock::time_point pDeadline, QString* pWhy) {
+    std::unique_lock lock(mutex_, pDeadline);
+    if (!lock) return falhou(pWhy, ocupado(path_), Outcome::Busy);
 #ifdef _WIN32
     unsigned long erro = 0;
-    if (!win::lockWhole(handle_, &erro)) return falhou(pWhy, erroDoSistema(path_, erro));
+    const auto resta = std::chrono::ceil<std::chrono::milliseconds>(pDeadline - Clock::now()).count();
+    if (!win::lockWhole(handle_, static_cast<unsigned long>((std::max<long long>)(0, resta)), &erro))
+        return erro == win::kLockTimedOut ? falhou(pWhy, ocupado(path_), Outcome::Busy)
+                                          : falhou(pWhy, erroDoSistema(path_, erro));
     std::string lido;
     bool certo = win::readWhole(handle_, &lido, std::size_t(kLimit), &erro);
     if (certo) {
@@ -80,14 +112,17 @@ bool SharedRecord::update(const std::function<std::optional<QByteArray>(const QB
             certo = win::writeWhole(handle_, novo->toStdString(), &erro);
     }
     win::unlockWhole(handle_);
-    return certo || falhou(pWhy, erroDoSistema(path_, erro));
+    return certo ? Outcome::Done : falhou(pWhy, erroDoSistema(path_, erro));
 #else
     const int fd = descritor(handle_);
-    if (!travar(fd, F_WRLCK)) return falhou(pWhy, erroDoSistema(path_, errno));
+    if (!travar(fd, pDeadline)) {
+        const int e = errno;
+        return e == EAGAIN ? falhou(pWhy, ocupado(path_), Outcome::Busy) : falhou(pWhy, erroDoSistema(path_, e));
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
-        travar(fd, F_UNLCK);
+        destravar(fd);
         return falhou(pWhy, erroDoSistema(path_, e));
     }
     const qsizetype tamanho = qsizetype(std::min<off_t>(st.st_size, kLimit));
@@ -117,8 +152,8 @@ bool SharedRecord::update(const std::function<std::optional<QByteArray>(const QB
             if (!erro && ::ftruncate(fd, off_t(novo->size())) != 0) erro = errno;
         }
     }
-    travar(fd, F_UNLCK);
-    return !erro || falhou(pWhy, erroDoSistema(path_, erro));
+    destravar(fd);
+    return erro ? falhou(pWhy, erroDoSistema(path_, erro)) : Outcome::Done;
 #endif
 }
 

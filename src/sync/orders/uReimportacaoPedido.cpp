@@ -8,6 +8,7 @@
 #include "sync/engine/TMotorFila.h"
 #include "sync/orders/uGetOrderId.h"
 #include "sync/orders/uGetOrderIdPagto.h"
+#include "sync/orders/uOperacoesPedido.h"
 #include "sync/orders/udmOrders.h"
 
 namespace vtq::sync {
@@ -50,9 +51,15 @@ bool reservar(qint64 n) {
     return true;
 }
 
+// The purge of n's import rows inside the transaction.
+void purgar(qint64 n) {
+    for (const TComandoPurga& c : kPurgaImportacao)
+        executarNaTransacao(componenteRotina("qryPurgaImportacao", c.sql), {QVariant(n)}, QString::fromLatin1(c.gemeo));
+}
+
 }   // namespace
 
-TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta, const std::function<void()>& pPurgar) {
+TReimportacao importarDaResposta(qint64 pNumpedRca, const TRetornoApi& pResposta) {
     TReimportacao r;
     try {
         desfazer();   // nothing of another operation's goes with this one
@@ -75,7 +82,7 @@ TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta, 
             r.desfecho = D::EmOutroLugar;
             return r;
         }
-        pPurgar();
+        purgar(pNumpedRca);
         TGetOrderId doc;
         const QString resultado = doc.sincronizarCom(pNumpedRca, pResposta);   // commits it all, or undoes it all
         if (resultado != QLatin1String("Ok")) {

@@ -5,13 +5,11 @@
 // An order the ERP already has is refused, and so is one the hub has cancelled, invoiced or
 // concluded. Otherwise, in one transaction on the routine's session: the order's feed record is
 // claimed as the feed claims it (its row locked without waiting, created when there is none),
-// the caller's purge runs, and the order is imported as the feed imports it; everything commits
+// the order's import rows are purged, and the order is imported as the feed imports it; everything commits
 // together, or nothing does. A record another runner holds refuses the import. Once imported, the
 // record is brought up to date from the same answer.
 
 #include <QString>
-
-#include <functional>
 
 struct TRetornoApi;
 
@@ -25,7 +23,6 @@ struct TReimportacao {
     QString motivo;      // Falhou: why
 };
 
-// pPurgar runs inside the transaction (nothing committed) and throws on failure.
-TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta, const std::function<void()>& pPurgar);
+TReimportacao importarDaResposta(qint64 pNumpedRca, const TRetornoApi& pResposta);
 
 }   // namespace vtq::sync

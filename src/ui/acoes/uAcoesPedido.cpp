@@ -2,16 +2,11 @@
 
 #include <exception>
 
-#include "api/http/uMotivoRecusa.h"
-#include "api/http/udmApiNetHTTP.h"
-#include "core/udmPlataforma.h"
 #include "core/udmRotina.h"
 #include "core/uhelOraQuery.h"
 #include "platform/erp/udmLogin.h"
-#include "sync/engine/TMotorFila.h"
 #include "sync/orders/uAtualizacaoPedido.h"
-#include "sync/orders/uQueueStatusOrderPayment.h"
-#include "sync/orders/udmOrders.h"
+#include "sync/orders/uOperacoesPedido.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/udmDados.h"
 
@@ -21,36 +16,15 @@ namespace vtq::ui {
 
 namespace {
 
-QString numero(qint64 n) { return QString::number(n); }
+using vtq::sync::TDesfechoPedido;
 
-// A template of dmDados filled with bound values and run on its twin; committed, or rolled back
-// and skipped (without a message) when it fails.
-bool executar(const OraQuery& pModelo, OraQuery& pGemea, const std::vector<SqlArg>& pValores) {
-    try {
-        return THelOraQuery(pGemea).Executar(preencherSQL(pModelo.sqlText(), pValores), false, false);
-    } catch (const std::exception&) {   // a template that does not take the values
-        return false;
-    }
-}
-
-void rollbackRotina() {
-    try {
-        if (dmRotina) dmRotina->dbLogin.rollback();
-    } catch (const std::exception&) {
-    }
+QString numero(qint64 n) {
+    return QString::number(n);
 }
 
 // Runs pCorpo; a failure rolls the routine session back and ends it silently.
-template <class F>
-bool semMensagem(F&& pCorpo) {
-    try {
-        pCorpo();
-        return true;
-    } catch (const std::exception&) {
-    } catch (...) {
-    }
-    rollbackRotina();
-    return false;
+bool semMensagem(const std::function<void()>& pCorpo) {
+    return vtq::sync::semFalha(pCorpo);
 }
 
 bool numeroInformado(qint64 pNumero) {
@@ -66,42 +40,29 @@ void pesquisarNovamente(const TPesquisarPedidos& pPesquisar) {
     if (pPesquisar) pPesquisar();
 }
 
-// The order already in the ERP, said so; nothing runs.
-bool recusarJaNoErp(qint64 n, qint64 pNumped) {
-    mensagensAcao().Atencao(QStringLiteral("Pedido %1 já importado com sucesso pela integradora: pedido %2 no ERP. "
-                                           "Nada foi alterado.")
-                                .arg(numero(n), numero(pNumped)));
-    return false;
+// An operation's outcome told, once its processing window is gone.
+void informar(const TDesfechoPedido& pDesfecho) {
+    switch (pDesfecho.aviso) {
+        case TDesfechoPedido::Aviso::Informacao:
+            mensagensAcao().Informar(pDesfecho.texto);
+            break;
+        case TDesfechoPedido::Aviso::Atencao:
+            mensagensAcao().Atencao(pDesfecho.texto);
+            break;
+        case TDesfechoPedido::Aviso::Nenhum:
+            break;
+    }
 }
 
 // Before a reimport of n (pAcao names it): the operator holds the order-purge control code, the
-// ERP does not have the order yet, the hub knows it (an unknown number is said so), and the
-// operator answers Yes to a question that names what is replaced (No is the default). The hub's
-// answer, the one the import then uses; nullopt when nothing is to run.
+// order operations find it to import (their refusal told), and the operator answers Yes to a
+// question that names what is replaced (No is the default). The hub's answer, the one the import
+// then uses; nullopt when nothing is to run.
 std::optional<TRetornoApi> confirmarReimportacao(qint64 n, const QString& pAcao) {
     if (!permitirAcao(vtq::erp::ControleExcluirImportacaoPedido, pAcao)) return std::nullopt;
-    try {
-        const BoundSql sql = preencherSQL(dmOrders->qryPedidoErp.sqlText(), {QVariant(n)});
-        const std::optional<vtq::db::OraFields> erp =
-            THelOraQuery(dmDados->qryConsultarPedidoExec).Consultar(sql.sql, sql.params);
-        const qint64 numped = erp && erp->count() > 0 ? (*erp)[0].asLargeInt() : 0;
-        dmDados->qryConsultarPedidoExec.close();
-        if (numped != 0) {
-            recusarJaNoErp(n, numped);
-            return std::nullopt;
-        }
-    } catch (const std::exception&) {   // the import checks again in its transaction
-    }
-    const TRetornoApi r = dmApiNetHTTP ? dmApiNetHTTP->requesitar(QStringLiteral("GetOrdersID"), {numero(n)}, {},
-                                                                  QString(), false, QStringLiteral("application/json"))
-                                       : TRetornoApi{};
-    if (r.codretorno == 404) {
-        mensagensAcao().Atencao(QStringLiteral("Pedido %1 não encontrado na plataforma. Nada foi alterado.").arg(numero(n)));
-        return std::nullopt;
-    }
-    if (r.codretorno != 200) {
-        mensagensAcao().Atencao(QStringLiteral("Não foi possível consultar o pedido %1 na plataforma: %2\rNada foi alterado.")
-                                    .arg(numero(n), motivoRecusa(r)));
+    const vtq::sync::TPreparoReimportacao preparo = vtq::sync::prepararReimportacao(n);
+    if (!preparo.resposta) {
+        informar(preparo.recusa);
         return std::nullopt;
     }
     if (!mensagensAcao().Questionar(
@@ -111,63 +72,19 @@ std::optional<TRetornoApi> confirmarReimportacao(qint64 n, const QString& pAcao)
                 "dos itens) serão perdidas.\rDeseja realmente prosseguir?")
                 .arg(numero(n))))
         return std::nullopt;
-    return r;
+    return preparo.resposta;
 }
 
-// The purge of n's import rows inside the reimport's transaction.
-void purgarNaTransacao(qint64 n) {
-    const std::vector<SqlArg> v{QVariant(n)};
-    TdmDados& d = *dmDados;
-    vtq::sync::executarNaTransacao(d.qryDeletePCPEDIFV, v, d.qryDeletePCPEDIFVExec.name());
-    vtq::sync::executarNaTransacao(d.qryDeletePCPEDCFV, v, d.qryDeletePCPEDCFVExec.name());
-    vtq::sync::executarNaTransacao(d.qryDeleteVTQTBL_FILAPEDIDOC, v, d.qryDeleteFilaExec.name());
-    vtq::sync::executarNaTransacao(d.qryDeleteVTQTBL_FILAPEDIDOI, v, d.qryDeleteFilaExec.name());
-    vtq::sync::executarNaTransacao(d.qryDeleteVTQTBL_FILAPEDIDOP, v, d.qryDeleteFilaExec.name());
-}
-
-// The outcome of a reimport, told once the processing window is gone. True when it changed data.
-bool informarReimportacao(qint64 n, const vtq::sync::TReimportacao& r) {
-    using D = vtq::sync::TReimportacao::Desfecho;
-    switch (r.desfecho) {
-        case D::Importado:
-            mensagensAcao().Informar(
-                r.numped != 0
-                    ? QStringLiteral("Pedido %1 importado da plataforma: pedido %2 gerado no ERP.")
-                          .arg(numero(n), numero(r.numped))
-                    : QStringLiteral("Pedido %1 importado da plataforma, mas o ERP não gerou o pedido: veja o log "
-                                     "de importação do pedido.")
-                          .arg(numero(n)));
-            return true;
-        case D::JaNoErp:
-            return recusarJaNoErp(n, r.numped);
-        case D::EmOutroLugar:
-            mensagensAcao().Atencao(
-                QStringLiteral("O pedido %1 está sendo importado neste momento por outra rotina "
-                               "(sincronizador ou outra estação). Nada foi alterado; tente de novo em "
-                               "instantes.")
-                    .arg(numero(n)));
-            return false;
-        case D::NaoImportavel:
-            mensagensAcao().Atencao(
-                QStringLiteral("O pedido %1 está com status \"%2\" na plataforma e não é importado. Nada foi alterado.")
-                    .arg(numero(n), uQueueStatusOrderPayment::nomeStatusPedido(r.status)));
-            return false;
-        case D::Falhou:
-            break;
-    }
-    mensagensAcao().Atencao(QStringLiteral("Pedido %1 não importado: %2\rNada foi alterado.").arg(numero(n), r.motivo));
-    return false;
-}
-
-// The reimport of n once confirmed with the hub's answer r, behind its processing window.
+// The reimport of n once confirmed with the hub's answer r, behind its processing window; its
+// outcome told. True when it changed data.
 bool reimportarConfirmado(qint64 n, const TRetornoApi& r, QWidget* pProprietario) {
-    vtq::sync::TReimportacao resultado;
-    resultado.motivo = QStringLiteral("a importação foi interrompida.");
-    semMensagem([&] {
+    TDesfechoPedido desfecho;
+    {
         const TJanelaAcao janela(pProprietario, importandoPedido(n));
-        resultado = reimportarPedido(n, r);
-    });
-    return informarReimportacao(n, resultado);
+        desfecho = vtq::sync::reimportarPedido(n, r);
+    }
+    informar(desfecho);
+    return desfecho.alterou;
 }
 
 }  // namespace
@@ -221,50 +138,16 @@ TMenuPedido regrasMenuPedido(const std::optional<TLinhaPedido>& pLinha) {
     return m;
 }
 
-bool importarPedidoErp(qint64 pNumpedRca) {
-    try {
-        OraQuery& exec = dmDados->qryIntegrarPedidoExec;
-        const BoundSql sql = preencherSQL(dmDados->qryIntegracao.sqlText(),
-                                          {QVariant(dmPlataforma->codfilialpadrao),
-                                           QVariant(dmPlataforma->codusurpadrao), QVariant(pNumpedRca)});
-        exec.close();
-        exec.clearSql();
-        exec.setSqlText(sql.sql);
-        exec.setParams(sql.params);
-        exec.execSql();
-        dmRotina->dbLogin.commit();
-        return true;
-    } catch (const std::exception&) {
-        rollbackRotina();
-    }
-    return false;
-}
-
-void purgarImportacaoPedido(qint64 pNumpedRca) {
-    const std::vector<SqlArg> n{QVariant(pNumpedRca)};
-    TdmDados& d = *dmDados;
-    executar(d.qryDeletePCPEDIFV, d.qryDeletePCPEDIFVExec, n);
-    executar(d.qryDeletePCPEDCFV, d.qryDeletePCPEDCFVExec, n);
-    executar(d.qryDeleteVTQTBL_FILAPEDIDOC, d.qryDeleteFilaExec, n);
-    executar(d.qryDeleteVTQTBL_FILAPEDIDOI, d.qryDeleteFilaExec, n);
-    executar(d.qryDeleteVTQTBL_FILAPEDIDOP, d.qryDeleteFilaExec, n);
-}
-
-vtq::sync::TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta) {
-    return vtq::sync::reimportarPedido(pNumpedRca, pResposta, [pNumpedRca] { purgarNaTransacao(pNumpedRca); });
-}
-
 void reprocessarPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar) {
     TPosicaoSalva posicao(dmDados->qryLogView);
     const qint64 n = pLinha.numpedRca;
-    const bool ok = semMensagem([&] {
+    TDesfechoPedido desfecho;
+    semMensagem([&] {
         const TJanelaAcao janela(pProprietario, QStringLiteral("Reprocessando pedido ") + numero(n) + QStringLiteral("..."));
-        executar(dmDados->qryUpdatePCPEDCFV, dmDados->qryUpdatePCPEDCFVExec,
-                 {QVariant(n), QVariant(dmPlataforma->codfilialpadrao)});
-        importarPedidoErp(n);
+        desfecho = vtq::sync::reprocessarPedido(n);
     });
     posicao.restaurar();
-    if (ok) pesquisarNovamente(pPesquisar);
+    if (desfecho.alterou) pesquisarNovamente(pPesquisar);
 }
 
 void reimportarPedidoPlataforma(const TLinhaPedido& pLinha, QWidget* pProprietario,
@@ -296,10 +179,7 @@ bool excluirPedidoImportado(const TLinhaPedido& pLinha, QWidget* pProprietario, 
     TPosicaoSalva posicao(dmDados->qryLogView);
     const bool ok = semMensagem([&] {
         const TJanelaAcao janela(pProprietario, importandoPedido(n));
-        purgarImportacaoPedido(n);
-        dmDados->qryDeletePCPEDIFVExec.close();
-        dmDados->qryDeletePCPEDCFVExec.close();
-        dmDados->qryDeleteFilaExec.close();
+        vtq::sync::purgarImportacaoPedido(n);
     });
     posicao.restaurar();
     if (ok) pesquisarNovamente(pPesquisar);
@@ -320,39 +200,27 @@ void atualizarDadosPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, co
 void atualizarPagamentoPedido(const TLinhaPedido& pLinha, QWidget* pProprietario) {
     TPosicaoSalva posicao(dmDados->qryLogView);
     const qint64 n = pLinha.numpedRca;
-    QString resposta, resumo;
-    bool alterou = false;
+    TDesfechoPedido desfecho;
     semMensagem([&] {
         const TJanelaAcao janela(pProprietario,
                                  QStringLiteral("Atualizando dados do pedido ") + numero(n) + QStringLiteral("..."));
-        TQueueStatusOrderPayment doc;
-        resposta = doc.atualizar(n);
-        resumo = doc.resumo();
-        alterou = doc.alterouErp();
+        desfecho = vtq::sync::atualizarPagamentoPedido(n);
     });
     posicao.restaurar();
     // Told once the processing window is gone, so the message is not shown under it.
-    if (resposta == QLatin1String("Ok"))
-        mensagensAcao().Informar(
-            alterou ? QStringLiteral("Status de pagamento do pedido atualizado com sucesso!\r") + resumo : resumo);
-    else if (!resposta.isEmpty())
-        mensagensAcao().Atencao(
-            QStringLiteral("Status de pagamento do pedido %1 não atualizado:\r%2").arg(numero(n), resposta));
+    informar(desfecho);
 }
 
 void atualizarClientePedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar) {
     TPosicaoSalva posicao(dmDados->qryLogView);
-    const QVariant n(pLinha.numpedRca);
-    const QVariant c(pLinha.codCli);
-    const bool ok = semMensagem([&] {
+    TDesfechoPedido desfecho;
+    semMensagem([&] {
         const TJanelaAcao janela(pProprietario, QStringLiteral("Atualizando dados do cliente..."));
-        TdmDados& d = *dmDados;
-        executar(d.qryUpdateCadCliPedCab, d.qryUpdateCadCliExec, {c, c, n});
-        executar(d.qryUpdateCadCliPedItem, d.qryUpdateCadCliExec, {c, n});
-        d.qryUpdateCadCliExec.close();
+        desfecho =
+            vtq::sync::atualizarClientePedido(pLinha.numpedRca, pLinha.codCli, dmDados->qryUpdateCadCliExec.session());
     });
     posicao.restaurar();
-    if (ok) pesquisarNovamente(pPesquisar);
+    if (desfecho.alterou) pesquisarNovamente(pPesquisar);
 }
 
 namespace {
@@ -381,14 +249,14 @@ void atualizarTodosPedidosManual(QWidget* pProprietario) {
         THelOraQuery(feed).Restaurar();
         consulta = consultarParaTela(QStringLiteral("atualizarTodosPedidosManual"), feed);
         if (!consulta.linhas) return;
+        QList<qint64> numeros;
+        for (feed.first(); !feed.eof(); feed.next())
+            numeros << feed.fieldByName(QStringLiteral("NUMPEDRCA")).asLargeInt();
         TJanelaAcao janela(pProprietario, QString());
-        const int total = feed.recordCount();
         semMensagem([&] {
-            int posicao = 0;
-            for (feed.first(); !feed.eof(); feed.next()) {
-                janela.mensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(++posicao).arg(total));
-                vtq::sync::atualizarPedidoDaPlataforma(feed.fieldByName(QStringLiteral("NUMPEDRCA")).asLargeInt());
-            }
+            vtq::sync::atualizarPedidosDaPlataforma(numeros, [&janela](int pPosicao, int pTotal) {
+                janela.mensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(pPosicao).arg(pTotal));
+            });
         });
     });
     feed.close();

@@ -4,12 +4,13 @@
 // the three order buttons of the manual synchronisation page, and the loading of the rejected
 // and imported web-order lists.
 //
-// Every operation runs on the user-interface thread behind one processing window (held in
-// dmDados->FormProcessamento, closed before it returns), restores the saved position of
-// dmDados->qryLogView on every path, and, when it changed order data, runs the page's order
-// search again. Failures end an operation without a message; only input checks, the delete and
-// reimport questions, refusals and outcomes, the already-imported warning, empty lists and the
-// payment-status outcome speak.
+// The work is the order operations' (sync/orders/uOperacoesPedido); these ask the questions,
+// check the control codes and tell the outcomes. Every operation runs on the user-interface thread
+// behind one processing window (held in dmDados->FormProcessamento, closed before it returns),
+// restores the saved position of dmDados->qryLogView on every path, and, when it changed order
+// data, runs the page's order search again. Failures end an operation without a message; only
+// input checks, the delete and reimport questions, refusals and outcomes, the already-imported
+// warning, empty lists and the payment-status outcome speak.
 //
 // The two reimports ("Importar novamente da plataforma", "Importar Plataforma") replace the
 // operator's corrections with the hub's data: they run only for operators with the order-purge
@@ -31,7 +32,6 @@
 #include <optional>
 
 #include "platform/db/OraQuery.h"
-#include "sync/orders/uReimportacaoPedido.h"
 
 class QWidget;
 
@@ -72,15 +72,6 @@ inline bool habilitada(const TMenuPedido& pMenu, TEntradaPedido pEntrada) {
 
 // Which entries are enabled when the menu opens on pLinha (nullopt: no current row).
 TMenuPedido regrasMenuPedido(const std::optional<TLinhaPedido>& pLinha);
-
-// The ERP import of order n, committed; rolled back on failure. True when it ran.
-bool importarPedidoErp(qint64 pNumpedRca);
-// Deletes order n's import rows (web-order items and header of this integration, the routine's
-// header, items and payments); each statement committed on its own, a failed one skipped.
-void purgarImportacaoPedido(qint64 pNumpedRca);
-// The reimport of order n from the hub's answer pResposta (vtq::sync::reimportarPedido): the purge
-// and the import in one transaction, claimed as the feed claims an order.
-vtq::sync::TReimportacao reimportarPedido(qint64 pNumpedRca, const TRetornoApi& pResposta);
 
 // The menu's operations on the current row.
 void reprocessarPedido(const TLinhaPedido& pLinha, QWidget* pProprietario, const TPesquisarPedidos& pPesquisar);

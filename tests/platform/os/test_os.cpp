@@ -18,6 +18,7 @@
 #include "platform/os/MonitorNotifier.h"
 #include "platform/os/OwnFile.h"
 #include "platform/os/RuntimeDir.h"
+#include "platform/os/SharedRecord.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/SpecialFolders.h"
 
@@ -188,11 +189,13 @@ TEST_F(OsTest, AFolderAnotherUserMadeUnderTheTemporaryDirectoryStopsNothing) {
     if (savedTmp.isNull()) qunsetenv("TMPDIR");
 }
 
-// Files in a folder other users share (the spool folder): a file another user planted under the
-// name, open to all, or a link to a file of ours, is neither written into nor followed; a file of
-// ours is created, or kept, for its owner only; the script goes in whole or not at all.
+// Files in a folder other users share (the spool folder) and the record processes share: a file
+// another user planted under the name, open to all, or a link to a file of ours (symbolic or hard),
+// is neither written into nor followed; a file of ours is created, or kept, for its owner only; the
+// script goes in whole or not at all.
 TEST_F(OsTest, FilesInASharedFolderAreThisUsersOwnOnly) {
-    enum Planted { Nothing, OursOpenToAll, AnotherUsersOpenToAll, LinkToOurs };
+    enum Planted { Nothing, OursOpenToAll, AnotherUsersOpenToAll, LinkToOurs, HardLinkToOurs };
+    enum Kind { Log, Script, Record };
     struct C {
         const char* name;
         Planted planted;
@@ -203,18 +206,20 @@ TEST_F(OsTest, FilesInASharedFolderAreThisUsersOwnOnly) {
         {"ours, open to all", OursOpenToAll, true},
         {"another user's, open to all", AnotherUsersOpenToAll, false},
         {"a link to a file of ours", LinkToOurs, false},
+        {"a hard link to a file of ours", HardLinkToOurs, false},
     };
     auto conteudo = [](const QString& p) {
         QFile f(p);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ausente)");
     };
+    const char* const names[] = {"/VTQKR7052-logrotina.txt", "/SCRIPTVTQKR7052.sql", "/vtq-janela-0.rec"};
     for (const C& c : cases) {
-        for (const bool script : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (script ? ", script" : ", log"));
+        for (const Kind kind : {Log, Script, Record}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + names[kind]);
             if (c.planted == AnotherUsersOpenToAll && ::getuid() != 0) continue;   // chown needs root
             QTemporaryDir shared, mine;
             ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
-            const QString path = shared.path() + (script ? "/SCRIPTVTQKR7052.sql" : "/VTQKR7052-logrotina.txt");
+            const QString path = shared.path() + names[kind];
             const QByteArray native = QFile::encodeName(path);
             const QString victim = mine.path() + "/victim.txt";
             {
@@ -233,12 +238,19 @@ TEST_F(OsTest, FilesInASharedFolderAreThisUsersOwnOnly) {
                 }
             } else if (c.planted == LinkToOurs) {
                 ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), native.constData()), 0);
+            } else if (c.planted == HardLinkToOurs) {
+                ASSERT_EQ(::link(QFile::encodeName(victim).constData(), native.constData()), 0);
             }
             const QByteArray before = c.planted == Nothing ? QByteArray() : conteudo(path);
             QString why;
             bool ok = false;
-            if (script) {
+            if (kind == Script) {
                 ok = replaceOwnFile(path, "SELECT 1 FROM DUAL", &why);
+            } else if (kind == Record) {
+                const auto record = SharedRecord::open(path, &why);
+                ok = record && record->update([](const QByteArray&) { return QByteArray("linha\n"); },
+                                              SharedRecord::Clock::now() + std::chrono::seconds(10),
+                                              &why) == SharedRecord::Outcome::Done;
             } else {
                 const int fd = openOwnFileForAppend(path, &why);
                 ok = fd >= 0 && ::write(fd, "linha\n", 6) == 6;
@@ -253,7 +265,8 @@ TEST_F(OsTest, FilesInASharedFolderAreThisUsersOwnOnly) {
                 }
                 continue;
             }
-            EXPECT_EQ(conteudo(path), script ? QByteArray("SELECT 1 FROM DUAL") : before + "linha\n");
+            const QByteArray expected[] = {before + "linha\n", "SELECT 1 FROM DUAL", "linha\n"};
+            EXPECT_EQ(conteudo(path), expected[kind]);
             struct stat st {};
             ASSERT_EQ(::lstat(native.constData(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -279,6 +292,8 @@ TEST_F(OsTest, RuntimeFolderIsTakenOnlyWhenNoOtherUserCanWriteToIt) {
         ASSERT_EQ(::chmod(QFile::encodeName(xdg.path()).constData(), c.mode), 0);
         qputenv("XDG_RUNTIME_DIR", xdg.path().toLocal8Bit());
         EXPECT_EQ(runtimeDirectory().toStdString(), (c.used ? xdg.path() : fallbackRuntimeDirectory()).toStdString());
+        EXPECT_EQ(homeRuntimeDirectory().toStdString(), fallbackRuntimeDirectory().toStdString())
+            << "the home's folder, whatever XDG_RUNTIME_DIR says";
     }
 }
 

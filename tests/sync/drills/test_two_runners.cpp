@@ -8,11 +8,16 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <thread>
+#include <vector>
 
+#include "api/http/JanelaCompartilhada.h"
+#include "platform/os/RuntimeDir.h"
+#include "support/RegistroDaJanela.h"
 #include "sync/support/OrderScenario.h"
 #include "sync/support/QueueScenario.h"
 #include "sync/support/RegisteredQueue.h"
@@ -92,6 +97,15 @@ protected:
     static void SetUpTestSuite() {
         tablesToClear = {"VTQTBL_FILACATEGORIA_ANYMARKET", "VTQTBL_LOGFILACATEGORIA_ANYMARKET"};
         QueueScenario::SetUpTestSuite();
+    }
+    // Category rows 1..rows, each naming itself.
+    void queueCategories(int rows) {
+        for (int f = 1; f <= rows; ++f)
+            insert("VTQTBL_FILACATEGORIA_ANYMARKET",
+                   {{"CODFILA", f},
+                    {"METODO", "POST"},
+                    {"NIVEL", 5},
+                    {"JSONPOST", QStringLiteral(R"({"name":"Categoria %1","partnerId":"%1"})").arg(f)}});
     }
 };
 
@@ -333,6 +347,69 @@ TEST_F(TwoRunners, ATerminationRequestEndsThePassAfterItsRow) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE RETORNOAPI = 'Ok.'"), logged)
         << "no row left in flight";
     EXPECT_EQ(sim().journal("PostCategories").size(), size_t(logged)) << "each row logged went out once";
+}
+
+// The record of the endpoints' token, where every process of this user keeps its window (the
+// tool inherits this binary's home).
+QString registroDoToken() {
+    return vtq::os::homeRuntimeDirectory() + QLatin1Char('/') +
+           vtq::api::detail::JanelaCompartilhada::nomeDoRegistro("gumgaToken\ntoken-sandbox-demo");
+}
+
+// A record left from before a restart (4,096 places and a 429's wait, 14 minutes ahead on this
+// boot's clock) holds no call back: the pass sends every row.
+TEST_F(TwoRunners, ARecordLeftFromBeforeARestartHoldsNoCallBack) {
+    constexpr int kRows = 5;
+    queueCategories(kRows);
+    const auto adiante = std::chrono::steady_clock::now() + std::chrono::minutes(14);
+    ASSERT_TRUE(vtq::test::plantarRegistroDaJanela(registroDoToken(), adiante,
+                                                   std::vector<std::chrono::steady_clock::time_point>(4096, adiante)));
+    QProcess p;
+    start(p, {"categories"});
+    finish(p, 0);
+    QFile::remove(registroDoToken());
+    EXPECT_EQ(sim().journal("PostCategories").size(), size_t(kRows));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE RETORNOAPI = 'Ok.'"), kRows);
+}
+
+// A termination request ends a call's wait for its turn: while another process of this user keeps
+// being refused by the hub (its 429's wait kept 2.5 s ahead in the token's record, within what the
+// tool's thread waits at most), the tool's row in flight ends unsent, logged as such, and the pass
+// after it.
+TEST_F(TwoRunners, ATerminationRequestEndsACallsWaitForItsTurn) {
+    constexpr int kRows = 3;
+    queueCategories(kRows);
+    QString porque;
+    const auto outro = vtq::api::detail::JanelaCompartilhada::abrir(vtq::os::homeRuntimeDirectory(),
+                                                                    "gumgaToken\ntoken-sandbox-demo", &porque);
+    ASSERT_TRUE(outro) << porque.toStdString();
+    std::atomic<bool> parar{false};
+    std::thread recusado([&] {
+        while (!parar) {
+            outro->adiar(std::chrono::steady_clock::now() + std::chrono::milliseconds(2500), std::chrono::seconds(10),
+                         nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    QProcess p;
+    start(p, {"categories"});
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET") == 0 && p.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.terminate();   // SIGTERM
+    finish(p, 0);
+    parar = true;
+    recusado.join();
+    QFile::remove(registroDoToken());   // the hub's refusals end with the case
+
+    EXPECT_EQ(sim().journal("PostCategories").size(), 0u) << "nothing was sent";
+    const int logged = count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET");
+    EXPECT_EQ(logged, 1) << "the pass ended after the row it was on";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGFILACATEGORIA_ANYMARKET WHERE RETORNOAPI LIKE "
+                    "'%a rotina foi encerrada enquanto%'"),
+              logged);
+    EXPECT_EQ(logged + count("SELECT COUNT(*) FROM VTQTBL_FILACATEGORIA_ANYMARKET"), kRows);
 }
 
 TEST_F(TwoRunners, TheToolNamesItsQueues) {

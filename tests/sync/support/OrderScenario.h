@@ -60,6 +60,35 @@ protected:
     static QVariantMap record(qint64 id) {
         return row("SELECT * FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = ?", {id});
     }
+    // The order at the hub only (no feed item).
+    static void noHub(const vtq::sim::Json& pedido) {
+        sim().seed(vtq::sim::Json{{"feed", false}, {"orders", vtq::sim::Json::array({pedido})}});
+    }
+    // Imports order `id` as the feed would; with an unknown product the ERP rejects it.
+    static void importado(qint64 id, bool produtoConhecido = true, const char* status = "PAID_WAITING_SHIP") {
+        vtq::sim::Json o = order(id, status);
+        if (!produtoConhecido) o["items"][0]["sku"]["partnerId"] = "9999";
+        noHub(o);
+        uGetOrderId::TGetOrderId().sincronizar(id);
+    }
+    // Rows of order `id`: PCPEDIFV|PCPEDCFV|import header|items|payments.
+    static std::string restos(qint64 id) {
+        QStringList r;
+        for (const char* t : {"PCPEDIFV", "PCPEDCFV", "VTQTBL_FILAPEDIDOC_ANYMARKET", "VTQTBL_FILAPEDIDOI_ANYMARKET",
+                              "VTQTBL_FILAPEDIDOP_ANYMARKET"})
+            r << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPEDRCA = ?").arg(t), {id}));
+        return r.join('|').toStdString();
+    }
+    // The web-order header of order `id`: IMPORTADO|RETORNO|POSICAO_ATUAL ("null" for none).
+    static std::string cabecalho(qint64 id) {
+        const QVariantMap r = row("SELECT IMPORTADO, RETORNO, POSICAO_ATUAL FROM PCPEDCFV WHERE NUMPEDRCA = ?", {id});
+        auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("null") : v.toString(); };
+        return (t(r["IMPORTADO"]) + '|' + t(r["RETORNO"]) + '|' + t(r["POSICAO_ATUAL"])).toStdString();
+    }
+    // Runs of the ERP's import procedure for order `id`.
+    static int erpChamadas(qint64 id) {
+        return count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = ?", {id});
+    }
 };
 
 }  // namespace vtq::test

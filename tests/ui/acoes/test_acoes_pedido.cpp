@@ -76,34 +76,9 @@ protected:
         AcaoScenario::SetUp();
         pesquisas = 0;
     }
-
-    // The order at the hub only (no feed item).
-    static void noHub(const Json& pedido) { sim().seed(Json{{"feed", false}, {"orders", Json::array({pedido})}}); }
-    // Imports order `id` as the feed would; with an unknown product the ERP rejects it.
-    static void importado(qint64 id, bool produtoConhecido = true, const char* status = "PAID_WAITING_SHIP") {
-        Json o = order(id, status);
-        if (!produtoConhecido) o["items"][0]["sku"]["partnerId"] = "9999";
-        noHub(o);
-        TGetOrderId doc;
-        doc.sincronizar(id);
-    }
-    // Rows of order `id`: PCPEDIFV|PCPEDCFV|import header|items|payments.
-    static std::string restos(qint64 id) {
-        QStringList r;
-        for (const char* t : {"PCPEDIFV", "PCPEDCFV", "VTQTBL_FILAPEDIDOC_ANYMARKET", "VTQTBL_FILAPEDIDOI_ANYMARKET",
-                              "VTQTBL_FILAPEDIDOP_ANYMARKET"})
-            r << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPEDRCA = ?").arg(t), {id}));
-        return r.join('|').toStdString();
-    }
-    static std::string cabecalho(qint64 id) {
-        const QVariantMap r = row("SELECT IMPORTADO, RETORNO, POSICAO_ATUAL FROM PCPEDCFV WHERE NUMPEDRCA = ?", {id});
-        auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("null") : v.toString(); };
-        return (t(r["IMPORTADO"]) + '|' + t(r["RETORNO"]) + '|' + t(r["POSICAO_ATUAL"])).toStdString();
-    }
     static TLinhaPedido linha(qint64 id, int importado, qint64 numPed = 0, qint64 codCli = 0) {
         return TLinhaPedido{id, numPed, importado, "Pago", "L", codCli};
     }
-    static int erpChamadas(qint64 id) { return count("SELECT COUNT(*) FROM dudezudivar.chamadas WHERE NUMPEDRCA = ?", {id}); }
     static int naoEncontradoNoLog(qint64 id) {
         return count("SELECT COUNT(*) FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE NUMPEDRCA = ? AND ERRO LIKE '%nao encontrado%'",
                      {id});
@@ -114,39 +89,18 @@ protected:
     int pesquisas = 0;
 };
 
-TEST_F(AcoesPedido, ReprocessarReabreOCabecalhoERodaAImportacaoDoErp) {
+// The reprocess runs behind its window, says nothing and searches again (what it does to the web
+// order and the ERP: test_sync_order_operations).
+TEST_F(AcoesPedido, ReprocessarRodaAImportacaoDoErpEPesquisaDeNovo) {
     const qint64 id = 987654321012;
     importado(id, false);
-    ASSERT_EQ(cabecalho(id), "3|null|null");
-    exec("UPDATE PCPEDCFV SET RETORNO = 1, POSICAO_ATUAL = 'B'");
-    const int chamadas = count("SELECT COUNT(*) FROM dudezudivar.chamadas");
-
+    const int chamadas = erpChamadas(id);
     vtq::ui::reprocessarPedido(linha(id, 3), nullptr, pesquisar());
-    // The ERP read the reset web order: still an unknown product, rejected again.
-    EXPECT_EQ(cabecalho(id), "3|null|null");
-    const QVariantMap c = row("SELECT CODFILIAL, CODUSUR FROM dudezudivar.chamadas WHERE NUMPEDRCA = ? ORDER BY SEQ DESC",
-                              {id});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM dudezudivar.chamadas"), chamadas + 1);
-    EXPECT_EQ(c["CODFILIAL"].toString(), dmPlataforma->codfilialpadrao);
-    EXPECT_EQ(c["CODUSUR"].toInt(), dmPlataforma->codusurpadrao);
+    EXPECT_EQ(erpChamadas(id), chamadas + 1);
     EXPECT_TRUE(janelas.contains("Reprocessando pedido 987654321012...")) << janelas.join('|').toStdString();
     EXPECT_EQ(pesquisas, 1);
     EXPECT_TRUE(falas().isEmpty());
     EXPECT_TRUE(semJanela());
-
-    // The operator corrects the item's barcode and the customer: the reprocess makes the ERP order.
-    exec("INSERT INTO PCPRODUT (CODPROD, DESCRICAO) VALUES (990301, 'Filtro')");
-    exec("INSERT INTO PCEMBALAGEM (CODFILIAL, CODAUXILIAR, CODPROD) VALUES (?, 7890000990301, 990301)",
-         {dmPlataforma->codfilialpadrao});
-    exec("INSERT INTO PCCLIENT (CODCLI, CLIENTE, CGCENT) VALUES (990302, 'CLIENTE CORRIGIDO', '11122233344')");
-    exec("UPDATE PCPEDIFV SET CODAUXILIAR = 7890000990301 WHERE NUMPEDRCA = ?", {id});
-    exec("UPDATE PCPEDCFV SET CODCLI = 990302 WHERE NUMPEDRCA = ?", {id});
-    vtq::ui::reprocessarPedido(linha(id, 3), nullptr, pesquisar());
-    EXPECT_EQ(cabecalho(id).substr(0, 2), "2|");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDC WHERE NUMPEDRCA = ? AND CODCLI = 990302", {id}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VTQTBL_LOGIMPPED_ANYMARKET WHERE NUMPEDRCA = ? AND ERRO LIKE '%nao encontrado%'",
-                    {id}),
-              0);
 }
 
 TEST_F(AcoesPedido, ReimportarBuscaDeNovoNaPlataformaEImporta) {
@@ -225,64 +179,29 @@ TEST_F(AcoesPedido, ImportarPlataformaImportaONumeroDigitado) {
     EXPECT_EQ(restos(6001), "1|1|1|1|1");
 }
 
-// A reimport that cannot import the hub's answer, of an order the hub no longer has to import,
-// or of an order another runner is importing, leaves everything as it was (the operator's
-// corrections included) and says why.
-TEST_F(AcoesPedido, UmaReimportacaoQueNaoImportaDeixaTudoComoEstava) {
+// A reimport that does not import says why after the question, from either entry, and searches
+// nothing (each refusal and what it leaves: test_sync_order_operations).
+TEST_F(AcoesPedido, UmaReimportacaoQueNaoImportaDizPorque) {
     const qint64 id = 6401;
-    struct Caso {
-        const char* nome;
-        Json pedido;
-        bool ocupado;   // another runner holds the order's feed record
-        const char* fala;
-    };
-    Json ilegivel = order(id);
-    ilegivel["total"] = "123,45";
-    const Caso casos[] = {
-        {"an answer that cannot be imported", ilegivel, false,
-         "alertar:Pedido 6401 não importado: Pedido 6401 recusado: valores do pedido ausentes ou ilegíveis na resposta "
-         "do marketplace: total = \"123,45\" não é um número.\rNada foi alterado."},
-        {"cancelled at the hub", order(id, "CANCELED"), false,
-         "alertar:O pedido 6401 está com status \"Cancelado\" na plataforma e não é importado. Nada foi alterado."},
-        {"being imported elsewhere", order(id), true,
-         "alertar:O pedido 6401 está sendo importado neste momento por outra rotina (sincronizador ou outra estação). "
-         "Nada foi alterado; tente de novo em instantes."},
-    };
-    for (const Caso& k : casos) {
-        for (const bool manual : {false, true}) {
-            SCOPED_TRACE(std::string(k.nome) + (manual ? ", Importar Plataforma" : ", menu"));
-            exec("DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET");
-            importado(id, false);
-            insert("VTQTBL_FEEDORDERS_ANYMARKET", {{"NUMPEDRCA", id}, {"STATUS", "PENDING"}, {"PROCESSADO", "S"}});
-            exec("UPDATE PCPEDCFV SET CODCLI = 77 WHERE NUMPEDRCA = ?", {id});   // the operator's correction
-            noHub(k.pedido);
-            std::optional<vtq::db::OraSession> outro;
-            if (k.ocupado) {
-                outro.emplace(QStringLiteral("outro"));
-                outro->setSettings(vtq::test::databaseSettings());
-                outro->run(QStringLiteral("SELECT NUMPEDRCA FROM VTQTBL_FEEDORDERS_ANYMARKET WHERE NUMPEDRCA = 6401 "
-                                          "FOR UPDATE"),
-                           {}, true);
-            }
-            const std::string antes = restos(id);
-            const int chamadas = erpChamadas(id);
-            mensagens.clear();
-            mensagens.answer = true;
-            pesquisas = 0;
-            if (manual)
-                vtq::ui::importarPlataformaManual(id, nullptr);
-            else
-                vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
-            if (outro) outro->rollback();
-            ASSERT_EQ(falas().size(), 2) << falas().join('|').toStdString();
-            EXPECT_EQ(falas()[1], QString::fromUtf8(k.fala));
-            EXPECT_EQ(restos(id), antes);
-            EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDCFV WHERE NUMPEDRCA = ? AND CODCLI = 77", {id}), 1);
-            EXPECT_EQ(erpChamadas(id), chamadas);
-            EXPECT_EQ(record(id)["STATUS"].toString(), "PENDING");
-            EXPECT_EQ(pesquisas, 0);
-            EXPECT_TRUE(semJanela());
-        }
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "Importar Plataforma" : "menu");
+        importado(id, false);
+        noHub(order(id, "CANCELED"));
+        mensagens.clear();
+        mensagens.answer = true;
+        pesquisas = 0;
+        if (manual)
+            EXPECT_TRUE(vtq::ui::importarPlataformaManual(id, nullptr));
+        else
+            vtq::ui::reimportarPedidoPlataforma(linha(id, 3), nullptr, pesquisar());
+        ASSERT_EQ(falas().size(), 2) << falas().join('|').toStdString();
+        EXPECT_EQ(mensagens.entries()[0].kind, Kind::Question);
+        EXPECT_EQ(falas()[1],
+                  "alertar:O pedido 6401 está com status \"Cancelado\" na plataforma e não é importado. "
+                  "Nada foi alterado.");
+        EXPECT_EQ(restos(id), "1|1|1|1|1");
+        EXPECT_EQ(pesquisas, 0);
+        EXPECT_TRUE(semJanela());
     }
 }
 
@@ -678,10 +597,9 @@ TEST_F(AcoesPedido, GravarClienteNoPedidoWeb) {
     importado(9102, false);
     insert("PCCLIENT", {{"CODCLI", 77}, {"CLIENTE", "EMPRESA X"}, {"CGCENT", "12.345.678/0001-95"}});
     vtq::ui::atualizarClientePedido(linha(9101, 3, 0, 77), nullptr, pesquisar());
+    // On the operator's session (what it writes: test_sync_order_operations).
     EXPECT_EQ(row("SELECT CODCLI || '|' || CGCCLI AS R FROM PCPEDCFV WHERE NUMPEDRCA = 9101")["R"].toString(),
               "77|12345678000195");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDIFV WHERE NUMPEDRCA = 9101 AND CGCCLI = '12345678000195'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PCPEDIFV WHERE CGCCLI = '12345678000195'"), 1) << "the other order keeps its";
     EXPECT_NE(row("SELECT CODCLI FROM PCPEDCFV WHERE NUMPEDRCA = 9102")["CODCLI"].toInt(), 77);
     EXPECT_TRUE(janelas.contains("Atualizando dados do cliente...")) << janelas.join('|').toStdString();
     EXPECT_EQ(pesquisas, 1);

@@ -252,7 +252,7 @@ bool refuse(OwnFileResult* result, OwnFileRefusal refusal, DWORD error = 0) {
     return false;
 }
 
-// Whether the open handle is a regular file (not a reparse point) owned by this user.
+// Whether the open handle is a regular file (not a reparse point) of one name only, owned by this user.
 OwnFileRefusal checkOwnFile(HANDLE file, const TokenSids& sids, DWORD* error) {
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) {
@@ -262,6 +262,13 @@ OwnFileRefusal checkOwnFile(HANDLE file, const TokenSids& sids, DWORD* error) {
     if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return OwnFileRefusal::Link;
     if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file) != FILE_TYPE_DISK)
         return OwnFileRefusal::NotOurs;
+    // A hard link made to another file (the settings, say) would have that file written instead.
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
+        *error = GetLastError();
+        return OwnFileRefusal::System;
+    }
+    if (standard.NumberOfLinks > 1) return OwnFileRefusal::Link;
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const DWORD read = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
@@ -375,11 +382,24 @@ void* openOwnFileForUpdate(const std::wstring& path, OwnFileResult* result) {
     return openOwnFile(path, GENERIC_READ | GENERIC_WRITE, result);
 }
 
-bool lockWhole(void* file, unsigned long* error) {
-    OVERLAPPED at{};   // from offset 0; the handle is synchronous, so the call waits for the lock
-    if (LockFileEx(static_cast<HANDLE>(file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) return true;
-    if (error) *error = GetLastError();
-    return false;
+bool lockWhole(void* file, unsigned long timeoutMs, unsigned long* error) {
+    static_assert(kLockTimedOut == ERROR_TIMEOUT);
+    const ULONGLONG until = GetTickCount64() + timeoutMs;
+    DWORD pause = 1;
+    for (;;) {
+        OVERLAPPED at{};   // from offset 0
+        if (LockFileEx(static_cast<HANDLE>(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                       MAXDWORD, &at))
+            return true;
+        const DWORD failure = GetLastError();
+        const ULONGLONG now = GetTickCount64();
+        if (failure != ERROR_LOCK_VIOLATION || now >= until) {
+            if (error) *error = failure == ERROR_LOCK_VIOLATION ? ERROR_TIMEOUT : failure;
+            return false;
+        }
+        Sleep(static_cast<DWORD>((std::min<ULONGLONG>)(pause, until - now)));
+        pause = (std::min<DWORD>)(pause * 2, 10);
+    }
 }
 
 void unlockWhole(void* file) {

@@ -48,9 +48,10 @@ enum class RegularFileStatus { Ok, Missing, Unreadable, NotRegular };
 RegularFileStatus readRegularFile(const std::wstring& path, std::string* content, unsigned long* error);
 
 // Files kept in a folder other users may share. A reparse point under the name (a symbolic link,
-// a junction) is never followed, and a name that is not a regular file owned by this user (or by
-// the owner its token gives new files, Administrators when elevated) is refused; what is created
-// gets an access list for this user alone, and an own file opened for appending is narrowed to it.
+// a junction) is never followed, a file with more than one name (a hard link) is refused as a
+// link, and a name that is not a regular file owned by this user (or by the owner its token gives
+// new files, Administrators when elevated) is refused; what is created gets an access list for
+// this user alone, and an own file opened for appending is narrowed to it.
 struct OwnFileResult {
     OwnFileRefusal refusal = OwnFileRefusal::None;
     unsigned long error = 0;   // the system's error code, for OwnFileRefusal::System
@@ -67,8 +68,10 @@ bool replaceOwnFile(const std::wstring& path, const std::string& content, OwnFil
 // record several processes share (lockWhole, readWhole, writeWhole).
 void* openOwnFileForUpdate(const std::wstring& path, OwnFileResult* result);
 
-// LockFileEx over the whole file, exclusive, waiting for it; UnlockFileEx. False with the error.
-bool lockWhole(void* file, unsigned long* error);
+// LockFileEx over the whole file, exclusive, tried again at short, growing intervals for up to
+// `timeoutMs`; UnlockFileEx. False with the error, kLockTimedOut when the time was up.
+constexpr unsigned long kLockTimedOut = 1460;   // ERROR_TIMEOUT
+bool lockWhole(void* file, unsigned long timeoutMs, unsigned long* error);
 void unlockWhole(void* file);
 
 // The content from the start, at most `limit` bytes; the file made `content` from the start.

@@ -346,6 +346,22 @@ void arquivosProprios() {
         passou("own file: ... the link's target untouched", lerTudo(alvo) == "alvo");
     }
 
+    // A hard link to a file of ours (the settings, say) under each kind's name.
+    const std::wstring duro = pasta + L"duro.txt";
+    if (!CreateHardLinkW(duro.c_str(), alvo.c_str(), nullptr)) {
+        pulou("own file: a hard link planted under the name", "this file system makes no hard links");
+    } else {
+        passou("own file: a hard link under the log's name is refused",
+               !anexar(duro, "planted", &recusa) && recusa == OwnFileRefusal::Link);
+        passou("own file: a hard link under the script's name is refused",
+               !win::replaceOwnFile(duro, "planted", &r) && r.refusal == OwnFileRefusal::Link);
+        void* registro = win::openOwnFileForUpdate(duro, &r);
+        passou("own file: a hard link under the record's name is refused",
+               !registro && r.refusal == OwnFileRefusal::Link);
+        win::closeFile(registro);
+        passou("own file: ... the linked file untouched", lerTudo(alvo) == "alvo");
+    }
+
     // Another user's file: given another owner where the system lets this process do so.
     const std::wstring alheio = pasta + L"alheio.txt";
     escrever(alheio, "deles");
@@ -376,7 +392,7 @@ void arquivosProprios() {
     HANDLE busca = FindFirstFileW((pasta + L".*.sql.*").c_str(), &achado);
     passou("own file: no temporary file is left behind", busca == INVALID_HANDLE_VALUE);
     if (busca != INVALID_HANDLE_VALUE) FindClose(busca);
-    for (const std::wstring& f : {log, script, alvo, antigo, link, alheio}) DeleteFileW(f.c_str());
+    for (const std::wstring& f : {log, script, alvo, antigo, link, duro, alheio}) DeleteFileW(f.c_str());
     RemoveDirectoryW((pasta + L"pasta").c_str());
     RemoveDirectoryW(pasta.c_str());
 }
@@ -392,14 +408,17 @@ void registroCompartilhado() {
     unsigned long erro = 0;
     std::string lido = "?";
     passou("shared record: a new one is empty", win::readWhole(um, &lido, 1 << 20, &erro) && lido.empty());
-    passou("shared record: the lock is taken", win::lockWhole(um, &erro));
+    passou("shared record: the lock is taken", win::lockWhole(um, 1000, &erro));
     OVERLAPPED inicio{};
     const bool outroEntrou = LockFileEx(static_cast<HANDLE>(outro), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
                                         0, MAXDWORD, MAXDWORD, &inicio);
     passou("shared record: ... and keeps the other handle out", !outroEntrou);
+    erro = 0;
+    passou("shared record: ... which gives up at its time limit",
+           !win::lockWhole(outro, 100, &erro) && erro == win::kLockTimedOut);
     passou("shared record: written", win::writeWhole(um, "abcdef", &erro));
     win::unlockWhole(um);
-    passou("shared record: the other handle takes the lock after", win::lockWhole(outro, &erro));
+    passou("shared record: the other handle takes the lock after", win::lockWhole(outro, 1000, &erro));
     passou("shared record: ... and reads what was written",
            win::readWhole(outro, &lido, 1 << 20, &erro) && lido == "abcdef");
     passou("shared record: a shorter content leaves nothing of the longer one",
