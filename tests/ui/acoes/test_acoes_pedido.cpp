@@ -295,7 +295,8 @@ TEST_F(AcoesPedido, SincronizarPedidosDizOQueAPassagemFez) {
     }));
     EXPECT_EQ(imported(6301), 1);
     EXPECT_EQ(listas, 1);
-    EXPECT_EQ(falas(), QStringList({"informar:Fila de pedidos: 1 pedido no feed, 1 importado para a integração."}))
+    EXPECT_EQ(falas(), QStringList({"informar:Fila de pedidos: 1 pedido no feed.\rImportados no ERP: 1.\r"
+                                    "Rejeitados pelo ERP: 0.\rRegistrados sem importação: 0.\rNão importados: 0."}))
         << falas().join('|').toStdString();
     EXPECT_TRUE(semJanela());
 }
