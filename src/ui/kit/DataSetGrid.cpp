@@ -1,10 +1,12 @@
 #include "ui/kit/DataSetGrid.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace vtq::ui {
 
@@ -262,6 +264,35 @@ bool DataSetGridView::focusRecord(int recordIndex) {
         if (!isColumnHidden(i)) col = i;
     if (col < 0) return false;
     setCurrentIndex(model_->index(row, col));
+    return true;
+}
+
+QString DataSetGridView::cutText(const QModelIndex& index) const {
+    if (!index.isValid() || isColumnHidden(index.column())) return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect cell = visualRect(index);
+    option.rect = cell;
+    // The delegate's own measure, the one the columns are sized by.
+    const QSize needed = itemDelegateForIndex(index)->sizeHint(option, index);
+    return needed.width() > cell.width() || needed.height() > cell.height() ? text : QString();
+}
+
+bool DataSetGridView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = cutText(index);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // As rich text the tip wraps, so a long message stays on the screen; its breaks are kept.
+    QString tip = QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
     return true;
 }
 
