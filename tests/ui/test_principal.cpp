@@ -34,6 +34,7 @@
 #include "support/TestDatabase.h"
 #include "ui/UControleObj.h"
 #include "ui/kit/DataSetGrid.h"
+#include "ui/kit/TNavegadorGrade.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uPaginaConfiguracao.h"
 #include "ui/principal/uPaginaEmbalagem.h"
@@ -564,6 +565,36 @@ TEST_F(Principal, SincronismoDePedidosRecarregaAsListas) {
     for (const auto& e : mensagens.entries()) falas << e.text;
     EXPECT_EQ(falas, QStringList({"Nenhum registro encontrado", "Nenhum registro encontrado"}));
     EXPECT_EQ(j.paginaPedidos()->pgcProcessados->currentWidget(), j.paginaPedidos()->tbsPedidosImportados);
+}
+
+// The lists of the page "Pedidos" after their search: the first row is current on a shown column
+// ("1 de N"), as on the other pages.
+TEST_F(Principal, ListasDePedidosComAPrimeiraLinhaAtual) {
+    using vtq::test::exec;
+    exec(
+        "INSERT INTO PCPEDCFV (NUMPEDRCA, CODUSUR, ORIGEMPED, OBS2, IMPORTADO, NUMPEDCLI) VALUES "
+        "(9401, 1, 'W', 'INTEGRACAO ANYMARKET', 3, 'CLI-9401'), (9402, 1, 'W', 'INTEGRACAO ANYMARKET', 3, 'CLI-9402'), "
+        "(9403, 1, 'W', 'INTEGRACAO ANYMARKET', 2, 'CLI-9403')");
+    struct Remover {   // the other tests of the window expect no web orders
+        ~Remover() { exec("DELETE FROM PCPEDCFV WHERE NUMPEDRCA IN (9401, 9402, 9403)"); }
+    } remover;
+    P& j = abrir();
+    TPaginaPedidos* p = j.paginaPedidos();
+    const std::pair<vtq::ui::DataSetGridView*, bool (TPaginaPedidos::*)()> listas[] = {
+        {p->grdPedidosRejeitados, &TPaginaPedidos::btnPedidoRejeitadoClick},
+        {p->grdPedidosImportados, &TPaginaPedidos::btnPedidosImportadosClick},
+    };
+    for (const auto& [grade, carregar] : listas) {
+        SCOPED_TRACE(grade->objectName().toStdString());
+        EXPECT_TRUE((p->*carregar)());
+        ASSERT_GT(grade->model()->rowCount(), 0);
+        ASSERT_TRUE(grade->currentIndex().isValid());
+        EXPECT_EQ(grade->currentIndex().row(), 0);
+        EXPECT_FALSE(grade->isColumnHidden(grade->currentIndex().column()));
+        vtq::ui::TNavegadorGrade* nav = vtq::ui::TNavegadorGrade::Anexar(grade);
+        nav->Atualizar();
+        EXPECT_EQ(nav->Texto(), QStringLiteral("1 de %1").arg(grade->model()->rowCount()));
+    }
 }
 
 // Packagings of the active configuration's branch ('1'): three of product 991001, one of 991002,
