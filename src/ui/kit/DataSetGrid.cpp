@@ -259,7 +259,10 @@ void DataSetGridView::setFocusedColumn(int col) {
 bool DataSetGridView::focusRecord(int recordIndex) {
     const int row = model_ ? model_->rowOfRecord(recordIndex) : -1;
     if (row < 0) return false;
+    // The column focused before, while the grid still has and shows it (a new set of columns may
+    // lack or hide it); else the first shown column.
     int col = focusedColumn();
+    if (col >= model_->columnCountAll() || (col >= 0 && isColumnHidden(col))) col = -1;
     for (int i = 0; col < 0 && i < model_->columnCountAll(); ++i)
         if (!isColumnHidden(i)) col = i;
     if (col < 0) return false;

@@ -110,7 +110,8 @@ public:
 
     int focusedColumn() const;    // -1 when none was focused
     void setFocusedColumn(int col);
-    // Focuses the grid row of that dataset record (0-based); false when the grid does not show it.
+    // Focuses the grid row of that dataset record (0-based), in the focused column while the grid
+    // shows it, else in the first shown column; false when the grid does not show the record.
     bool focusRecord(int recordIndex);
 
     // The whole shown text of a cell its column or row cuts; empty when it fits or is hidden.
