@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -21,8 +24,8 @@
 #include "platform/vcl/Diagnostics.h"
 #include "sync/engine/Encerramento.h"
 #include "ui/DialogMessageService.h"
-#include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/kit/ufrmPesquisar.h"
+#include "ui/kit/uhelDataSetProgresso.h"
 #include "ui/udmDados.h"
 #include "ui/udmInterfaces.h"
 #include "ui/ufrmLogin.h"
@@ -104,18 +107,20 @@ void relatarVazamentos() {
 // A request to end from outside (SIGTERM, SIGINT, SIGHUP; on Windows the console's and the
 // session's end) takes the closing path: a pass running on this thread ends after its row, the main
 // window closes without asking, the synchroniser's workers finish the rows they are on, then the
-// process ends. A request that comes before the window exists ends the start-up after it.
-class TPedidoDeTermino {
+// process ends. A request that comes before the window exists closes the dialog in front (the
+// logon, a refused copy's message) and every dialog shown after it, so that the start-up ends
+// without anyone at the screen.
+class TPedidoDeTermino : public QObject {
 public:
     TPedidoDeTermino() {
         vtq::sync::instalarEncerramento(&pedido_);
-        QObject::connect(&sinais_, &vtq::os::TerminationRequests::requested, [this](int) {
+        QObject::connect(&sinais_, &vtq::os::TerminationRequests::requested, this, [this](int) {
             if (pedido_.exchange(true)) return;   // one closing, however many requests
             qCInfo(vtqApp, "Pedido de término recebido: a rotina será fechada após as linhas em andamento.");
             fechar();
         });
     }
-    ~TPedidoDeTermino() { vtq::sync::instalarEncerramento(nullptr); }
+    ~TPedidoDeTermino() override { vtq::sync::instalarEncerramento(nullptr); }
 
     bool pedido() const { return pedido_; }
     void vigiar(QMainWindow* pJanela) {
@@ -125,12 +130,28 @@ public:
 
 private:
     void fechar() {
-        if (!janela_) return;
+        if (!janela_) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialogo = qobject_cast<QDialog*>(w); dialogo && dialogo->isVisible()) fecharDialogo(dialogo);
+            qApp->installEventFilter(this);
+            return;
+        }
         QTimer::singleShot(0, janela_, [j = janela_] {
             if (auto* principal = qobject_cast<TfrmPrincipal*>(j.data())) principal->fecharSemPerguntar();
             else if (j) j->close();
         });
     }
+
+    // After the request, until the window exists: a dialog is closed as soon as it shows.
+    bool eventFilter(QObject* pObjeto, QEvent* pEvento) override {
+        if (pEvento->type() == QEvent::Show && !janela_)
+            if (auto* dialogo = qobject_cast<QDialog*>(pObjeto); dialogo && dialogo->isWindow()) fecharDialogo(dialogo);
+        return false;
+    }
+
+    // Posted, so that it runs in the dialog's own loop once exec() has shown it; a dialog closed
+    // while it is being shown would be shown all the same.
+    static void fecharDialogo(QDialog* pDialogo) { QTimer::singleShot(0, pDialogo, &QDialog::reject); }
 
     std::atomic<bool> pedido_{false};
     vtq::os::TerminationRequests sinais_;
@@ -157,6 +178,9 @@ int executarRotina(int argc, char** argv) {
     QString semTrava;
     const vtq::os::InstanceLock trava = vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo), &semTrava);
     if (trava != vtq::os::InstanceLock::Acquired) {   // never run without the lock
+        qCInfo(vtqApp, "Instância recusada (%s): %s", qPrintable(TAplicacao::nomeMutex(modo)),
+               trava == vtq::os::InstanceLock::AlreadyExists ? "outra cópia deste modo está em execução"
+                                                             : qPrintable(semTrava));
         vtq::erp::messages().erro(trava == vtq::os::InstanceLock::AlreadyExists
                                       ? QStringLiteral("Este programa já está sendo executado.")
                                       : QStringLiteral("Não foi possível garantir uma única instância deste programa (%1). "

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -46,6 +47,7 @@ namespace {
 const char* const kSemRegistros = "Nenhum registro encontrado para ser exportado!";
 constexpr int kAlturaCabecalho = 50;
 constexpr int kLarguraMaximaColuna = 500;   // a long remark must not push the rest out of sight
+constexpr int kLinhasTextoInteiro = 4;      // the long-text box's height; a longer text scrolls
 
 QString gPastaInicial;
 
@@ -195,6 +197,19 @@ TfrmDetalhePedido::TfrmDetalhePedido(QWidget* parent, const TFormaDetalhePedido&
     linhaRodape->setContentsMargins(6, 0, 6, 0);
     linhaRodape->addWidget(semRegistros_);
 
+    if (pForma.campoInteiro) {
+        textoInteiro_ = new QPlainTextEdit(conteudo);
+        textoInteiro_->setObjectName(QStringLiteral("memTextoInteiro"));
+        textoInteiro_->setReadOnly(true);
+        textoInteiro_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        textoInteiro_->setFont(grade_->font());
+        const QMargins margens = textoInteiro_->contentsMargins();
+        textoInteiro_->setFixedHeight(kLinhasTextoInteiro * textoInteiro_->fontMetrics().lineSpacing() +
+                                      int(2 * textoInteiro_->document()->documentMargin()) + margens.top() +
+                                      margens.bottom());
+        coluna->addWidget(textoInteiro_);
+    }
+
     auto* faixa = new QWidget(conteudo);
     faixa->setFixedHeight(41);
     auto* botoes = new QHBoxLayout(faixa);
@@ -260,6 +275,7 @@ vtq::db::OraQuery& TfrmDetalhePedido::consulta() const { return dmDados->*(forma
 void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
     grade_->setDataSet(nullptr);   // detached, no columns
     dados_.close();
+    if (textoInteiro_) textoInteiro_->clear();
     if (!dmDados) return;
     vtq::db::OraQuery& q = consulta();
     THelOraQuery h(q);
@@ -298,6 +314,9 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
     connect(grade_->gridModel(), &QAbstractItemModel::dataChanged, this, &TfrmDetalhePedido::ajustarColunas);
     connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, grade_->verticalHeader()->viewport(),
             qOverload<>(&QWidget::update));
+    if (textoInteiro_)
+        connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &TfrmDetalhePedido::mostrarTextoInteiro);
     ajustarColunas();
     dados_.first();
     grade_->setFocusedColumn(0);
@@ -307,6 +326,18 @@ void TfrmDetalhePedido::carregar(const QString& pNumpedRca) {
 void TfrmDetalhePedido::dizerSemRegistros(const QString& pTexto) {
     semRegistros_->setText(pTexto);
     semRegistros_->setVisible(forma_.semRegistros && !pTexto.isEmpty());
+}
+
+void TfrmDetalhePedido::mostrarTextoInteiro(const QModelIndex& pAtual) {
+    const int registro = pAtual.isValid() ? grade_->gridModel()->recordAt(pAtual.row()) : -1;
+    const int campo = dados_.indexOf(QString::fromLatin1(forma_.campoInteiro));
+    if (registro < 0 || campo < 0) {
+        textoInteiro_->clear();
+        return;
+    }
+    QString texto = TFuncao::TextoDoValor(dados_.value(registro, campo));
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    textoInteiro_->setPlainText(texto);
 }
 
 void TfrmDetalhePedido::ajustarColunas() {

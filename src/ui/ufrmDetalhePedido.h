@@ -8,6 +8,8 @@
 //  - The grid: indicator column, 50-pixel header, a footer strip, the toolkit's styles, the
 //    toolkit's grid menu pointed at it when it takes the focus, columns shown or hidden from the
 //    indicator's corner button, Ctrl+C copying the focused cell's text.
+//  - A window that names a long-text field shows that field of the focused row whole, wrapped,
+//    in a read-only box under the grid.
 //  - Export writes the rows the grid shows, its visible columns in their order, to an xlsx
 //    workbook with typed cells (numbers, dates, texts), after a save dialog that proposes the
 //    title as a safe file name; then offers to open the file.
@@ -23,6 +25,7 @@
 #include "ui/kit/DataSetGrid.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class TdmDados;
@@ -40,6 +43,9 @@ struct TFormaDetalhePedido {
     bool edicao;                         // whether the view lets any column be edited
     // What the footer says when the order has no rows; nullptr: nothing (nor when the query fails).
     const char* semRegistros = nullptr;
+    // The field whose whole text, of the focused row, a read-only box under the grid shows (the
+    // grid cuts long texts); nullptr: no box.
+    const char* campoInteiro = nullptr;
 };
 
 // No Q_OBJECT of its own (it adds no signals or slots): the object is linked only where a window
@@ -71,6 +77,7 @@ public:
     vtq::dataset::ClientDataSet& dados() { return dados_; }
     vtq::ui::DataSetGridView* grade() const { return grade_; }
     QLabel* lblSemRegistros() const { return semRegistros_; }
+    QPlainTextEdit* textoInteiro() const { return textoInteiro_; }   // nullptr when the window has none
 
     TWallpaperIntegrador* WallpaperIntegrador1 = nullptr;
     QPushButton* btnExpGridsGeral = nullptr;
@@ -105,10 +112,13 @@ private:
     void desligar();
     // The footer's text; empty: nothing to say.
     void dizerSemRegistros(const QString& pTexto);
+    // The long-text box follows the focused row.
+    void mostrarTextoInteiro(const QModelIndex& pAtual);
 
     TFormaDetalhePedido forma_;
     vtq::dataset::ClientDataSet dados_;
     vtq::ui::DataSetGridView* grade_ = nullptr;
     QScrollArea* rolagem_ = nullptr;
     QLabel* semRegistros_ = nullptr;
+    QPlainTextEdit* textoInteiro_ = nullptr;
 };

@@ -11,7 +11,8 @@ const TFormaDetalhePedido kForma{"frmPedNaoImportado",
                                  "tblLogPedNaoImp",
                                  &TdmDados::qryLogPedNaoImp,
                                  false,
-                                 "Nenhum registro no log de importação deste pedido."};
+                                 "Nenhum registro no log de importação deste pedido.",
+                                 "Erro"};
 }
 
 TfrmPedNaoImportado::TfrmPedNaoImportado(QWidget* parent, const QString& pTituloRel, const QString& pNumpedRca)

@@ -101,12 +101,19 @@ const vtq::erp::TPCLinguas& linguas() {
     return dmLogin ? dmLogin->PCLinguas1 : semLogin;
 }
 
-// "F8 - Exportar Excel": the grid the grid menu points at, while its page is in front, through the
-// toolkit's export; without one (or without rows) the operator is told.
-void exportarGradeAtiva() {
+// "F8 - Exportar Excel": the grid the page in front shows (that of its sub-page in front), wherever
+// the focus is, through the toolkit's export; a page without a grid, or a grid without rows, has
+// nothing to export and the operator is told.
+void exportarGradeDaPagina(const QWidget* pPagina) {
     if (!dmInterfaces) return;
-    auto* grade = dynamic_cast<vtq::ui::DataSetGridView*>(dmInterfaces->cxGridMenu.Grid());
-    if (!grade || !grade->isVisible() || !grade->dataSet() || grade->dataSet()->recordCount() == 0) {
+    vtq::ui::DataSetGridView* grade = nullptr;
+    if (pPagina)
+        for (auto* g : pPagina->findChildren<vtq::ui::DataSetGridView*>())
+            if (g->isVisibleTo(pPagina)) {
+                grade = g;
+                break;
+            }
+    if (!grade || !grade->dataSet() || grade->dataSet()->recordCount() == 0) {
         linguas().Atencao(QStringLiteral("Nenhum registro na grid ativa para exportar."));
         return;
     }
@@ -200,7 +207,8 @@ TfrmPrincipal::TfrmPrincipal(const QString& pEmpresa, QWidget* parent) : QMainWi
     montarPaginas();
 
     connect(btnFechar_, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnExportarExcel_, &QPushButton::clicked, this, [] { exportarGradeAtiva(); });
+    connect(btnExportarExcel_, &QPushButton::clicked, this,
+            [this] { exportarGradeDaPagina(pgcPrincipal_->currentWidget()); });
     // A click lands before the page changes: focus once the click's page is in front.
     connect(pgcPrincipal_, &QTabWidget::tabBarClicked, this,
             [this] { QTimer::singleShot(0, this, [this] { focarPagina(pgcPrincipal_->currentIndex()); }); });

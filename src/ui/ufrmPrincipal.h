@@ -17,7 +17,7 @@
 // Excel"; any other Ctrl key does nothing here. Under any other modifiers: Enter moves the focus on
 // (the control still gets the key), F3 and F6 press the enabled search and clear buttons of the log
 // sub-page in front or of the packaging page, F4 presses "F4 - Fechar", F8 "F8 - Exportar Excel"
-// (the grid that last took the focus, when its page is in front, through the toolkit's export).
+// (the grid the page in front shows, wherever the focus is, through the toolkit's export).
 //
 // Every way of closing asks "Deseja realmente sair?" (No is the default); Yes ends the program.
 

@@ -80,14 +80,16 @@ static_assert(std::size(kBotoes) == TfrmSincronizador::kLinhas);
 
 QColor corDelphi(int pBgr) { return QColor(pBgr & 0xFF, (pBgr >> 8) & 0xFF, (pBgr >> 16) & 0xFF); }
 
-// The action column: a push-button face over the cell, pressed while its press lasts.
+// The action column: a push-button face inside the cell, pressed while its press lasts. The face
+// keeps clear of the row's lines all round, so its frame shows whole; its caption is centred in it.
 class TAcaoDelegate : public QStyledItemDelegate {
 public:
     TAcaoDelegate(TfrmSincronizador* pJanela) : QStyledItemDelegate(pJanela), janela_(pJanela) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
         if (indice.column() != TfrmSincronizador::kColunaAcao) return QStyledItemDelegate::paint(p, opcao, indice);
+        constexpr int kFolga = 2;
         QStyleOptionButton botao;
-        botao.rect = opcao.rect;
+        botao.rect = opcao.rect.adjusted(kFolga, kFolga, -kFolga, -kFolga);
         botao.state = QStyle::State_Enabled;
         const bool pressionado = janela_->botaoPressionado() && janela_->linhaPressionada() == indice.row() + 1;
         botao.state |= pressionado ? QStyle::State_Sunken : QStyle::State_Raised;
@@ -96,8 +98,7 @@ public:
         p->save();
         p->setPen(Qt::black);
         p->setBrush(Qt::NoBrush);
-        const QRect texto = opcao.rect.adjusted(0, 2, 0, 0);
-        p->drawText(texto, Qt::AlignHCenter | Qt::AlignTop, indice.data().toString());
+        p->drawText(botao.rect, Qt::AlignCenter, indice.data().toString());
         p->restore();
     }
 

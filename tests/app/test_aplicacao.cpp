@@ -6,14 +6,17 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 #include "api/http/HttpSettings.h"
 #include "api/http/HttpTransport.h"
@@ -23,6 +26,8 @@
 #include "core/udmRotina.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/TaskKill.h"
 #include "sim/Simulator.h"
 #include "support/TestDatabase.h"
 #include "sync/orders/uGetOrderId.h"
@@ -522,6 +527,61 @@ TEST(Aplicacao, OneInstancePerModeAcrossProcesses) {
     EXPECT_TRUE(interativo.waitFor("criado: TfrmPrincipal")) << interativo.err.toStdString();
     EXPECT_FALSE(interativo.err.contains("vtq_supervisor/supervisor")) << "the logon argument is never written out";
     EXPECT_EQ(primeiro.p.state(), QProcess::Running);
+}
+
+// A copy waiting at a dialog before its window exists (a second copy's refusal, the logon) ends
+// on each closing signal as the main path does, its dialog closed, within the grace period that
+// another copy gives before it forces.
+TEST(Aplicacao, ACopyAtAStartUpDialogEndsOnTheClosingSignals) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VTQ_APP_BIN"));
+    QTemporaryDir ocupada, livre;
+    {   // this process holds both modes' locks in `ocupada`: a program started there is a second copy
+        const std::optional<QByteArray> antes =
+            qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ocupada.path()));
+        std::vector<vtq::os::InstanceLock> travas;
+        for (const TModo modo : {TModo::Automatico, TModo::Interativo})
+            travas.push_back(vtq::os::acquireInstanceLock(TAplicacao::nomeMutex(modo)));
+        if (antes)
+            qputenv("XDG_RUNTIME_DIR", *antes);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        for (const vtq::os::InstanceLock t : travas) ASSERT_EQ(t, vtq::os::InstanceLock::Acquired);
+    }
+    struct Caso {
+        const char* nome;
+        const QTemporaryDir& dir;
+        QStringList args;
+        int sinal;
+        QByteArray esperando;   // the program has come to its dialog
+    };
+    const Caso casos[] = {
+        {"second automatic copy", ocupada, {"-i"}, SIGTERM, "Instância recusada"},
+        {"second interactive copy", ocupada, {}, SIGINT, "Instância recusada"},
+        {"second automatic copy", ocupada, {"-i"}, SIGHUP, "Instância recusada"},
+        {"at the logon", livre, {}, SIGTERM, "criado: TdmLogin"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1, signal %2").arg(c.nome).arg(c.sinal).toStdString());
+        Programa programa(c.dir);
+        QProcessEnvironment env = programa.p.processEnvironment();
+        env.remove("VTQ_MESSAGES_TO_STDERR");   // the real message boxes, which wait for the operator
+        programa.p.setProcessEnvironment(env);
+        programa.start(c.args);
+        ASSERT_TRUE(programa.waitFor(c.esperando)) << programa.err.toStdString();
+        ASSERT_EQ(::kill(pid_t(programa.p.processId()), c.sinal), 0);
+        if (!programa.p.waitForFinished(vtq::os::kCloseGraceMs)) {
+            ADD_FAILURE() << "still running after the signal: " << programa.err.toStdString();
+            continue;
+        }
+        programa.err += programa.p.readAllStandardError();
+        EXPECT_EQ(programa.p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(programa.p.exitCode(), 0);
+        EXPECT_TRUE(programa.err.contains("Pedido de término recebido")) << programa.err.toStdString();
+        if (&c.dir == &ocupada) {
+            EXPECT_FALSE(programa.err.contains("criado:")) << programa.err.toStdString();
+        }
+    }
 }
 
 // Qt's own options are not taken out of the argument list before the mode is read: "-reverse -i"

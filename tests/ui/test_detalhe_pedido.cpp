@@ -1,6 +1,7 @@
 // The two order-detail windows on the stand-in, through the operator's ERP session: the grid of one
 // order (rows with quotes and accents), the barcode edit committed only when it touches exactly
-// one PCPEDIFV row, the xlsx export read back cell by cell, and a picture of each window.
+// one PCPEDIFV row, the long error texts of the import log read whole under its grid, the xlsx
+// export read back cell by cell, and a picture of each window.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -275,6 +277,55 @@ TEST_F(DetalhePedido, PedNaoImportadoMostraOLogDoPedidoDoMaisNovo) {
     EXPECT_EQ(coluna(g, "Erro"), QStringList({"Produto \"10\" inativo", "Cliente 'São João' sem praça", "Início"}));
     for (int c = 0; c < g.model()->columnCount(); ++c)
         EXPECT_FALSE(g.model()->flags(g.model()->index(0, c)) & Qt::ItemIsEditable) << c;
+}
+
+// An error text wider than its column is read whole, wrapped, in the read-only box under the grid,
+// which follows the focused row; line breaks of any kind stay breaks. The cut cell also shows it in
+// its tooltip. The rejected-items window has no such box.
+TEST_F(DetalhePedido, PedNaoImportadoMostraOErroInteiroSobAGrade) {
+    const QString longo = QStringLiteral(
+                              "ORA-20001: Não foi possível gravar o pedido 5203 porque o produto 2001 "
+                              "não está cadastrado na filial 1 nem na região de preço 3; ")
+                              .repeated(6);
+    exec(QStringLiteral("INSERT INTO VTQTBL_LOGIMPPED_ANYMARKET (DTPROCESSAMENTO, PROCESSO, ERRO, NUMPEDRCA) VALUES "
+                        "('2026-12-03 10:00:00', 'Importação', '%1', 5203), "
+                        "('2026-12-03 09:00:00', 'Validação', 'Linha 1' || CHR(13) || CHR(10) || 'Linha 2' || "
+                        "CHR(13) || 'Linha 3', 5203)")
+             .arg(longo));
+    TfrmPedNaoImportado janela(nullptr, QStringLiteral("Pedido 5203"), QStringLiteral("5203"));
+    janela.show();
+    QApplication::processEvents();
+    vtq::ui::DataSetGridView& g = *janela.grade();
+    QPlainTextEdit* caixa = janela.textoInteiro();
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_TRUE(caixa->isReadOnly());
+    EXPECT_TRUE(caixa->isVisible());
+    EXPECT_NE(caixa->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_GE(caixa->mapTo(&janela, QPoint(0, 0)).y(), g.mapTo(&janela, QPoint(0, g.height())).y()) << "under the grid";
+    EXPECT_LE(caixa->mapTo(&janela, QPoint(0, caixa->height())).y(), janela.height()) << "inside the window";
+
+    const int erro = colunaDe(g, "Erro");
+    EXPECT_LT(g.columnWidth(erro), QFontMetrics(g.font()).horizontalAdvance(longo)) << "the grid cuts it";
+    EXPECT_EQ(g.cutText(g.model()->index(0, erro)), longo) << "the tooltip's text";
+    EXPECT_EQ(caixa->toPlainText(), longo) << "the newest row is focused on opening";
+
+    g.setCurrentIndex(g.model()->index(1, 0));   // any column of the row
+    EXPECT_EQ(caixa->toPlainText(), QStringLiteral("Linha 1\nLinha 2\nLinha 3"));
+    EXPECT_EQ(caixa->document()->blockCount(), 3);
+
+    const QString destino = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    if (!destino.isEmpty()) {
+        g.setCurrentIndex(g.model()->index(0, erro));
+        QApplication::processEvents();
+        QDir().mkpath(destino);
+        EXPECT_TRUE(janela.grab().save(QDir(destino).filePath("detalhe_ped_nao_importado_erro_longo.png")));
+    }
+
+    TfrmPedNaoImportado semLog(nullptr, QStringLiteral("Pedido 4103"), QStringLiteral("4103"));
+    ASSERT_NE(semLog.textoInteiro(), nullptr);
+    EXPECT_TRUE(semLog.textoInteiro()->toPlainText().isEmpty());
+    TfrmItensRejeitados itens(nullptr, QStringLiteral("Pedido 4101"), QStringLiteral("4101"));
+    EXPECT_EQ(itens.textoInteiro(), nullptr);
 }
 
 // Each opening starts from the design statement: no condition of an earlier order remains, and an

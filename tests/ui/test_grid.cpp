@@ -1,11 +1,17 @@
-// Our grid over a client dataset, the walk's progress window and cursor, and AplicarColuna.
-#include <gtest/gtest.h>
-
+// Our grid over a client dataset, the tooltip of a cut cell, the walk's progress window and cursor,
+// and AplicarColuna.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
 #include <QProgressBar>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 
@@ -237,6 +243,67 @@ TEST_F(GridTest, AplicarColunaDoesNothingOnAReadOnlyViewOrAnEmptyDataSet) {
 }
 
 }  // namespace
+
+// A cell its column or row cuts shows its whole text in the tooltip, as plain text however it reads;
+// a cell that fits, an empty one and a hidden column show none.
+TEST(GridTooltip, ACutCellShowsItsWholeText) {
+    const QString longo = QStringLiteral("Erro ao gravar o pedido: ").repeated(20);
+    const QString marcacao = QStringLiteral("<b>Produto & \"Cia\"</b> sem preço na região; ").repeated(10);
+    ClientDataSet ds{"cds"};
+    ds.fieldDefs = {{"ID", FieldType::Integer}, {"RESULTADO", FieldType::String}};
+    ds.createDataSet();
+    struct Caso {
+        const char* nome;
+        QString texto;
+        bool cortado;
+    };
+    const Caso casos[] = {
+        {"cabe", QStringLiteral("Ok."), false},
+        {"vazio", QString(), false},
+        {"mais largo que a coluna", longo, true},
+        {"curto em quatro linhas", QStringLiteral("Linha 1\nLinha 2\nLinha 3\nLinha 4"), true},
+        {"com marcação", marcacao, true},
+    };
+    for (int i = 0; i < int(std::size(casos)); ++i)
+        ds.appendRecord({i + 1, casos[i].texto.isNull() ? QVariant() : QVariant(casos[i].texto)});
+    DataSetGridView grid;
+    grid.setDataSet(&ds);
+    GridColumn id = coluna("ID", "Código");
+    id.visible = false;
+    grid.addColumn(id);
+    grid.addColumn(coluna("RESULTADO", "Resultado"));
+    grid.setColumnWidth(1, 400);   // the widest the log pages let a column be
+    grid.resize(500, 300);
+    grid.show();
+
+    auto dica = [&](const QModelIndex& celula) {
+        QHelpEvent ajuda(QEvent::ToolTip, grid.visualRect(celula).center(),
+                         grid.viewport()->mapToGlobal(grid.visualRect(celula).center()));
+        QApplication::sendEvent(grid.viewport(), &ajuda);
+        if (!QToolTip::isVisible()) return QString();
+        QTextDocument doc;
+        doc.setHtml(QToolTip::text());
+        return doc.toPlainText();
+    };
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso& k = casos[i];
+        SCOPED_TRACE(k.nome);
+        const QModelIndex celula = grid.model()->index(i, 1);
+        EXPECT_EQ(grid.cutText(celula), k.cortado ? k.texto : QString());
+        if (!k.cortado) QTRY_VERIFY(!QToolTip::isVisible());   // an earlier tip has gone
+        EXPECT_EQ(dica(celula), k.cortado ? k.texto : QString());
+        if (k.cortado && k.texto == marcacao) {
+            if (const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR"); !pasta.isEmpty())
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel") && w->isVisible()) {
+                        QDir().mkpath(pasta);
+                        w->grab().save(pasta + "/grade_dica_texto_cortado.png");
+                    }
+        }
+    }
+    EXPECT_EQ(grid.cutText(grid.model()->index(2, 0)), QString()) << "a hidden column";
+    QToolTip::hideText();
+}
 
 TEST(NavegadorGrade, MostraALinhaAtualDasLinhasDaGradeESegueOModelo) {
     QTableView grade;

@@ -835,8 +835,9 @@ TEST_F(LogProcessamentos, ClienteGravadoFicaNaGrade) {
     }
 }
 
-// After a search the first row is current ("1 de N"); a double click on "Cód. Cli" edits the code
-// and opens no window, elsewhere it opens the order's window.
+// After a search the first row is current ("1 de N") on a shown column, on every report, also when
+// the operator had moved to a column the new report lacks or hides; a double click on "Cód. Cli"
+// edits the code and opens no window, elsewhere it opens the order's window.
 TEST_F(LogProcessamentos, LinhaAtualEDuploCliqueNoCliente) {
     fixturaPedidos();
     fixturaCatalogo();
@@ -847,14 +848,39 @@ TEST_F(LogProcessamentos, LinhaAtualEDuploCliqueNoCliente) {
     p.chkSomenteErroPed->setChecked(false);
     p.chkSomenteErroCat->setChecked(false);
     p.chkUpDadosPedPlataforma->setChecked(false);
-    const std::pair<vtq::ui::DataSetGridView*, QPushButton*> grades[] = {{p.grdLogPed, p.btnPesquisarLogPed},
-                                                                        {p.grdLogCat, p.btnPesquisarLogCat}};
-    for (const auto& [grade, pesquisar] : grades) {
-        SCOPED_TRACE(grade->objectName().toStdString());
+    struct Pesquisa {
+        const char* relatorio;
+        vtq::ui::DataSetGridView* grade;
+        vtq::ui::principal::TGrupoRadio& grupo;
+        int indice;
+        QPushButton* pesquisar;
+    };
+    const Pesquisa pesquisas[] = {
+        {"Pedidos", p.grdLogPed, p.rdgTipoRelPed, 0, p.btnPesquisarLogPed},
+        {"Status Pedidos", p.grdLogPed, p.rdgTipoRelPed, 1, p.btnPesquisarLogPed},
+        {"Categorias", p.grdLogCat, p.rdgTipoRelCat, int(TRelatorioLog::Categorias), p.btnPesquisarLogCat},
+        {"Marcas", p.grdLogCat, p.rdgTipoRelCat, int(TRelatorioLog::Marcas), p.btnPesquisarLogCat},
+        {"Variações", p.grdLogCat, p.rdgTipoRelCat, int(TRelatorioLog::Variacoes), p.btnPesquisarLogCat},
+        {"Produtos", p.grdLogCat, p.rdgTipoRelCat, int(TRelatorioLog::Produtos), p.btnPesquisarLogCat},
+        {"Preços", p.grdLogCat, p.rdgTipoRelCat, int(TRelatorioLog::Precos), p.btnPesquisarLogCat},
+        {"Estoques", p.grdLogCat, p.rdgTipoRelCat, int(TRelatorioLog::Estoques), p.btnPesquisarLogCat},
+        {"Pedidos again", p.grdLogPed, p.rdgTipoRelPed, 0, p.btnPesquisarLogPed},
+    };
+    for (const Pesquisa& c : pesquisas) {
+        SCOPED_TRACE(c.relatorio);
+        vtq::ui::DataSetGridView* grade = c.grade;
+        // The operator reads the previous report's rightmost shown column first.
+        if (grade->model() && grade->model()->rowCount() > 0) {
+            int ultima = grade->model()->columnCount() - 1;
+            while (ultima > 0 && grade->isColumnHidden(ultima)) --ultima;
+            grade->setCurrentIndex(grade->model()->index(0, ultima));
+        }
         p.pgcLogProcessamentos->setCurrentWidget(grade == p.grdLogCat ? p.tbsCatalogo : p.tbsPedido);
-        pesquisar->click();
+        if (c.grupo.indice() != c.indice) c.grupo.setIndice(c.indice);
+        c.pesquisar->click();
         ASSERT_GT(grade->model()->rowCount(), 0);
         EXPECT_EQ(grade->currentIndex().row(), 0);
+        ASSERT_TRUE(grade->currentIndex().isValid());
         EXPECT_FALSE(grade->isColumnHidden(grade->currentIndex().column()));
         vtq::ui::TNavegadorGrade* nav = vtq::ui::TNavegadorGrade::Anexar(grade);
         nav->Atualizar();

@@ -34,6 +34,7 @@
 #include "support/TestDatabase.h"
 #include "ui/UControleObj.h"
 #include "ui/kit/DataSetGrid.h"
+#include "ui/kit/TNavegadorGrade.h"
 #include "ui/kit/uWallpaperIntegrador.h"
 #include "ui/principal/uPaginaConfiguracao.h"
 #include "ui/principal/uPaginaEmbalagem.h"
@@ -566,6 +567,36 @@ TEST_F(Principal, SincronismoDePedidosRecarregaAsListas) {
     EXPECT_EQ(j.paginaPedidos()->pgcProcessados->currentWidget(), j.paginaPedidos()->tbsPedidosImportados);
 }
 
+// The lists of the page "Pedidos" after their search: the first row is current on a shown column
+// ("1 de N"), as on the other pages.
+TEST_F(Principal, ListasDePedidosComAPrimeiraLinhaAtual) {
+    using vtq::test::exec;
+    exec(
+        "INSERT INTO PCPEDCFV (NUMPEDRCA, CODUSUR, ORIGEMPED, OBS2, IMPORTADO, NUMPEDCLI) VALUES "
+        "(9401, 1, 'W', 'INTEGRACAO ANYMARKET', 3, 'CLI-9401'), (9402, 1, 'W', 'INTEGRACAO ANYMARKET', 3, 'CLI-9402'), "
+        "(9403, 1, 'W', 'INTEGRACAO ANYMARKET', 2, 'CLI-9403')");
+    struct Remover {   // the other tests of the window expect no web orders
+        ~Remover() { exec("DELETE FROM PCPEDCFV WHERE NUMPEDRCA IN (9401, 9402, 9403)"); }
+    } remover;
+    P& j = abrir();
+    TPaginaPedidos* p = j.paginaPedidos();
+    const std::pair<vtq::ui::DataSetGridView*, bool (TPaginaPedidos::*)()> listas[] = {
+        {p->grdPedidosRejeitados, &TPaginaPedidos::btnPedidoRejeitadoClick},
+        {p->grdPedidosImportados, &TPaginaPedidos::btnPedidosImportadosClick},
+    };
+    for (const auto& [grade, carregar] : listas) {
+        SCOPED_TRACE(grade->objectName().toStdString());
+        EXPECT_TRUE((p->*carregar)());
+        ASSERT_GT(grade->model()->rowCount(), 0);
+        ASSERT_TRUE(grade->currentIndex().isValid());
+        EXPECT_EQ(grade->currentIndex().row(), 0);
+        EXPECT_FALSE(grade->isColumnHidden(grade->currentIndex().column()));
+        vtq::ui::TNavegadorGrade* nav = vtq::ui::TNavegadorGrade::Anexar(grade);
+        nav->Atualizar();
+        EXPECT_EQ(nav->Texto(), QStringLiteral("1 de %1").arg(grade->model()->rowCount()));
+    }
+}
+
 // Packagings of the active configuration's branch ('1'): three of product 991001, one of 991002,
 // and one of another branch. Every UPDATE of PCEMBALAGEM leaves a row in EMB_GRAVACOES.
 class Embalagem : public Principal {
@@ -776,6 +807,96 @@ TEST_F(Embalagem, F8ECtrlEExportamAGradeAtiva) {
         const QString html = QString::fromUtf8(arquivo.readAll());
         EXPECT_TRUE(html.contains(QStringLiteral("Enviar AnyMarket (F11)")) && html.contains(QStringLiteral("7891000000035")))
             << html.left(300).toStdString();
+    }
+    exp.dialogoSalvar = dialogoAntes;
+    exp.abrirArquivo = abrirAntes;
+}
+
+// F8 exports the grid the page in front shows, not the grid that last had the focus: after a
+// search the focus stays in the filters and the packaging grid, full and focused before, is on
+// another page. A page without a grid, or a sub-page whose grid has no rows, has nothing to export.
+// A picture of the log page at the moment of the export.
+TEST_F(Embalagem, F8ExportaAGradeDaPaginaEmFrente) {
+    using vtq::test::exec;
+    exec("DELETE FROM VTQTBL_FEEDORDERS_ANYMARKET");
+    exec(
+        "INSERT INTO VTQTBL_FEEDORDERS_ANYMARKET (NUMPEDRCA, STATUS, MARKETPLACENUMBER, MARKETPLACE, CLIENTE, "
+        "DTPROCESSAMENTO) VALUES (3001, 'PAID_WAITING_SHIP', 'ML-3001', 'MERCADO_LIVRE', 'ANA', "
+        "TIMESTAMP '2026-03-10 10:00:00'), (3002, 'PENDING', 'ML-3002', 'MERCADO_LIVRE', 'BIA', "
+        "TIMESTAMP '2026-03-11 11:00:00')");
+    TPaginaEmbalagem& emb = pagina();
+    pesquisar991001(emb);
+    emb.grdEmbalagem->setFocus();   // the grid menu's grid: the packaging one, with rows
+
+    P& j = *janela;
+    TPaginaLogProcessamentos* log = j.paginaLog();
+    j.pgcPrincipal()->setCurrentIndex(P::pgLogProcessamentos);
+    log->pgcLogProcessamentos->setCurrentWidget(log->tbsPedido);
+    log->chkSomenteErroPed->setChecked(false);
+    log->chkUpDadosPedPlataforma->setChecked(false);
+    log->edtLogNumPedMktPlace->setFocus();
+    tecla(Qt::Key_F3, Qt::NoModifier);
+    ASSERT_EQ(log->cdsLogPed.recordCount(), 2);
+
+    vtq::ui::TExportacao& exp = dmInterfaces->Exportacao;
+    const auto dialogoAntes = exp.dialogoSalvar;
+    const auto abrirAntes = exp.abrirArquivo;
+    QTemporaryDir pasta;
+    QStringList arquivos;
+    exp.dialogoSalvar = [&](const vtq::ui::TExportacao::PedidoArquivo&) {
+        arquivos << pasta.filePath(QStringLiteral("grade%1.html").arg(arquivos.size()));
+        return std::optional<vtq::ui::TExportacao::ArquivoEscolhido>({arquivos.last(), 1});
+    };
+    exp.abrirArquivo = [](const QString&) {};
+    const QString telas = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+
+    struct Caso {
+        const char* nome;
+        int pagina;
+        QWidget* subPagina;   // of the log page; null: none to bring forward
+        QWidget* foco;
+        const char* exportado;   // a text of the exported grid; null: nothing to export
+        const char* tela;        // the picture's name; null: none
+    };
+    const Caso casos[] = {
+        {"the log grid, the focus in its filters", P::pgLogProcessamentos, log->tbsPedido, log->edtLogNumPedMktPlace,
+         "ML-3002", "principal_f8_log_pedidos"},
+        {"the catalogue sub-page, its grid empty", P::pgLogProcessamentos, log->tbsCatalogo, log->dtaLogCatini, nullptr,
+         nullptr},
+        {"a page without a grid", P::pgConfiguracao, nullptr, j.paginaConfiguracao()->psqFilialPadrao->edtCodigo(),
+         nullptr, nullptr},
+        {"the packaging page, the focus in its filters", P::pgEmbalagem, nullptr, emb.psqProduto->edtCodigo(),
+         "7891000000035", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        j.pgcPrincipal()->setCurrentIndex(c.pagina);
+        if (c.subPagina) log->pgcLogProcessamentos->setCurrentWidget(c.subPagina);
+        j.activateWindow();   // the search's processing window had it
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+        c.foco->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.foco);
+        if (c.tela && !telas.isEmpty()) {
+            QDir().mkpath(telas);
+            j.grab().save(telas + "/" + c.tela + ".png");
+        }
+        arquivos.clear();
+        mensagens.clear();
+        tecla(Qt::Key_F8, Qt::NoModifier);
+        if (!c.exportado) {
+            EXPECT_TRUE(arquivos.isEmpty());
+            ASSERT_EQ(falas(Kind::Warn).size(), 1u);
+            EXPECT_EQ(falas(Kind::Warn)[0].text, QStringLiteral("Nenhum registro na grid ativa para exportar."));
+            continue;
+        }
+        ASSERT_EQ(arquivos.size(), 1);
+        EXPECT_TRUE(falas(Kind::Warn).empty());
+        QFile arquivo(arquivos.first());
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(arquivo.readAll());
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.exportado))) << html.left(300).toStdString();
+        const char* outra = QByteArray(c.exportado) == "ML-3002" ? "7891000000035" : "ML-3002";
+        EXPECT_FALSE(html.contains(QString::fromLatin1(outra))) << "the other page's grid";
     }
     exp.dialogoSalvar = dialogoAntes;
     exp.abrirArquivo = abrirAntes;

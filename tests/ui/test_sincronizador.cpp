@@ -234,6 +234,53 @@ TEST_F(Sincronizador, GridAfterAPassIsReadable) {
     QLocale::setDefault(antes);
 }
 
+// The action cell's button, as drawn: its frame whole inside the row and clear of its lines (both
+// edges seen down a column left of the caption, the same room above and below), and its caption
+// in the middle of the face, for both captions. Saves each cell enlarged.
+TEST_F(Sincronizador, TheActionButtonFitsItsRowWithItsCaptionCentred) {
+    TfrmSincronizador& j = abrir();
+    iniciarTudo();
+    QTableWidget* g = j.stgAndamento();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, centro(2, 8));
+    ASSERT_EQ(celula(2, 8), "Iniciar");
+    QApplication::processEvents();
+    const QImage tela = g->viewport()->grab().toImage();
+    const QString pasta = qEnvironmentVariable("VTQ_SCREENSHOT_DIR");
+    for (int linha : {1, 2}) {
+        SCOPED_TRACE(celula(linha, 8).toStdString());
+        const QRect r = g->visualRect(g->model()->index(linha - 1, 8));
+        const QImage c = tela.copy(r);
+        // Down a column left of the caption only the frame is dark: its top and its bottom edge.
+        std::vector<int> borda;
+        for (int y = 0; y < c.height(); ++y)
+            if (qGray(c.pixel(6, y)) < 200) borda.push_back(y);
+        ASSERT_GE(borda.size(), 2u) << "the bottom edge is drawn inside the row";
+        const int topo = borda.front(), base = borda.back();
+        EXPECT_LT(topo, c.height() / 2);
+        EXPECT_GT(base, c.height() / 2);
+        EXPECT_GE(topo, 1) << "clear of the line above";
+        EXPECT_LE(base, c.height() - 2) << "clear of the line below";
+        EXPECT_LE(std::abs(topo - (c.height() - 1 - base)), 1) << "as much room above as below";
+        // The frame's sides: the first dark pixels from either end across the middle of the face.
+        const int meio = (topo + base) / 2;
+        int esquerda = 0, direita = c.width() - 1;
+        while (esquerda < direita && qGray(c.pixel(esquerda, meio)) >= 200) ++esquerda;
+        while (direita > esquerda && qGray(c.pixel(direita, meio)) >= 200) --direita;
+        ASSERT_LT(esquerda + 10, direita);
+        QRect legenda;   // the caption's dark pixels inside the face
+        for (int y = topo + 1; y < base; ++y)
+            for (int x = esquerda + 1; x < direita; ++x)
+                if (qGray(c.pixel(x, y)) < 100) legenda |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(legenda.isEmpty());
+        EXPECT_LE(std::abs((legenda.top() - topo) - (base - legenda.bottom())), 2)
+            << "caption " << legenda.top() << ".." << legenda.bottom() << " in a face " << topo << ".." << base;
+        EXPECT_LE(std::abs((legenda.left() - esquerda) - (direita - legenda.right())), 2)
+            << "caption " << legenda.left() << ".." << legenda.right() << " in a face " << esquerda << ".." << direita;
+        if (!pasta.isEmpty())
+            c.scaled(c.size() * 8).save(pasta + QStringLiteral("/sincronizador_botao_%1.png").arg(linha));
+    }
+}
+
 TEST_F(Sincronizador, PressAndReleaseOfTheActionColumn) {
     struct Caso {
         const char* nome;

@@ -1,10 +1,12 @@
 #include "ui/kit/DataSetGrid.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace vtq::ui {
 
@@ -257,11 +259,43 @@ void DataSetGridView::setFocusedColumn(int col) {
 bool DataSetGridView::focusRecord(int recordIndex) {
     const int row = model_ ? model_->rowOfRecord(recordIndex) : -1;
     if (row < 0) return false;
+    // The column focused before, while the grid still has and shows it (a new set of columns may
+    // lack or hide it); else the first shown column.
     int col = focusedColumn();
+    if (col >= model_->columnCountAll() || (col >= 0 && isColumnHidden(col))) col = -1;
     for (int i = 0; col < 0 && i < model_->columnCountAll(); ++i)
         if (!isColumnHidden(i)) col = i;
     if (col < 0) return false;
     setCurrentIndex(model_->index(row, col));
+    return true;
+}
+
+QString DataSetGridView::cutText(const QModelIndex& index) const {
+    if (!index.isValid() || isColumnHidden(index.column())) return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect cell = visualRect(index);
+    option.rect = cell;
+    // The delegate's own measure, the one the columns are sized by.
+    const QSize needed = itemDelegateForIndex(index)->sizeHint(option, index);
+    return needed.width() > cell.width() || needed.height() > cell.height() ? text : QString();
+}
+
+bool DataSetGridView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = cutText(index);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // As rich text the tip wraps, so a long message stays on the screen; its breaks are kept.
+    QString tip = QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
     return true;
 }
 

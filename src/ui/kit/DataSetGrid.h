@@ -8,6 +8,7 @@
 // or a value the field refuses, leaves the record as it was. The grid's filter is a FilterExpression over the
 // dataset's fields and only chooses the records shown. The model rereads the dataset on refresh()
 // and whenever the dataset's controls thaw (it takes the dataset's onControlsEnabled for that).
+// A cell whose text its column or row cuts shows the whole text in its tooltip.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -109,8 +110,15 @@ public:
 
     int focusedColumn() const;    // -1 when none was focused
     void setFocusedColumn(int col);
-    // Focuses the grid row of that dataset record (0-based); false when the grid does not show it.
+    // Focuses the grid row of that dataset record (0-based), in the focused column while the grid
+    // shows it, else in the first shown column; false when the grid does not show the record.
     bool focusRecord(int recordIndex);
+
+    // The whole shown text of a cell its column or row cuts; empty when it fits or is hidden.
+    QString cutText(const QModelIndex& index) const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
 
 private:
     DataSetTableModel* model_ = nullptr;

@@ -86,6 +86,7 @@ bool TPaginaPedidos::carregar(Lista& pLista, vtq::db::OraQuery& pConsulta, QWidg
     grade.formatar = [&pLista] {
         for (const QString& campo : pLista.dados.fieldNames()) pLista.grade->addColumn(colunaDoCampo(pLista.dados, campo));
         pLista.grade->resizeColumnsToContents();
+        pLista.grade->focusRecord(pLista.dados.recNo());   // the first row current: "1 de N"
         pLista.rodape->setText(total(pLista.dados.recordCount()));
         pLista.grade->viewport()->update();
     };

@@ -2,8 +2,9 @@
 // The page "Pedidos" of the main window (hidden from start-up on): the sub-page "Processados"
 // with its three buttons and the lists of rejected and imported web orders. "Pedidos
 // Rejeitados" and "Pedidos Importados" bring their list forward and load it (the order actions'
-// loading); each list is read-only, its columns come from the query's fields and a footer under
-// it counts its records. "Reprocessar Pedidos Rejeitados" has no operation.
+// loading); each list is read-only, its columns come from the query's fields, its first row is
+// current after a load and a footer under it counts its records. "Reprocessar Pedidos
+// Rejeitados" has no operation.
 
 #include <QLabel>
 #include <QPushButton>
