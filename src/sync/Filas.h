@@ -24,6 +24,7 @@ struct TPassagem {
     QString resultado;       // sincronizar's result; empty when no row waited (TFilaRegistrada::semResultado)
     qint32 semResposta = 0;   // rows whose call got no answer (a catalogue-style queue's)
     uQueueOrdersFeed::TDesfechosFeed pedidos;   // the order feed's: what it did with each order of its feed
+    bool feedIlegivel = false;                  // the order feed's: the hub's feed could not be read
     bool executada() const { return aguardando > 0; }
 };
 
@@ -47,6 +48,7 @@ TPassagem passar() {
     TQueue doc;
     TPassagem p;
     p.aguardando = doc.validar();
+    if constexpr (requires { doc.filaLida(); }) p.feedIlegivel = !doc.filaLida();
     if (p.executada()) {
         p.resultado = doc.sincronizar();
         if constexpr (requires { doc.semResposta(); }) p.semResposta = doc.semResposta();

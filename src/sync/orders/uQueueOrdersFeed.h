@@ -65,6 +65,8 @@ public:
     // What the last sincronizar did with each item validar read, in the feed's order; an item it
     // did not reach (the pass ended first) is not imported, and says why.
     const TDesfechosFeed& desfechos() const { return desfechos_; }
+    // Whether validar read the whole feed (false when the hub's answer was refused or unreadable).
+    bool filaLida() const { return filaLida_; }
     // The feed as JSON text; "" for an empty feed or when it could not be read.
     QString obterFila();
     // Inserts the feed record of item pIndex; when it exists already, acknowledges the item.

@@ -191,6 +191,9 @@ namespace {
 
 TRespostaSincronismo pedidos() {
     const vtq::sync::TPassagem p = registrada("orders").passar();
+    if (p.pedidos.empty() && p.feedIlegivel)
+        return {QStringLiteral("Não foi possível ler o feed de pedidos da plataforma; o motivo está no log da rotina."),
+                true};
     if (p.pedidos.empty()) return {QStringLiteral("Nenhum pedido novo no feed da plataforma.")};
     return resumoPedidos(p.pedidos);
 }

@@ -423,6 +423,17 @@ TEST_F(SincronismoPedidos, ContaOQueAPassagemFezComCadaPedido) {
     EXPECT_TRUE(semJanela());
 }
 
+// A feed the hub refuses to give is no empty feed.
+TEST_F(SincronismoPedidos, UmFeedQueNaoPodeSerLidoDizQueNaoFoiLido) {
+    sim().armFault("GetFeedOrders", vtq::sim::Fault::withStatus(500));
+    const auto [icone, texto] = naTela([] { vtq::ui::executarSincronismo(botao("Sincronizar Pedidos"), nullptr); },
+                                       "sincronismo_feed_ilegivel.png", mensagens);
+    EXPECT_EQ(icone, QMessageBox::Warning);
+    EXPECT_EQ(texto,
+              QStringLiteral("Não foi possível ler o feed de pedidos da plataforma; o motivo está no log da rotina."));
+    EXPECT_TRUE(semJanela());
+}
+
 // The answer as the pass's outcomes make it: the orders of one reason on one line, the first five
 // numbers of a reason and the first ten reasons of a kind told; a warning only when the ERP
 // refused an order or one was not imported.
