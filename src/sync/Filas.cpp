@@ -105,4 +105,28 @@ std::vector<std::pair<QString, qint64>> retornosNoLog(const TFilaRegistrada& pFi
     return r;
 }
 
+TContagemLog contarNoLog(const TFilaRegistrada& pFila, const QDateTime& pDesde, const QString& pSucesso) {
+    vtq::db::OraQuery q(&dmRotina->dbLogin, QStringLiteral("qryContagemNoLog"));
+    const SqlIdent coluna{QString::fromLatin1(pFila.colunaRetorno)};
+    const BoundSql sql =
+        preencherSQL(QStringLiteral("SELECT COUNT(*) AS TOTAL, COUNT(CASE WHEN %s = %s THEN 1 END) AS SUCESSO FROM %s "
+                                    "WHERE DTPROCESSAMENTO >= %s"),
+                     {coluna, QVariant(pSucesso), SqlIdent{QString::fromLatin1(pFila.tabelaLog)}, QVariant(pDesde)});
+    q.setSqlText(sql.sql);
+    q.setParams(sql.params);
+    TContagemLog c;
+    try {
+        q.open();   // throws
+        if (!q.eof())
+            c = {q.fieldByName(QStringLiteral("TOTAL")).asLargeInt(),
+                 q.fieldByName(QStringLiteral("SUCESSO")).asLargeInt()};
+        q.close();
+    } catch (...) {
+        dmRotina->dbLogin.rollback();
+        throw;
+    }
+    dmRotina->dbLogin.rollback();   // a read: nothing of it stays open on the session
+    return c;
+}
+
 }  // namespace vtq::sync

@@ -6,6 +6,7 @@
 // column, the class of its document, one pass run as the drivers run it (create the queue document,
 // count the waiting rows, synchronise only when rows wait, free the document) and its worker.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -71,5 +72,12 @@ TSyncWorker* criarWorker(int pLinha, QObject* pParent = nullptr);
 // The rows of the queue's log table per outcome (NULL as an empty text), most frequent first.
 // Throws when the table cannot be read.
 std::vector<std::pair<QString, qint64>> retornosNoLog(const TFilaRegistrada& pFila);
+// The rows of the queue's log table processed from pDesde on, and of those the ones whose outcome
+// is pSucesso. Throws when the table cannot be read.
+struct TContagemLog {
+    qint64 total = 0;
+    qint64 comSucesso = 0;
+};
+TContagemLog contarNoLog(const TFilaRegistrada& pFila, const QDateTime& pDesde, const QString& pSucesso);
 
 }  // namespace vtq::sync

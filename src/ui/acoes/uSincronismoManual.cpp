@@ -41,19 +41,6 @@ constexpr TResumoFila kPrecos{"prices", "preços", "Ok."};
 constexpr TResumoFila kEstoques{"stocks", "estoques", "Ok."};
 constexpr TResumoFila kStatus{"order-status", "status de pedidos", "Operação realizada com sucesso"};
 
-// One value of a bound query on the routine's session; 0 when it gives none.
-qint64 contar(const QString& pModelo, const std::vector<SqlArg>& pValores) {
-    vtq::db::OraQuery q(&dmRotina->dbLogin, QStringLiteral("qryResumoSincronismo"));
-    const BoundSql sql = preencherSQL(pModelo, pValores);
-    q.setSqlText(sql.sql);
-    q.setParams(sql.params);
-    q.open();   // throws
-    const qint64 n = q.eof() ? 0 : q.fields()[0].asLargeInt();
-    q.close();
-    dmRotina->dbLogin.rollback();
-    return n;
-}
-
 QString plural(qint64 n, const char* pUm, const char* pVarios) {
     return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? pUm : pVarios);
 }
@@ -64,14 +51,12 @@ QString plural(qint64 n, const char* pUm, const char* pVarios) {
 TRespostaSincronismo resumo(const TResumoFila& pFila, const vtq::sync::TPassagem& pPassagem, const QDateTime& pInicio) {
     const QString objeto = QString::fromUtf8(pFila.objeto);
     if (!pPassagem.executada()) return {QStringLiteral("Fila de %1 vazia: nada foi enviado.").arg(objeto)};
-    const vtq::sync::TFilaRegistrada& f = registrada(pFila.fila);
-    const SqlIdent tabela{QString::fromLatin1(f.tabelaLog)}, coluna{QString::fromLatin1(f.colunaRetorno)};
-    const QString modelo = QStringLiteral("SELECT COUNT(*) FROM %s WHERE DTPROCESSAMENTO >= %s");
     qint64 total = 0, enviados = 0;
     try {
-        total = contar(modelo, {tabela, QVariant(pInicio)});
-        enviados = contar(modelo + QStringLiteral(" AND %s = %s"),
-                          {tabela, QVariant(pInicio), coluna, QVariant(QString::fromUtf8(pFila.sucesso))});
+        const vtq::sync::TContagemLog c =
+            vtq::sync::contarNoLog(registrada(pFila.fila), pInicio, QString::fromUtf8(pFila.sucesso));
+        total = c.total;
+        enviados = c.comSucesso;
     } catch (const std::exception& e) {
         return {QStringLiteral("Fila de %1: %2; o resultado não pôde ser lido do log: %3")
                     .arg(objeto, plural(pPassagem.aguardando, "registro processado", "registros processados"),
