@@ -20,7 +20,7 @@
 #include "core/uhelOraQuery.h"
 #include "platform/erp/MessageService.h"
 #include "platform/erp/udmLogin.h"
-#include "sync/orders/uAtualizacaoPedido.h"
+#include "sync/orders/uOperacoesPedido.h"
 #include "ui/acoes/uAcaoOperador.h"
 #include "ui/acoes/uAcoesPedido.h"
 #include "ui/uFormatoNumerico.h"
@@ -609,10 +609,9 @@ void TPaginaLogProcessamentos::atualizarPedidosListados(TProcessamentoAcao& pJan
             pedidos << n;
         }
     }
-    for (qsizetype i = 0; i < pedidos.size(); ++i) {
-        pJanela.ExibirMensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(i + 1).arg(pedidos.size()));
-        vtq::sync::atualizarPedidoDaPlataforma(pedidos[i]);
-    }
+    vtq::sync::atualizarPedidosDaPlataforma(pedidos, [&](int pPosicao, int pTotal) {
+        pJanela.ExibirMensagem(QStringLiteral("Atualizando pedido %1 de %2").arg(pPosicao).arg(pTotal));
+    });
 }
 
 void TPaginaLogProcessamentos::validarCodCli(QVariant& pValor, QString& pErro, bool& pRecusar) {
